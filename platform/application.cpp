@@ -1,0 +1,58 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFont>
+#include <QLocale>
+#include <QPalette>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/colors.h"
+#include "platform/conversions.h"
+#include "platform/form.h"
+#include "platform/qt_bridge.h"
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int& argc, char** argv) : qt_application_(new QApplication(argc, argv)) {
+  Application = this;
+}
+
+TApplication::~TApplication() {
+  delete qt_application_;
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+  // The window's layout names the faces of a Japanese Windows desktop; these
+  // are the nearest installed faces (IPA fonts and Arial's metric twin).
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"), {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho")});
+  QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
+  const QString separator = QLocale::system().decimalPoint();
+  if (separator.size() == 1 && separator[0].unicode() < 0x80) SetDecimalSeparator(char(separator[0].unicode()));
+
+  QPalette palette = QApplication::palette();
+  palette.setColor(QPalette::Window, ToQColor(clBtnFace));
+  palette.setColor(QPalette::Button, ToQColor(clBtnFace));
+  QApplication::setPalette(palette);
+}
+
+void TApplication::Run(TForm* main_form) {
+  main_form->Show();
+  qt_application_->exec();
+}
+
+std::string ApplicationTitle() {
+  QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+  const auto point = name.indexOf(QLatin1Char('.'));
+  if (point >= 0) name.truncate(point);
+  if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
+  return FromQString(name);
+}
+
+void Halt(int exit_code) {
+  std::fflush(nullptr);
+  std::_Exit(exit_code);
+}

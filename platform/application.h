@@ -1,0 +1,35 @@
+// The application object: Qt's application, the font faces, the title and
+// the message loop.
+#pragma once
+
+#include <string>
+
+class QApplication;
+class TForm;
+
+class TApplication {
+ public:
+  // Creates the Qt application; argc and argv must outlive the object.
+  TApplication(int& argc, char** argv);
+  ~TApplication();
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  // Maps the layout's font faces to installed ones and takes the decimal
+  // separator from the user's locale.
+  void Initialize();
+  // Shows the main form and runs the message loop until it is closed.
+  void Run(TForm* main_form);
+
+ private:
+  QApplication* qt_application_;
+};
+
+extern TApplication* Application;
+
+// The program file's name up to its first point, letters after the first in
+// lower case.
+std::string ApplicationTitle();
+
+// Ends the program at once with the exit code; nothing is saved.
+[[noreturn]] void Halt(int exit_code);

@@ -1,0 +1,151 @@
+// Charts over QCustomPlot: line series and Gantt series in the order they are
+// created, automatic axes that span every point of every series (drawn or
+// not), point labels as axis labels, mouse zoom and scroll with UndoZoom,
+// a context menu, and export as a bitmap.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/colors.h"
+#include "platform/control.h"
+
+class TChart;
+class TPopupMenu;
+
+struct TChartPoint {
+  double X;
+  double Y;
+  std::string Label;
+  TColor Color;  // clTeeColor: the series' own colour
+};
+
+struct TGanttBar {
+  double Start;
+  double End;
+  double Y;  // the row
+  std::string Label;
+  TColor Color;
+};
+
+struct TAxisRange {
+  double Min;
+  double Max;
+};
+
+// A series belongs to the chart given at creation; the chart lists its series
+// in that order and addresses them by that index.
+class TChartSeries : public TComponent {
+ public:
+  void SetTitle(const std::string& title);
+  const std::string& Title() const { return title_; }
+  void SetSeriesColor(TColor color);
+  TColor SeriesColor() const { return color_; }
+  void SetShowInLegend(bool show);
+  bool ShowInLegend() const { return show_in_legend_; }
+  TChart* ParentChart() const { return chart_; }
+
+  // Appends one point, kept in ascending x order (line series only).
+  virtual void AddPoint(double x, double y, const std::string& label, TColor color = clTeeColor);
+  // Removes every point or bar.
+  virtual void Clear() = 0;
+  // Number of points or bars.
+  virtual int Count() const = 0;
+
+  // Platform internals: each series kind draws itself through QCustomPlot.
+  struct Plot;
+
+ protected:
+  TChartSeries(TChart* chart, Plot* plot);
+  ~TChartSeries() override;
+  Plot* plot_;
+
+ private:
+  TChart* chart_;
+  std::string title_;
+  TColor color_ = clRed;
+  bool show_in_legend_ = true;
+};
+
+// A polyline through the points, without point markers.
+class TFastLineSeries : public TChartSeries {
+ public:
+  explicit TFastLineSeries(TChart* chart);
+  void AddPoint(double x, double y, const std::string& label, TColor color = clTeeColor) override;
+  void Clear() override;
+  int Count() const override;
+  const TChartPoint& Point(int index) const;
+  // A series with its line hidden draws nothing but still counts for the axes.
+  void SetLineVisible(bool visible);
+};
+
+// A line series; point markers are hidden as on every series here.
+class TLineSeries : public TFastLineSeries {
+ public:
+  explicit TLineSeries(TChart* chart);
+};
+
+// Bars from start to end on a row, each in its own colour, plain rectangles
+// without outline and without lines between them.
+class TGanttSeries : public TChartSeries {
+ public:
+  explicit TGanttSeries(TChart* chart);
+  void AddGanttBar(double start, double end, double y, const std::string& label, TColor color);
+  void Clear() override;
+  int Count() const override;
+  const TGanttBar& Bar(int index) const;
+};
+
+enum class TLegendAlignment { Right, Top };
+
+class TChart : public TControl {
+ public:
+  explicit TChart(TWinControl* parent);
+  ~TChart() override;
+
+  TChartSeries* Series(int index) const;
+  int SeriesCount() const;
+
+  void SetTitle(const std::string& title);
+  void SetTitleVisible(bool visible);
+  void SetBottomAxisTitle(const std::string& title);
+  void SetLeftAxisTitle(const std::string& title);
+  void SetLegendVisible(bool visible);
+  void SetLegendAlignment(TLegendAlignment alignment);
+  // Font of the axis labels, axis titles and legend.
+  void SetAxisFont(const TFont& font);
+  // The context menu that a right click (without dragging) opens.
+  void SetPopupMenu(TPopupMenu* menu);
+
+  // Axes changed by a mouse zoom or scroll return to automatic scaling; the
+  // chart shows it at its next repaint.
+  void UndoZoom();
+  bool Zoomed() const;
+  // Repaints the chart at once, without returning to the message loop.
+  void Refresh() override;
+  // The chart drawn into a bitmap of its size, put on the clipboard.
+  // Raises EClipboardException "クリップボードを開くことができません".
+  void CopyBitmapToClipboard();
+  // The same bitmap written as a Windows BMP under the name as given,
+  // replacing an existing file. Raises EFCreateError
+  // "ファイル %s を作成できません" (the full name) and writes nothing when the
+  // file cannot be created.
+  void SaveBitmapFile(const std::string& file_name);
+
+  // What the axes show now (for tests and export).
+  TAxisRange BottomAxisRange() const;
+  TAxisRange LeftAxisRange() const;
+  // The labels drawn on an axis at the last repaint, in axis order.
+  std::vector<std::string> BottomAxisLabels() const;
+  std::vector<std::string> LeftAxisLabels() const;
+  // Titles of the entries the legend shows.
+  std::vector<std::string> LegendEntries() const;
+
+  // Platform internals.
+  struct Impl;
+  Impl* impl() const { return impl_; }
+
+ private:
+  friend class TChartSeries;
+  Impl* impl_;
+};

@@ -1,0 +1,30 @@
+// The exception family that event handlers may raise. The window's event
+// dispatch catches every Exception and shows it in the error box.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+ public:
+  explicit Exception(const std::string& message) : std::runtime_error(message) {}
+  std::string Message() const { return what(); }
+};
+
+// A text that is not a number of the kind asked for.
+class EConvertError : public Exception {
+  using Exception::Exception;
+};
+
+// A file that cannot be created for writing.
+class EFCreateError : public Exception {
+  using Exception::Exception;
+};
+
+// A clipboard that cannot take the data.
+class EClipboardException : public Exception {
+  using Exception::Exception;
+};
+
+// Replaces the first "%s" of a message pattern with the given text.
+std::string FormatMessage(const std::string& pattern, const std::string& argument);

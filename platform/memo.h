@@ -1,0 +1,43 @@
+// A read-only, wrapping, multi-line text box that holds at most MaxLength
+// characters (line breaks count one each).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/control.h"
+
+class TMemo;
+
+// The lines of a memo.
+class TMemoLines {
+ public:
+  void Clear();
+  // Appends a line; the part that would pass the memo's limit is cut off.
+  void Add(const std::string& line);
+  int Count() const { return int(lines_.size()); }
+  const std::string& operator[](int index) const { return lines_[index]; }
+  // All lines joined by line breaks.
+  std::string Text() const;
+
+ private:
+  friend class TMemo;
+  explicit TMemoLines(TMemo* memo) : memo_(memo) {}
+  TMemo* memo_;
+  std::vector<std::string> lines_;
+  std::size_t length_ = 0;  // characters held, line breaks included
+};
+
+class TMemo : public TControl {
+ public:
+  explicit TMemo(TWinControl* parent);
+
+  void SetMaxLength(int max_length) { max_length_ = max_length; }
+  int MaxLength() const { return max_length_; }
+
+  TMemoLines Lines{this};
+
+ private:
+  friend class TMemoLines;
+  int max_length_ = 0;  // 0: no limit
+};
