@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <QLocale>
 #include <QPalette>
 #include <cstdio>
@@ -32,6 +33,9 @@ void TApplication::Initialize() {
   QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
   const QString separator = QLocale::system().decimalPoint();
   if (separator.size() == 1 && separator[0].unicode() < 0x80) SetDecimalSeparator(char(separator[0].unicode()));
+
+  QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("corvane")));
 
   QPalette palette = QApplication::palette();
   palette.setColor(QPalette::Window, ToQColor(clBtnFace));

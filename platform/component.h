@@ -27,6 +27,10 @@ class TComponent : public TObject {
   // The name also becomes the Qt object name, so tests can find the widget.
   virtual void SetName(const std::string& name) { name_ = name; }
 
+ protected:
+  // Destroys what this component owns, last created first.
+  void DestroyComponents();
+
  private:
   TComponent* owner_;
   std::vector<TComponent*> owned_;

@@ -52,6 +52,8 @@ class TControl : public TComponent {
 // A control that holds other controls.
 class TWinControl : public TControl {
  public:
+  // The children go first, while this control can still let go of them.
+  ~TWinControl() override { DestroyComponents(); }
   const std::vector<TControl*>& Controls() const { return controls_; }
   // Where child controls are placed.
   virtual QWidget* ClientWidget() const { return Widget(); }

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kFrameWidth = 4;
-constexpr int kCaptionHeight = 23;
+constexpr int kCaptionHeight = 19;
 
 class FormWindow : public QWidget {
  public:

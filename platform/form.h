@@ -17,7 +17,7 @@ class TForm : public TWinControl {
   void SetColor(TColor color);
   // Places the window on the screen by its outer frame: (left, top) is the
   // frame's corner; width and height include a 4-pixel border and a
-  // 23-pixel caption bar, as on the desktop the layout was drawn for.
+  // 19-pixel caption bar, as on the desktop the layout was drawn for.
   void SetWindowBounds(int left, int top, int width, int height);
   // Shows the window, with the focus chain built from the tab orders.
   void Show();

@@ -34,6 +34,7 @@ TMemo::TMemo(TWinControl* parent) : TControl(parent, new QPlainTextEdit(parent->
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   box->setContextMenuPolicy(Qt::DefaultContextMenu);
   box->setFocusPolicy(Qt::StrongFocus);
+  box->setTabChangesFocus(true);
 }
 
 void TMemoLines::Clear() {

@@ -10,6 +10,7 @@ QTabWidget* Tabs(QWidget* widget) { return static_cast<QTabWidget*>(widget); }
 }  // namespace
 
 TPageControl::TPageControl(TWinControl* parent) : TWinControl(parent, new QTabWidget(parent->ClientWidget())) {
+  // Focus given to the tab control goes on to its tabs.
   Widget()->setFocusPolicy(Qt::TabFocus);
 }
 
@@ -23,7 +24,7 @@ TTabSheet* TPageControl::ActivePage() const {
 void TPageControl::SetActivePage(TTabSheet* page) { Tabs(Widget())->setCurrentWidget(page->Widget()); }
 
 void TPageControl::AppendTabChain(std::vector<QWidget*>& chain) const {
-  chain.push_back(Tabs(Widget())->tabBar());
+  chain.push_back(Widget());
   // Pages not shown are passed over by the focus chain itself.
   for (TControl* page : Controls()) static_cast<const TWinControl*>(page)->AppendTabChain(chain);
 }

@@ -76,6 +76,7 @@ TStringGrid::TStringGrid(TWinControl* parent) : TControl(parent, new QTableView(
   view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   view->setFocusPolicy(Qt::StrongFocus);
+  view->setTabKeyNavigation(false);  // Tab leaves the grid, as in a desktop grid
 }
 
 void TStringGrid::SetRowCount(int count) {
