@@ -1,0 +1,66 @@
+#include "init/jsp_problem.h"
+
+#include <algorithm>
+#include <new>
+
+#include "init/digit_buffer.h"
+#include "main_window/form1.h"
+#include "platform/application.h"
+#include "platform/message_box.h"
+
+TJspProblem* JspProblem = nullptr;
+
+namespace {
+
+// An owned counter array; no memory ends the program as the window reports it.
+std::int32_t* NewCounters(std::int32_t count) {
+  auto* counters = new (std::nothrow) std::int32_t[std::max(count, 0)];
+  if (!counters) {
+    ShowMessage("Memory Allocation Error");
+    Halt(-1);
+  }
+  return counters;
+}
+
+}  // namespace
+
+TJspProblem::TJspProblem(std::int32_t job_num, std::int32_t machine_num)
+    : JobNum(job_num), MachineNum(machine_num), OptimumFound(0), ProblemNo(Form1->RadioGroup1->ItemIndex()) {
+  MachineOpCount = NewCounters(MachineNum);
+  JobOpCount = NewCounters(JobNum);
+  // Every entry outside the problem holds -1; a problem wider or longer than
+  // the tables simply leaves none outside.
+  const int used_columns = std::clamp(MachineNum, 0, kMaxMachines);
+  for (int j = 0; j < kMaxJobs; ++j) {
+    const int first_unused = j < JobNum ? used_columns : 0;
+    std::fill(MachineNo[j] + first_unused, MachineNo[j] + kMaxMachines, -1);
+    std::fill(ProcTime[j] + first_unused, ProcTime[j] + kMaxMachines, -1);
+  }
+}
+
+TJspProblem::~TJspProblem() {
+  delete[] MachineOpCount;
+  delete[] JobOpCount;
+}
+
+void TJspProblem::ReadFromGrid() {
+  TStringGrid* grid = Form1->StringGrid2;
+  DigitBuffer buffer;
+  buffer.Clear();
+  bool machine_next = true;  // the toggle carries over from cell to cell
+  for (int j = 0; j < JobNum; ++j) {
+    for (int k = 0; k < MachineNum; ++k) {
+      const bool inside = j < kMaxJobs && k < kMaxMachines;
+      for (char c : grid->Cell(k, j)) {
+        if (c >= '0' && c <= '9') {
+          // The grid's writers produce at most 9 digits per number.
+          buffer.Store(c);
+        } else if (c == ',') {
+          if (inside) (machine_next ? MachineNo : ProcTime)[j][k] = DigitsToInt(buffer);
+          buffer.Clear();
+          machine_next = !machine_next;
+        }
+      }
+    }
+  }
+}

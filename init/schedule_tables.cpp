@@ -1,0 +1,6 @@
+#include "init/schedule_tables.h"
+
+ScheduleTable MachineSchedule;
+ScheduleTable JobSchedule;
+ScheduleTable BestMachineSchedule;
+ScheduleTable BestJobSchedule;

@@ -1,0 +1,21 @@
+#include "main_window/benchmark_select.h"
+
+#include "benchmarks/benchmark_instances.h"
+#include "main_window/form1.h"
+#include "platform/conversions.h"
+
+void SetBenchmark(std::int32_t index) {
+  if (index < 0 || index >= kBenchmarkCount) return;
+  const BenchmarkInstance& instance = kBenchmarkInstances[index];
+  TStringGrid* grid = Form1->StringGrid2;
+  grid->SetRowCount(instance.JobNum);
+  grid->SetColCount(instance.MachineNum);
+  for (int j = 0; j < instance.JobNum; ++j) {
+    for (int k = 0; k < instance.MachineNum; ++k) {
+      const BenchmarkPair& pair = instance.Pair(j, k);
+      grid->Cells[k][j] = IntToStr(pair.Machine) + "," + IntToStr(pair.Time) + ",";
+    }
+  }
+}
+
+void TForm1::RadioGroup1Click(TObject*) { SetBenchmark(RadioGroup1->ItemIndex()); }

@@ -1,0 +1,8 @@
+// Writes a built-in benchmark instance into the problem grid.
+#pragma once
+
+#include <cstdint>
+
+// Index 0, 1 or 2: the grid takes the instance's size and every cell of it
+// the text "machine,time,". Any other index changes nothing.
+void SetBenchmark(std::int32_t index);

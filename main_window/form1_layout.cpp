@@ -1,0 +1,220 @@
+// The window's layout: every control with its place, size, text, font and
+// settings, and the wiring of its events to the handlers.
+#include "main_window/form1.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+const TFont kWindowFont{"ＭＳ Ｐゴシック", 12, false};
+const TFont kPageFont{"Arial", 13, true};       // tabs and the controls on the pages
+const TFont kStartFont{"Arial", 15, true};
+const TFont kFieldFont{"ＭＳ Ｐゴシック", 15, true};
+const TFont kLogFont{"ＭＳ Ｐゴシック", 15, false};
+const TFont kChartFont{"ＭＳ Ｐ明朝", 12, false, clBlack};
+
+template <class Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
+  control->SetName(name);
+  control->SetBounds(left, top, width, height);
+  return control;
+}
+
+TLabel* NewLabel(TWinControl* parent, const char* name, int left, int top, int width, int height,
+                 const char* caption) {
+  TLabel* label = Place(new TLabel(parent), name, left, top, width, height);
+  label->SetCaption(caption);
+  return label;
+}
+
+TEdit* NewEdit(TWinControl* parent, const char* name, int left, int top, int width, const char* text,
+               int tab_order) {
+  TEdit* edit = Place(new TEdit(parent), name, left, top, width, 23);
+  edit->SetFont(kFieldFont);
+  edit->SetText(text);
+  edit->SetTabOrder(tab_order);
+  return edit;
+}
+
+TChart* NewChart(TWinControl* parent, const char* name, int left, int tab_order) {
+  TChart* chart = Place(new TChart(parent), name, left, 8, 297, 209);
+  chart->SetAxisFont(kChartFont);
+  chart->SetTabOrder(tab_order);
+  return chart;
+}
+
+TPopupMenu* NewChartMenu(TComponent* owner, TChart* chart, const char* name) {
+  auto* menu = new TPopupMenu(owner);
+  menu->SetName(name);
+  chart->SetPopupMenu(menu);
+  return menu;
+}
+
+TMenuItem* NewMenuItem(TPopupMenu* menu, const char* name, const char* caption) {
+  auto* item = new TMenuItem(menu);
+  item->SetName(name);
+  item->SetCaption(caption);
+  return item;
+}
+
+TSaveDialog* NewSaveDialog(TComponent* owner, const char* name, const char* filter) {
+  auto* dialog = new TSaveDialog(owner);
+  dialog->SetName(name);
+  dialog->Filter = filter;
+  return dialog;
+}
+
+}  // namespace
+
+TForm1::TForm1() {
+  SetName("Form1");
+  SetCaption("Corvane Ver.1.10");
+  SetWindowBounds(304, 124, 634, 555);
+  SetColor(clBtnFace);
+  SetFont(kWindowFont);
+
+  Button1 = Place(new TButton(this), "Button1", 480, 220, 81, 33);
+  Button1->SetCaption("START");
+  Button1->SetFont(kStartFont);
+  Button1->SetDefault(true);
+  Button1->SetTabOrder(0);
+
+  ProgressBar1 = Place(new TProgressBar(this), "ProgressBar1", 96, 224, 257, 24);
+  ProgressBar1->SetTabOrder(1);
+
+  OpenDialog1 = new TOpenDialog(this);
+  OpenDialog1->SetName("OpenDialog1");
+  OpenDialog1->Filter = "問題データファイル|*.dat|テキストファイル|*.txt|すべてのファイル|*.*";
+
+  Label6 = NewLabel(this, "Label6", 488, 512, 67, 13, "© Corvane");
+  Label6->SetFont({"ＭＳ Ｐゴシック", 13, true});
+
+  // The upper tab control: the problem and the parameters.
+  PageControl1 = Place(new TPageControl(this), "PageControl1", 0, 16, 625, 193);
+  PageControl1->SetFont(kPageFont);
+  PageControl1->SetTabOrder(2);
+  TabSheet1 = new TTabSheet(PageControl1);
+  TabSheet1->SetName("TabSheet1");
+  TabSheet1->SetCaption("Problem Data");
+  TabSheet2 = new TTabSheet(PageControl1);
+  TabSheet2->SetName("TabSheet2");
+  TabSheet2->SetCaption("GA Parameter");
+
+  StringGrid2 = Place(new TStringGrid(TabSheet1), "StringGrid2", 24, 8, 369, 145);
+  StringGrid2->SetColCount(20);
+  StringGrid2->SetRowCount(20);
+  StringGrid2->SetDefaultColWidth(50);
+  StringGrid2->SetDefaultRowHeight(20);
+  StringGrid2->SetTabOrder(0);
+
+  Button2 = Place(new TButton(TabSheet1), "Button2", 464, 125, 81, 28);
+  Button2->SetCaption("Read File");
+  Button2->SetTabOrder(1);
+
+  RadioGroup1 = Place(new TRadioGroup(TabSheet1), "RadioGroup1", 432, 8, 153, 105);
+  RadioGroup1->SetCaption("BenchMark Problem");
+  RadioGroup1->SetItems({"MT6×6", "MT10×10", "MT20×5"});
+  RadioGroup1->SetTabOrder(2);
+
+  Label1 = NewLabel(TabSheet2, "Label1", 40, 24, 101, 16, "Population Size");
+  Label2 = NewLabel(TabSheet2, "Label2", 40, 60, 103, 16, "Generation Size");
+  Label3 = NewLabel(TabSheet2, "Label3", 40, 96, 95, 16, "Crossover Rate");
+  Label4 = NewLabel(TabSheet2, "Label4", 40, 130, 88, 16, "Mutation Rate");
+  Label5 = NewLabel(TabSheet2, "Label5", 336, 24, 61, 16, "Elite Rate");
+  Edit1 = NewEdit(TabSheet2, "Edit1", 176, 16, 81, "50", 0);
+  Edit2 = NewEdit(TabSheet2, "Edit2", 176, 52, 81, "200", 1);
+  Edit3 = NewEdit(TabSheet2, "Edit3", 176, 88, 81, "0.6", 2);
+  Edit4 = NewEdit(TabSheet2, "Edit4", 176, 124, 81, "0.02", 3);
+  Edit5 = NewEdit(TabSheet2, "Edit5", 448, 16, 81, "0.03", 4);
+
+  RadioGroup2 = Place(new TRadioGroup(TabSheet2), "RadioGroup2", 304, 48, 137, 105);
+  RadioGroup2->SetCaption("Selection Method");
+  RadioGroup2->SetItems({"Roulette", "Tournament", "Random"});
+  RadioGroup2->SetItemIndex(0);
+  RadioGroup2->SetTabOrder(5);
+
+  Edit6 = NewEdit(TabSheet2, "Edit6", 480, 96, 73, "10", 6);
+  Edit6->SetEnabled(false);
+  Edit6->SetColor(clBtnFace);
+  Label7 = NewLabel(TabSheet2, "Label7", 464, 72, 109, 16, "Tournament Size");
+
+  // The lower tab control: the run's progress and its best schedules.
+  PageControl2 = Place(new TPageControl(this), "PageControl2", 0, 256, 625, 249);
+  PageControl2->SetFont(kPageFont);
+  PageControl2->SetTabOrder(3);
+  TabSheet3 = new TTabSheet(PageControl2);
+  TabSheet3->SetName("TabSheet3");
+  TabSheet3->SetCaption("GA Results");
+  TabSheet4 = new TTabSheet(PageControl2);
+  TabSheet4->SetName("TabSheet4");
+  TabSheet4->SetCaption("Best Schedules");
+
+  Chart1 = NewChart(TabSheet3, "Chart1", 8, 0);
+  Chart1->SetTitleVisible(false);
+  Chart1->SetBottomAxisTitle("generation");
+  Chart1->SetLeftAxisTitle("time");
+  Chart1->SetLegendVisible(true);
+  Chart1->SetLegendAlignment(TLegendAlignment::Top);
+  Series1 = new TFastLineSeries(Chart1);
+  Series1->SetName("Series1");
+  Series1->SetTitle("Best");
+  Series1->SetSeriesColor(clRed);
+  Series2 = new TFastLineSeries(Chart1);
+  Series2->SetName("Series2");
+  Series2->SetTitle("Average");
+  Series2->SetSeriesColor(clBlue);
+
+  Memo1 = Place(new TMemo(TabSheet3), "Memo1", 312, 8, 297, 209);
+  Memo1->SetFont(kLogFont);
+  Memo1->SetMaxLength(10000);
+  Memo1->SetTabOrder(1);
+
+  Chart2 = NewChart(TabSheet4, "Chart2", 8, 0);
+  Chart2->SetTitle("Job Scheduling");
+  Chart2->SetLegendVisible(true);
+  Series3 = new TGanttSeries(Chart2);
+  Series3->SetName("Series3");
+  Series3->SetShowInLegend(false);
+
+  Chart3 = NewChart(TabSheet4, "Chart3", 312, 1);
+  Chart3->SetTitle("Machine Scheduling");
+  Chart3->SetLegendVisible(false);
+  Series4 = new TGanttSeries(Chart3);
+  Series4->SetName("Series4");
+
+  // The generation counter: current generation over the number of generations.
+  Label8 = NewLabel(this, "Label8", 368, 232, 9, 16, "0");
+  Label8->SetFont({"ＭＳ Ｐゴシック", 16, true});
+  Label8->SetAutoSize(true);
+  Label9 = NewLabel(this, "Label9", 408, 232, 11, 19, "/");
+  Label9->SetFont({"ＭＳ Ｐゴシック", 19, true});
+  Label10 = NewLabel(this, "Label10", 424, 232, 27, 16, "200");
+  Label10->SetFont({"ＭＳ Ｐゴシック", 16, true});
+  Label10->SetAutoSize(true);
+
+  PopupMenu1 = NewChartMenu(this, Chart1, "PopupMenu1");
+  CopyToClipBoad1 = NewMenuItem(PopupMenu1, "CopyToClipBoad1", "Copy To ClipBoad");
+  SavaAsBitMap1 = NewMenuItem(PopupMenu1, "SavaAsBitMap1", "Sava As BitMap");
+  PopupMenu2 = NewChartMenu(this, Chart2, "PopupMenu2");
+  CopyToClipBoad2 = NewMenuItem(PopupMenu2, "CopyToClipBoad2", "Copy To ClipBoad");
+  SaveAsBitMap1 = NewMenuItem(PopupMenu2, "SaveAsBitMap1", "Save As BitMap");
+  SaveDialog1 = NewSaveDialog(this, "SaveDialog1", "ビットマップ(*.bmp)|*.bmp");
+  SaveDialog2 = NewSaveDialog(this, "SaveDialog2", "ビットマップ（.bmp）|*.bmp");
+  SaveDialog3 = NewSaveDialog(this, "SaveDialog3", "ビットマップ(*.bmp)|*.bmp");
+  PopupMenu3 = NewChartMenu(this, Chart3, "PopupMenu3");
+  CopyToClipBoad3 = NewMenuItem(PopupMenu3, "CopyToClipBoad3", "Copy To ClipBoad");
+  SaveAsBitMap2 = NewMenuItem(PopupMenu3, "SaveAsBitMap2", "Save As BitMap");
+
+  Series5 = new TLineSeries(Chart1);
+  Series5->SetName("Series5");
+  Series5->SetSeriesColor(clGray);
+  Series5->SetLineVisible(false);
+  Series5->SetShowInLegend(false);
+
+  PageControl1->SetActivePage(TabSheet1);
+  PageControl2->SetActivePage(TabSheet3);
+
+  RadioGroup1->OnClick = [this](TObject* sender) { RadioGroup1Click(sender); };
+
+  Button1->SetFocus();
+}

@@ -1,0 +1,32 @@
+// The one pseudo-random generator behind every random decision of a run.
+// The same seed gives the same draws, in the same order.
+#pragma once
+
+#include <cstdint>
+
+extern std::uint32_t RandomState;  // the generator state, modulo 2^32
+extern std::int32_t RandomSeed;    // the seed of the current or last run, 0 ... 59999
+
+// The basic draw, 0 ... 32767: bits 16 to 30 of the next state.
+inline std::int32_t RandomDraw() {
+  RandomState = RandomState * 22695477u + 1u;
+  return std::int32_t((RandomState >> 16) & 0x7FFF);
+}
+
+// One of k/32767 for k = 1 ... 32766, each equally likely: a draw times the
+// reciprocal of 32767 held in extended precision, rounded to a double; draws
+// of 0 and 32767 are consumed without a result.
+inline double Random01() {
+  constexpr long double kReciprocal = 1.0L / 32767.0L;
+  for (;;) {
+    const double x = double(RandomDraw() * kReciprocal);
+    if (x != 0.0 && x != 1.0) return x;
+  }
+}
+
+// Installs a seed; the first draw after it is discarded.
+void SeedRandom(std::uint32_t seed);
+
+// Derives the run's seed from the calendar clock, stores it in RandomSeed
+// and installs it. Runs started within the same second get the same seed.
+void SetRandomSeed();

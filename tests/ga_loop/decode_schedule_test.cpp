@@ -1,0 +1,148 @@
+#include "ga_loop/decode_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "init/schedule_tables.h"
+#include "main_window/benchmark_select.h"
+#include "platform/exceptions.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using DecodeTest = WindowTest;
+
+struct Entry {
+  int start, end, other;
+  bool operator==(const Entry&) const = default;
+};
+
+std::vector<Entry> MachineRow(int m) {
+  std::vector<Entry> row;
+  for (int e = 0; e < JspProblem->MachineOpCount[m]; ++e) {
+    const ScheduleEntry& s = MachineSchedule.Row[m].Entry[e];
+    row.push_back({s.Start, s.End, s.Other});
+  }
+  return row;
+}
+
+std::vector<Entry> JobRow(int j) {
+  std::vector<Entry> row;
+  for (int k = 0; k < JspProblem->MachineNum; ++k) {
+    const ScheduleEntry& s = JobSchedule.Row[j].Entry[k];
+    row.push_back({s.Start, s.End, s.Other});
+  }
+  return row;
+}
+
+TEST_F(DecodeTest, AnOperationThatFitsAheadOfTheFirstEntryGoesThere) {
+  // Job 0: machine 0 for 3, then machine 1 for 2; job 1: machine 1 for 1,
+  // then machine 0 for 2.
+  FillGrid({{"0,3,", "1,2,"}, {"1,1,", "0,2,"}});
+  auto problem = ProblemFromGrid();
+  const std::int32_t chromosome[] = {0, 0, 1, 1};
+  EXPECT_EQ(DecodeSchedule(chromosome), 5);
+  EXPECT_EQ(MachineRow(1), (std::vector<Entry>{{0, 1, 1}, {3, 5, 0}}));
+  EXPECT_EQ(MachineRow(0), (std::vector<Entry>{{0, 3, 0}, {3, 5, 1}}));
+  EXPECT_EQ(JobRow(1), (std::vector<Entry>{{0, 1, 1}, {3, 5, 0}}));
+  EXPECT_EQ(JobRow(0), (std::vector<Entry>{{0, 3, 0}, {3, 5, 1}}));
+  EXPECT_EQ(MachineSchedule.Row[1].LastEnd, 5);
+  EXPECT_EQ(JobSchedule.Row[0].LastEnd, 5);
+}
+
+TEST_F(DecodeTest, TheGapTestUsesGreaterOrEqualOnBothConditions) {
+  // Machine 0 first holds (0, 2, job 0) and (6, 8, job 1); then job 2, ready
+  // at the end of its first operation, asks machine 0 for its second.
+  const struct {
+    const char* ready;  // job 2's first operation, on machine 2
+    const char* time;   // job 2's operation on machine 0
+    std::vector<Entry> machine0;
+  } cases[] = {
+      {"2,1,", "0,3,", {{0, 2, 0}, {2, 5, 2}, {6, 8, 1}}},   // fits the gap
+      {"2,4,", "0,3,", {{0, 2, 0}, {6, 8, 1}, {8, 11, 2}}},  // would end after 6: appended
+      {"2,2,", "0,4,", {{0, 2, 0}, {2, 6, 2}, {6, 8, 1}}},   // fills the gap exactly
+  };
+  for (const auto& c : cases) {
+    FillGrid({{"0,2,", "1,1,", "2,1,"}, {"1,6,", "0,2,", "2,1,"}, {c.ready, c.time, "1,1,"}});
+    auto problem = ProblemFromGrid();
+    const std::int32_t chromosome[] = {0, 1, 1, 2, 2, 0, 0, 1, 2};
+    DecodeSchedule(chromosome);
+    EXPECT_EQ(MachineRow(0), c.machine0) << c.ready << " " << c.time;
+  }
+}
+
+TEST_F(DecodeTest, AZeroTimeGoesBeforeTheFirstEntryStartingAtOrAfterItsReadyTime) {
+  // Job 1 is ready at 2 and takes machine 0 for 0: machine 0 holds (0, 2)
+  // and (4, 6) of job 0, so it goes in ahead of the second entry at 2.
+  FillGrid({{"0,2,", "1,2,", "0,2,"}, {"2,2,", "0,0,", "1,1,"}, {"1,0,", "2,0,", "0,0,"}});
+  auto problem = ProblemFromGrid();
+  const std::int32_t chromosome[] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+  DecodeSchedule(chromosome);
+  EXPECT_EQ(MachineRow(0), (std::vector<Entry>{{0, 0, 2}, {0, 2, 0}, {2, 2, 1}, {4, 6, 0}}));
+}
+
+TEST_F(DecodeTest, BlockAndCyclePatternsOnTheSixBySixBenchmark) {
+  SetBenchmark(0);
+  auto problem = ProblemFromGrid();
+  std::vector<std::int32_t> block, cycle;
+  for (int j = 0; j < 6; ++j)
+    for (int k = 0; k < 6; ++k) block.push_back(j);
+  for (int k = 0; k < 6; ++k)
+    for (int j = 0; j < 6; ++j) cycle.push_back(j);
+  EXPECT_EQ(DecodeSchedule(block.data()), 71);
+  EXPECT_EQ(DecodeSchedule(cycle.data()), 60);
+}
+
+TEST_F(DecodeTest, EveryDecodeStartsAfreshWithinTheProblem) {
+  SetBenchmark(1);
+  auto problem = ProblemFromGrid();
+  std::vector<std::int32_t> cycle;
+  for (int k = 0; k < 10; ++k)
+    for (int j = 0; j < 10; ++j) cycle.push_back(j);
+  const std::int32_t first = DecodeSchedule(cycle.data());
+  ScheduleTable machines, jobs;
+  std::memcpy(&machines, &MachineSchedule, sizeof machines);
+  std::memcpy(&jobs, &JobSchedule, sizeof jobs);
+  std::vector<std::int32_t> block;
+  for (int j = 0; j < 10; ++j)
+    for (int k = 0; k < 10; ++k) block.push_back(j);
+  DecodeSchedule(block.data());
+  EXPECT_EQ(DecodeSchedule(cycle.data()), first);
+  EXPECT_EQ(std::memcmp(&machines, &MachineSchedule, sizeof machines), 0);
+  EXPECT_EQ(std::memcmp(&jobs, &JobSchedule, sizeof jobs), 0);
+}
+
+TEST_F(DecodeTest, RefusesWhatItsTablesCannotHoldAndWritesNothingOutsideThem) {
+  const ScheduleRow guard = MachineSchedule.Row[49];
+  const struct {
+    std::vector<std::vector<std::string>> grid;
+    std::vector<std::int32_t> chromosome;
+  } cases[] = {
+      {{{"2,1,", "0,1,"}, {"0,1,", "1,1,"}}, {0, 0, 1, 1}},  // machine 2 of 2
+      {{{"0,1,", "1,1,"}, {"0,1,", "1,1,"}}, {0, 0, 0, 1}},  // job 0 three times
+      {{{"0,1,", "1,1,"}, {"0,1,", "1,1,"}}, {0, 2, 1, 1}},  // no job 2
+      {{{"0,1,", "1,1,"}, {"0,1,", "1,1,"}}, {0, -1, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    FillGrid(c.grid);
+    auto problem = ProblemFromGrid();
+    EXPECT_THROW(DecodeSchedule(c.chromosome.data()), Exception);
+  }
+  // 51 jobs all on machine 0 ... of a 51-column grid: beyond the tables.
+  std::vector<std::vector<std::string>> wide(51, std::vector<std::string>(51, "0,1,"));
+  FillGrid(wide);
+  auto problem = ProblemFromGrid();
+  std::vector<std::int32_t> genes(51 * 51, 0);
+  EXPECT_THROW(DecodeSchedule(genes.data()), Exception);
+  // 50 jobs that each visit machine 0 twice: its row holds 50 entries.
+  FillGrid(std::vector<std::vector<std::string>>(50, std::vector<std::string>(2, "0,1,")));
+  auto busy = ProblemFromGrid();
+  std::vector<std::int32_t> pairs;
+  for (int j = 0; j < 50; ++j) pairs.insert(pairs.end(), {j, j});
+  EXPECT_THROW(DecodeSchedule(pairs.data()), Exception);
+  EXPECT_EQ(std::memcmp(&guard, &MachineSchedule.Row[49], sizeof guard), 0);
+}
+
+}  // namespace
