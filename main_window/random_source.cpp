@@ -5,6 +5,26 @@
 std::uint32_t RandomState = 0;
 std::int32_t RandomSeed = 0;
 
+namespace {
+double Random01Of(std::int32_t r) { return double(r * (1.0L / 32767.0L)); }
+}  // namespace
+
+const bool RateTest::kTopDrawConsumed = Random01Of(32767) == 1.0;
+
+RateTest::RateTest(float rate) {
+  // The first draw in 1 ... 32767 whose value is not below the rate.
+  std::int32_t low = 1, high = 32767;
+  while (low < high) {
+    const std::int32_t middle = (low + high) / 2;
+    if (Random01Of(middle) < rate) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  threshold_ = Random01Of(low) < rate ? 32768 : low;
+}
+
 void SeedRandom(std::uint32_t seed) {
   RandomState = seed;
   RandomDraw();

@@ -24,6 +24,25 @@ inline double Random01() {
   }
 }
 
+// "Random01() < rate" decided from the draw alone: Random01 grows with the
+// draw, so the draws below some threshold are exactly those that fire.
+class RateTest {
+ public:
+  explicit RateTest(float rate);
+  // The same draws and answer as "Random01() < rate": draws that Random01
+  // passes by (0, and 32767 when it gives exactly 1) are drawn again.
+  bool Draw() const {
+    std::int32_t r;
+    do r = RandomDraw();
+    while (r == 0 || (r == 32767 && kTopDrawConsumed));
+    return r < threshold_;
+  }
+
+ private:
+  static const bool kTopDrawConsumed;  // whether the draw 32767 gives exactly 1
+  std::int32_t threshold_;             // the smallest draw that does not fire
+};
+
 // Installs a seed; the first draw after it is discarded.
 void SeedRandom(std::uint32_t seed);
 

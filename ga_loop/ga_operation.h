@@ -1,0 +1,71 @@
+// The genetic algorithm of one run: its parameters as entered in the window,
+// three fixed-capacity population areas, the current generation's fitness
+// and ranking, and the statistics of the run.
+#pragma once
+
+#include <cstdint>
+
+#include "init/capacity.h"
+
+class TGaOperation {
+ public:
+  // Reads the six parameter fields and the selection method from Form1 and
+  // the problem's size from JspProblem.
+  TGaOperation();
+  ~TGaOperation();
+  TGaOperation(const TGaOperation&) = delete;
+  TGaOperation& operator=(const TGaOperation&) = delete;
+
+  void InitPopulation();
+  void Run();
+  void Evaluate();
+  void Statistics(std::int32_t generation);
+  void ShowProgress(std::int32_t generation);
+  void Reproduce();
+  void CopyElite();
+  std::int32_t Select();
+  void CopyPair(std::int32_t a, std::int32_t b, std::int32_t slot);
+  void Crossover(std::int32_t a, std::int32_t b, std::int32_t slot);
+  void Mutate();
+
+  std::int32_t PopulationSize;  // individuals per generation, 1 ... 4000
+  std::int32_t GenerationSize;  // generations bred after generation 0
+  float CrossoverRate;          // chance that a selected pair is crossed
+  float MutationRate;           // chance per gene of a swap
+  float EliteRate;              // share of the population carried over
+  std::int32_t EliteNum;        // elites: PopulationSize x EliteRate, truncated
+  std::int32_t GeneLength;      // JobNum x MachineNum, 1 ... 2500
+  std::int32_t SelectionMethod;  // 0 roulette, 1 tournament, 2 random
+  std::int32_t TournamentSize;  // entrants per tournament
+  std::int32_t Parents[kMaxPopulation][kMaxGenes];   // the generation last evaluated
+  std::int32_t Children[kMaxPopulation][kMaxGenes];  // the generation being bred
+  std::int32_t Work[kMaxPopulation][kMaxGenes];      // crossover parents' scratch copies
+  std::int32_t* Fitness;         // makespan of individual i of Parents
+  std::int32_t* Rank;            // individuals by ascending makespan, best first
+  std::int32_t* BestIndividual;  // the best chromosome of the run so far
+  float AverageTime;             // mean makespan of the generation
+  std::int32_t GenerationBest;   // best makespan of the generation
+  std::int32_t BestTime;         // best makespan of the run so far
+  std::int32_t RunningBest;      // smallest makespan met so far in one Evaluate
+  std::int32_t BestGeneration;   // generation in which BestTime was first reached
+
+ private:
+  // Where a pair of offspring goes: two rows, or one when the population has
+  // a single non-elite row (second is then -1).
+  void PairRows(std::int32_t slot, std::int32_t& first, std::int32_t& second) const;
+  std::int32_t SelectByRoulette();
+  std::int32_t SelectByTournament();
+
+  // Selection scratch, made once per run instead of once per call.
+  float* roulette_sums_;            // running weight sums by rank, valid while roulette_ready_
+  float roulette_total_ = 0;        // the sum of all weights
+  bool roulette_ready_ = false;     // cleared by Evaluate
+  std::uint32_t* tournament_marks_;  // entrant marks: marked when equal to tournament_round_
+  std::uint32_t tournament_round_ = 0;
+  // Crossover scratch: each job's occurrences in parent b's middle segment.
+  std::int32_t first_in_b_[kMaxJobs];
+  std::int32_t next_in_b_[kMaxGenes];
+  std::int32_t spare_row_[kMaxGenes];  // the offspring that has no row left
+};
+
+extern TGaOperation* GaOperation;  // the GA of the current run; null between runs

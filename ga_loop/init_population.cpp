@@ -1,0 +1,31 @@
+// InitPopulation: each individual starts sorted by job and is then shuffled
+// by random exchanges.
+#include <utility>
+
+#include "ga_loop/ga_operation.h"
+#include "init/jsp_problem.h"
+#include "main_window/random_source.h"
+
+void TGaOperation::InitPopulation() {
+  const int jobs = JspProblem->JobNum;
+  const int machines = JspProblem->MachineNum;
+  for (int i = 0; i < PopulationSize; ++i) {
+    std::int32_t* row = Children[i];
+    // 1 - Sorted start: each job number repeated MachineNum times in a block.
+    for (int j = 0; j < jobs; ++j)
+      for (int k = 0; k < machines; ++k) row[j * machines + k] = j;
+    // A single gene has no other position to exchange with: it stays.
+    if (GeneLength < 2) continue;
+    // 2 - Exchanges, at least GeneLength and at most GeneLength + 39 of them;
+    // the stopping bound is drawn afresh before each.
+    for (int n = 0;;) {
+      if (n >= RandomDraw() % 40 + GeneLength) break;
+      int p;
+      do p = RandomDraw() % GeneLength;
+      while (p == 0);
+      const int q = RandomDraw() % p;
+      ++n;
+      std::swap(row[q], row[p]);
+    }
+  }
+}

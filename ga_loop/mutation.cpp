@@ -1,0 +1,21 @@
+// Mutate: swap mutation of every non-elite row of Children.
+#include <utility>
+
+#include "ga_loop/ga_operation.h"
+#include "main_window/random_source.h"
+
+void TGaOperation::Mutate() {
+  // One Random01 draw per gene of every non-elite row, mutated or not.
+  const RateTest mutation(MutationRate);
+  for (int k = EliteNum; k < PopulationSize; ++k) {
+    std::int32_t* row = Children[k];
+    for (int j = 0; j < GeneLength; ++j) {
+      // A single gene has no other position to exchange with.
+      if (!mutation.Draw() || GeneLength < 2) continue;
+      int p;
+      do p = RandomDraw() % GeneLength;
+      while (p == j);
+      std::swap(row[j], row[p]);
+    }
+  }
+}

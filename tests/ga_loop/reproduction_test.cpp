@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "main_window/benchmark_select.h"
+#include "main_window/random_source.h"
+#include "support/ga_fixture.h"
+#include "support/plain_ga.h"
+
+namespace {
+
+using ReproductionTest = GaTest;
+
+std::vector<int> Row(const std::int32_t* row, int genes) { return std::vector<int>(row, row + genes); }
+
+// Puts the generator where its next two draws give the cut points.
+void PrepareCuts(int genes, int cut1, int cut2) {
+  for (std::uint32_t state = 1;; state += 7919) {
+    RandomState = state;
+    const int second = RandomDraw() % genes;
+    if (second != cut2) continue;
+    if (RandomDraw() % cut2 != cut1) continue;
+    RandomState = state;
+    return;
+  }
+}
+
+TEST_F(ReproductionTest, TheWorkedCrossover) {
+  FillGrid({{"0,1,", "1,1,"}, {"0,1,", "1,1,"}, {"0,1,", "1,1,"}});
+  GaSettings settings;
+  settings.population = "2";
+  settings.elite = "0";
+  TGaOperation& ga = MakeGa(settings);
+  const std::int32_t a[] = {0, 1, 2, 0, 1, 2}, b[] = {2, 1, 0, 0, 2, 1};
+  std::memcpy(ga.Parents[0], a, sizeof a);
+  std::memcpy(ga.Parents[1], b, sizeof b);
+  PrepareCuts(6, 1, 5);
+  ga.Crossover(0, 1, 0);
+  EXPECT_EQ(Row(ga.Children[0], 6), (std::vector<int>{0, 1, 0, 1, 2, 2}));
+  EXPECT_EQ(Row(ga.Children[1], 6), (std::vector<int>{2, 1, 2, 0, 0, 1}));
+  EXPECT_EQ(Row(ga.Parents[0], 6), Row(a, 6));
+  EXPECT_EQ(Row(ga.Parents[1], 6), Row(b, 6));
+}
+
+TEST_F(ReproductionTest, CrossingAParentWithItselfOrTwoGenesChangesNothing) {
+  const struct { std::vector<std::vector<std::string>> grid; std::vector<int> parent_a, parent_b; } cases[] = {
+      {{{"0,1,", "1,1,"}, {"0,1,", "1,1,"}, {"0,1,", "1,1,"}}, {2, 0, 1, 1, 0, 2}, {2, 0, 1, 1, 0, 2}},
+      {{{"0,1,"}, {"0,1,"}}, {1, 0}, {0, 1}},
+  };
+  for (const auto& c : cases) {
+    FillGrid(c.grid);
+    GaSettings settings;
+    settings.population = "4";
+    settings.elite = "0";
+    TGaOperation& ga = MakeGa(settings);
+    const int genes = ga.GeneLength;
+    std::memcpy(ga.Parents[0], c.parent_a.data(), 4 * genes);
+    std::memcpy(ga.Parents[1], c.parent_b.data(), 4 * genes);
+    const bool same = c.parent_a == c.parent_b;
+    for (int trial = 0; trial < 50; ++trial) {
+      const std::uint32_t before = RandomState;
+      ga.Crossover(0, same ? 0 : 1, 2);
+      EXPECT_NE(RandomState, before);  // the cut points are still drawn
+      EXPECT_EQ(Row(ga.Children[2], genes), c.parent_a);
+      EXPECT_EQ(Row(ga.Children[3], genes), same ? c.parent_a : c.parent_b);
+    }
+  }
+}
+
+TEST_F(ReproductionTest, CrossoverMatchesThePlainReadingAndBreedsValidChildren) {
+  SetBenchmark(1);
+  GaSettings settings;
+  settings.population = "21";
+  settings.elite = "0";
+  TGaOperation& ga = MakeGa(settings);
+  SeedRandom(31337);
+  ga.InitPopulation();
+  ga.Evaluate();
+  for (int trial = 0; trial < 2000; ++trial) {
+    const int a = RandomDraw() % 21, b = RandomDraw() % 21, slot = RandomDraw() % 21;
+    const std::uint32_t before = RandomState;
+    ga.Crossover(a, b, slot);
+    const std::uint32_t after = RandomState;
+    const int first = slot == 20 ? 19 : slot;
+    const auto child1 = Row(ga.Children[first], 100), child2 = Row(ga.Children[first + 1], 100);
+    RandomState = before;
+    plain::Crossover(ga, a, b, slot);
+    ASSERT_EQ(RandomState, after);
+    ASSERT_EQ(Row(ga.Children[first], 100), child1) << "trial " << trial;
+    ASSERT_EQ(Row(ga.Children[first + 1], 100), child2) << "trial " << trial;
+    ASSERT_TRUE(AllValid(ga, ga.Children)) << "trial " << trial;
+  }
+}
+
+struct ReproduceCase {
+  const char* population;
+  const char* elite;
+  const char* crossover;
+  const char* mutation;
+  int method;
+};
+
+TEST_F(ReproductionTest, ReproduceMatchesThePlainReadingDrawForDraw) {
+  const ReproduceCase cases[] = {
+      {"50", "0.03", "0.6", "0.02", 0},  // one elite: the last pair goes to rows 48 and 49
+      {"50", "0", "0.6", "0.02", 0},     {"50", "0.03", "0.6", "0.02", 1}, {"49", "0.1", "1", "0.05", 2},
+      {"10", "0.95", "0.6", "1", 0},     // nine elites: the single pair replaces the last one
+      {"10", "1", "0.6", "0.5", 0},      // all elites: no draw at all
+      {"20", "0.25", "0", "0", 1},       {"20", "0.25", "1", "1", 2},
+      {"2", "0", "0.6", "0.3", 0},
+  };
+  SetBenchmark(0);
+  for (const auto& c : cases) {
+    GaSettings settings{c.population, "200", c.crossover, c.mutation, c.elite, c.method, "5"};
+    TGaOperation& ga = MakeGa(settings);
+    SeedRandom(2026);
+    ga.InitPopulation();
+    for (int generation = 0; generation < 30; ++generation) {
+      ga.Evaluate();
+      const std::uint32_t before = RandomState;
+      ga.Reproduce();
+      const std::uint32_t after = RandomState;
+      std::vector<std::vector<int>> bred;
+      for (int i = 0; i < ga.PopulationSize; ++i) bred.push_back(Row(ga.Children[i], ga.GeneLength));
+      RandomState = before;
+      plain::Reproduce(ga);
+      ASSERT_EQ(RandomState, after) << c.population << "/" << c.elite << " generation " << generation;
+      for (int i = 0; i < ga.PopulationSize; ++i)
+        ASSERT_EQ(Row(ga.Children[i], ga.GeneLength), bred[i]) << "row " << i << " generation " << generation;
+      ASSERT_TRUE(AllValid(ga, ga.Children));
+    }
+  }
+}
+
+TEST_F(ReproductionTest, EliteRowsAndTheLastElitesPlace) {
+  SetBenchmark(0);
+  // All elites: Children becomes Parents in rank order, without a draw.
+  TGaOperation& all = MakeGa({"10", "200", "0.6", "1", "1", 0, "5"});
+  SeedRandom(5);
+  all.InitPopulation();
+  all.Evaluate();
+  const std::uint32_t state = RandomState;
+  all.Reproduce();
+  EXPECT_EQ(RandomState, state);
+  for (int k = 0; k < 10; ++k) EXPECT_EQ(Row(all.Children[k], 36), Row(all.Parents[all.Rank[k]], 36));
+
+  // Nine elites of ten, pairs always copied, every gene mutated: the pair
+  // replaces the last elite in row 8, which is then left unmutated.
+  TGaOperation& nine = MakeGa({"10", "200", "0", "1", "0.95", 2, "5"});
+  SeedRandom(6);
+  nine.InitPopulation();
+  nine.Evaluate();
+  for (int trial = 0; trial < 20; ++trial) {
+    RandomState = 1000u + trial;
+    const std::int32_t a = RandomDraw() % 10;
+    RandomState = 1000u + trial;
+    nine.Reproduce();
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(Row(nine.Children[k], 36), Row(nine.Parents[nine.Rank[k]], 36));
+    EXPECT_EQ(Row(nine.Children[8], 36), Row(nine.Parents[a], 36));
+  }
+}
+
+TEST_F(ReproductionTest, APopulationOfOneWithoutEliteBreedsItsOneRow) {
+  SetBenchmark(0);
+  for (const char* crossover : {"0", "1"}) {
+    TGaOperation& ga = MakeGa({"1", "200", crossover, "0.5", "0", 0, "1"});
+    SeedRandom(8);
+    ga.InitPopulation();
+    for (int generation = 0; generation < 20; ++generation) {
+      ga.Evaluate();
+      ga.Reproduce();
+      ASSERT_TRUE(AllValid(ga, ga.Children));
+    }
+  }
+}
+
+TEST(RateTest, AnswersAsRandom01BelowTheRateWithTheSameDraws) {
+  const float rates[] = {0.0f, 1.0f, 0.02f, 0.6f, 0.5f, 1e-6f, 0.99999f, float(1.0 / 32767), float(2.0 / 32767),
+                         float(32766.0 / 32767), 0.03f, -0.5f, 1.5f};
+  for (float rate : rates) {
+    const RateTest test(rate);
+    SeedRandom(77);
+    std::vector<bool> fast;
+    for (int i = 0; i < 100000; ++i) fast.push_back(test.Draw());
+    const std::uint32_t end = RandomState;
+    SeedRandom(77);
+    for (int i = 0; i < 100000; ++i) ASSERT_EQ(fast[i], Random01() < rate) << rate << " draw " << i;
+    ASSERT_EQ(RandomState, end);
+  }
+}
+
+}  // namespace
