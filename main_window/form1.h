@@ -73,7 +73,15 @@ class TForm1 : public TForm {
   TLineSeries* Series5;         // the hidden axis floor of Chart1
 
   // Event handlers.
+  void Button1Click(TObject* Sender);
   void RadioGroup1Click(TObject* Sender);
+  void Edit1Exit(TObject* Sender);
+  void Edit2Exit(TObject* Sender);
+  void Edit3Exit(TObject* Sender);
+  void Edit4Exit(TObject* Sender);
+  void Edit5Exit(TObject* Sender);
+  void RadioGroup2Click(TObject* Sender);
+  void Edit6Exit(TObject* Sender);
 };
 
 extern TForm1* Form1;  // the main window, for as long as the program runs

@@ -214,7 +214,15 @@ TForm1::TForm1() {
   PageControl1->SetActivePage(TabSheet1);
   PageControl2->SetActivePage(TabSheet3);
 
+  Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
   RadioGroup1->OnClick = [this](TObject* sender) { RadioGroup1Click(sender); };
+  Edit1->OnExit = [this](TObject* sender) { Edit1Exit(sender); };
+  Edit2->OnExit = [this](TObject* sender) { Edit2Exit(sender); };
+  Edit3->OnExit = [this](TObject* sender) { Edit3Exit(sender); };
+  Edit4->OnExit = [this](TObject* sender) { Edit4Exit(sender); };
+  Edit5->OnExit = [this](TObject* sender) { Edit5Exit(sender); };
+  RadioGroup2->OnClick = [this](TObject* sender) { RadioGroup2Click(sender); };
+  Edit6->OnExit = [this](TObject* sender) { Edit6Exit(sender); };
 
   Button1->SetFocus();
 }

@@ -1,6 +1,7 @@
 #include "support/window_fixture.h"
 
 #include <QApplication>
+#include <QTest>
 
 #include "platform/clock.h"
 #include "platform/dialogs.h"
@@ -9,7 +10,8 @@ void WindowTest::SetUp() {
   SetMessageBoxHook([this](const ShownMessage& message) { messages_.push_back(message); });
   Form1 = new TForm1;
   Form1->Show();
-  // As on a desktop, the window that opens is the active one.
+  // As on a desktop, the window that opens is shown and active.
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(Form1->Widget()));
   QApplication::setActiveWindow(Form1->Widget());
 }
 

@@ -1,0 +1,52 @@
+// START: checks the input, prepares the display and the seed, builds the
+// problem and the GA, runs it, reports, and makes the window ready again.
+// The whole run holds the window's thread.
+#include "ga_loop/ga_operation.h"
+#include "init/display.h"
+#include "init/jsp_problem.h"
+#include "main_window/form1.h"
+#include "main_window/parameter_checks.h"
+#include "platform/application.h"
+#include "platform/message_box.h"
+
+namespace {
+
+// Destroys the run's objects and makes the window ready for the next START,
+// also when a step of the run fails.
+struct RunEnd {
+  ~RunEnd() {
+    delete JspProblem;
+    JspProblem = nullptr;
+    delete GaOperation;
+    GaOperation = nullptr;
+    Form1->Button1->SetEnabled(true);
+    Form1->ProgressBar1->SetPosition(0);
+    Form1->Label8->SetCaption("0");
+    Form1->Label8->Refresh();
+  }
+};
+
+}  // namespace
+
+void TForm1::Button1Click(TObject*) {
+  // 1 - The checks; a refusal has shown its message.
+  if (!CheckParameters()) return;
+  // 2, 3 - Running: START locked, the display reset, the seed installed.
+  Button1->SetEnabled(false);
+  InitDisplay();
+  // 4, 5 - The problem, whose size the GA reads, then the GA.
+  try {
+    JspProblem = new TJspProblem(StringGrid2->RowCount(), StringGrid2->ColCount());
+    GaOperation = new TGaOperation;
+  } catch (...) {
+    ShowMessage("Memory Allocation Error!");
+    Halt(-1);
+  }
+  // 6 ... 12 - The run and the report; whatever happens, the objects go and
+  // START comes back (a failure then shows in the error box).
+  RunEnd run_end;
+  JspProblem->ReadFromGrid();
+  GaOperation->InitPopulation();
+  GaOperation->Run();
+  JspProblem->ShowResult();
+}

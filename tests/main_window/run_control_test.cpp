@@ -1,0 +1,195 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cstdio>
+
+#include "init/job_color.h"
+#include "main_window/benchmark_select.h"
+#include "main_window/random_source.h"
+#include "platform/clock.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+// 2026-01-01 00:00:00 UTC gives the seed 38339 (see the random source).
+constexpr std::int64_t kClock = 1766400000;
+
+class RunControlTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetCalendarClock([this] { return clock_; });
+  }
+  void Start() { QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton); }
+  static std::vector<std::string> Log() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < Form1->Memo1->Lines.Count(); ++i) lines.push_back(Form1->Memo1->Lines[i]);
+    return lines;
+  }
+  // Counts the paint events a widget receives while a run holds the thread.
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      paints += event->type() == QEvent::Paint;
+      return false;
+    }
+  };
+  std::int64_t clock_ = kClock;
+};
+
+TEST_F(RunControlTest, StartWithoutAProblemOnlySaysSo) {
+  Form1->PageControl2->SetActivePage(Form1->TabSheet4);
+  Start();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"問題が設定されていません"});
+  EXPECT_TRUE(Form1->Button1->Enabled());
+  EXPECT_EQ(Form1->Memo1->Lines.Count(), 0);
+  EXPECT_EQ(Form1->Series1->Count(), 0);
+  EXPECT_EQ(Form1->PageControl2->ActivePage(), Form1->TabSheet4);
+}
+
+TEST_F(RunControlTest, ABenchmarkRunEndsAtTheOptimumWithTheFullReport) {
+  QTest::mouseClick(Form1->RadioGroup1->ItemWidget(0), Qt::LeftButton, {}, QPoint(20, 8));
+  PaintCounter chart_paints, counter_paints;
+  Form1->Chart1->Widget()->installEventFilter(&chart_paints);
+  Form1->Label8->Widget()->installEventFilter(&counter_paints);
+  Start();
+  const std::vector<std::string> log = Log();
+  ASSERT_EQ(log.size(), 11u);
+  const int found = Form1->Series1->Count() - 1;  // the generation that reached 55
+  EXPECT_EQ(log[0], "第" + std::to_string(found) + "世代で最適解を得ました");
+  EXPECT_EQ(log[1], "");
+  EXPECT_EQ(log[2], "乱数シード=38339");
+  EXPECT_EQ(log[3], "");
+  EXPECT_EQ(log[4], "仕事数 = 6,機械数 = 6");
+  EXPECT_EQ(log[5], "");
+  EXPECT_EQ(log[6], "最良個体：");
+  EXPECT_EQ(log[7].size(), 72u);  // 36 genes, each a digit and a point
+  EXPECT_EQ(log[8], "(第" + std::to_string(found) + "世代)");
+  EXPECT_EQ(log[9], "");
+  EXPECT_EQ(log[10], "Job完了時刻(適合度) = 55");
+  EXPECT_LT(found, 200);
+  EXPECT_EQ(Form1->Series2->Count(), found + 1);
+  EXPECT_EQ(Form1->Series5->Count(), found + 1);
+  // Every generation was painted while the run held the thread.
+  EXPECT_GE(chart_paints.paints, found + 1);
+  EXPECT_GE(counter_paints.paints, found + 1);
+  // Ready for the next START.
+  EXPECT_TRUE(Form1->Button1->Enabled());
+  EXPECT_EQ(Form1->ProgressBar1->Position(), 0);
+  EXPECT_EQ(Form1->ProgressBar1->Max(), 200);
+  EXPECT_EQ(Form1->Label8->Caption(), "0");
+  EXPECT_EQ(Form1->Label10->Caption(), "200");
+  EXPECT_EQ(Form1->PageControl2->ActivePage(), Form1->TabSheet3);
+  EXPECT_EQ(JspProblem, nullptr);
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(RunControlTest, TheGanttChartsShowEveryOperationInItsJobsColour) {
+  Form1->RadioGroup1->SetItemIndex(0);
+  Start();
+  for (TGanttSeries* series : {Form1->Series3, Form1->Series4}) {
+    ASSERT_EQ(series->Count(), 2 + 36);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(series->Bar(i).Start, 1);
+      EXPECT_EQ(series->Bar(i).End, 1.0000001);
+      EXPECT_EQ(series->Bar(i).Label, "");
+      EXPECT_EQ(series->Bar(i).Color, clBtnFace);
+    }
+    EXPECT_EQ(series->Bar(0).Y, 0.5);
+    EXPECT_EQ(series->Bar(1).Y, 6.5);
+  }
+  // The job chart: row j + 1 holds job j's six operations, back to back.
+  double job_end[6] = {};
+  for (int i = 2; i < 38; ++i) {
+    const TGanttBar& bar = Form1->Series3->Bar(i);
+    const int job = (i - 2) / 6;
+    EXPECT_EQ(bar.Y, job + 1);
+    EXPECT_EQ(bar.Label, "JNo" + std::to_string(job));
+    EXPECT_EQ(bar.Color, JobColor(job));
+    EXPECT_GE(bar.Start, job_end[job]);
+    job_end[job] = bar.End;
+  }
+  EXPECT_EQ(*std::max_element(job_end, job_end + 6), 55);
+  // The machine chart: row m + 1 holds machine m's six operations, each in
+  // the colour of its job, so a job has one colour in both charts.
+  std::vector<TColor> job_colours;
+  for (int j = 0; j < 6; ++j) job_colours.push_back(JobColor(j));
+  for (int i = 2; i < 38; ++i) {
+    const TGanttBar& bar = Form1->Series4->Bar(i);
+    EXPECT_EQ(bar.Y, (i - 2) / 6 + 1);
+    EXPECT_EQ(bar.Label, "MNo" + std::to_string((i - 2) / 6));
+    EXPECT_NE(std::find(job_colours.begin(), job_colours.end(), bar.Color), job_colours.end());
+  }
+}
+
+TEST_F(RunControlTest, TheSameProblemWithoutTheBenchmarkSelectedRunsEveryGeneration) {
+  Form1->RadioGroup1->SetItemIndex(0);
+  Form1->RadioGroup1->SetItemIndex(-1);  // the grid stays; no optimum to stop at
+  Form1->Edit2->SetText("40");
+  Start();
+  EXPECT_EQ(Log()[0], "指定世代を終了しました");
+  EXPECT_EQ(Log()[4], "仕事数 = 6,機械数 = 6");
+  EXPECT_EQ(Form1->Series1->Count(), 41);
+  EXPECT_EQ(Form1->Label10->Caption(), "40");
+  EXPECT_EQ(Form1->ProgressBar1->Max(), 40);
+}
+
+TEST_F(RunControlTest, TwoRunsInARowStartAfreshWithANewSeed) {
+  SetBenchmark(1);
+  Form1->Edit2->SetText("20");
+  Start();
+  const std::vector<std::string> first = Log();
+  clock_ += 1;
+  Start();
+  const std::vector<std::string> second = Log();
+  EXPECT_EQ(Form1->Series1->Count(), 21);
+  EXPECT_EQ(Form1->Series3->Count(), 102);
+  EXPECT_EQ(second.size(), first.size());
+  EXPECT_NE(second[2], first[2]);  // another seed
+  // The same second gives the same seed, and the same run.
+  Start();
+  EXPECT_EQ(Log(), second);
+}
+
+TEST_F(RunControlTest, EnterInAFieldStartsTheRunWithoutItsExitCheck) {
+  SetBenchmark(0);
+  Form1->PageControl1->SetActivePage(Form1->TabSheet2);
+  TEdit* field = Form1->Edit2;
+  field->SetFocus();
+  static_cast<QLineEdit*>(field->Widget())->selectAll();
+  QTest::keyClicks(field->Widget(), "5");
+  QTest::keyClick(field->Widget(), Qt::Key_Return);
+  EXPECT_EQ(Form1->Series1->Count(), 6);
+  EXPECT_EQ(Form1->Label10->Caption(), "5");
+  EXPECT_TRUE(field->Focused());
+  EXPECT_TRUE(messages_.empty());
+}
+
+TEST_F(RunControlTest, ABadFieldStopsStartBeforeAnythingChanges) {
+  SetBenchmark(0);
+  Form1->Memo1->Lines.Add("kept");
+  Form1->Edit3->SetText("7");
+  Start();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"0≦CrossOver Rate≦1 にしてください"});
+  EXPECT_EQ(Log(), std::vector<std::string>{"kept"});
+  EXPECT_TRUE(Form1->Button1->Enabled());
+  Form1->Edit3->SetText("x");
+  messages_.clear();
+  Start();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"'x' は浮動小数点数ではありません."});
+  EXPECT_EQ(Log(), std::vector<std::string>{"kept"});
+}
+
+TEST_F(RunControlTest, ATournamentSizeThatIsNotANumberEndsTheProgramOnceTheRunBegins) {
+  SetBenchmark(0);
+  Form1->Edit6->SetText("ten");  // not checked: "Roulette" is selected
+  EXPECT_EXIT(
+      {
+        SetMessageBoxHook([](const ShownMessage& m) { std::fprintf(stderr, "[%s]\n", m.Text.c_str()); });
+        Form1->Button1->Click();
+      },
+      ::testing::ExitedWithCode(255), "\\[Memory Allocation Error!\\]");
+}
+
+}  // namespace
