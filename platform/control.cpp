@@ -62,6 +62,12 @@ void TControl::AppendTabChain(std::vector<QWidget*>& chain) const {
 
 TWinControl::TWinControl(TWinControl* parent, QWidget* widget) : TControl(parent, widget) {}
 
+// The children are destroyed after this part of their parent (by the
+// component owner); by then they must no longer reach the parent's list.
+TWinControl::~TWinControl() {
+  for (TControl* control : controls_) control->parent_ = nullptr;
+}
+
 void TWinControl::AppendTabChain(std::vector<QWidget*>& chain) const {
   TControl::AppendTabChain(chain);
   AppendChildrenTabChain(chain);

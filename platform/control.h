@@ -44,6 +44,7 @@ class TControl : public TComponent {
   TControl(TWinControl* parent, QWidget* widget);
 
  private:
+  friend class TWinControl;
   QWidget* widget_;
   TWinControl* parent_;
   int tab_order_ = 0;
@@ -52,6 +53,7 @@ class TControl : public TComponent {
 // A control that holds other controls.
 class TWinControl : public TControl {
  public:
+  ~TWinControl() override;
   const std::vector<TControl*>& Controls() const { return controls_; }
   // Where child controls are placed.
   virtual QWidget* ClientWidget() const { return Widget(); }
