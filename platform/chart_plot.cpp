@@ -312,7 +312,10 @@ void ChartPlot::ScrollTo(const QPoint& position) {
 
 void ChartPlot::wheelEvent(QWheelEvent* event) {
   const double notches = event->angleDelta().y() / 120.0;
-  if (notches == 0) return;
+  if (notches == 0) {
+    event->ignore();
+    return;
+  }
   const double factor = std::pow(kWheelZoomFactor, notches);
   const QPointF at = event->position();
   xAxis->scaleRange(factor, xAxis->pixelToCoord(at.x()));
