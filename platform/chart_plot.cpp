@@ -105,8 +105,8 @@ void ChartPlot::SetUpLayout() {
   body_->addElement(0, 0, plot_area);
   body_->addElement(0, 1, right_legend_column_);
   body_->setColumnStretchFactors({1, kShrinkStretch});
-  // An empty slot keeps one cell: without any, it would not let the plot
-  // layout grow wider or taller than nothing.
+  // Every slot keeps at least one (empty) cell: a grid without cells has a
+  // maximum size of zero, which would cap the plot layout's width.
   title_row_->expandTo(1, 1);
   // A legend at the top stands centred, one at the right at the top.
   top_legend_row_->expandTo(1, 3);
