@@ -73,6 +73,10 @@ void TChartSeries::SetShowInLegend(bool show) {
   chart_->impl_->plot->SetInLegend(plot_->plottable, show);
 }
 
+// New data shows at the next repaint at the latest: when the event loop runs
+// again, if no Refresh came first.
+void TChartSeries::Changed() { chart_->impl_->plot->replot(QCustomPlot::rpQueuedReplot); }
+
 // A series without points (a Gantt series) ignores them.
 void TChartSeries::AddPoint(double, double, const std::string&, TColor) {}
 
@@ -81,8 +85,12 @@ TFastLineSeries::TFastLineSeries(TChart* chart)
 
 void TFastLineSeries::AddPoint(double x, double y, const std::string& label, TColor color) {
   GraphOf(plot_)->Add({x, y, label, color});
+  Changed();
 }
-void TFastLineSeries::Clear() { GraphOf(plot_)->Clear(); }
+void TFastLineSeries::Clear() {
+  GraphOf(plot_)->Clear();
+  Changed();
+}
 int TFastLineSeries::Count() const { return GraphOf(plot_)->Count(); }
 const TChartPoint& TFastLineSeries::Point(int index) const { return GraphOf(plot_)->Point(index); }
 void TFastLineSeries::SetLineVisible(bool visible) { plot_->plottable->setVisible(visible); }
@@ -94,8 +102,12 @@ TGanttSeries::TGanttSeries(TChart* chart)
 
 void TGanttSeries::AddGanttBar(double start, double end, double y, const std::string& label, TColor color) {
   GanttOf(plot_)->Add({start, end, y, label, color});
+  Changed();
 }
-void TGanttSeries::Clear() { GanttOf(plot_)->Clear(); }
+void TGanttSeries::Clear() {
+  GanttOf(plot_)->Clear();
+  Changed();
+}
 int TGanttSeries::Count() const { return GanttOf(plot_)->Count(); }
 const TGanttBar& TGanttSeries::Bar(int index) const { return GanttOf(plot_)->Bar(index); }
 

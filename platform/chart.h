@@ -58,6 +58,8 @@ class TChartSeries : public TComponent {
  protected:
   TChartSeries(TChart* chart, Plot* plot);
   ~TChartSeries() override;
+  // Asks the chart to show changed data.
+  void Changed();
   Plot* plot_;
 
  private:

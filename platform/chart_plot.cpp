@@ -210,9 +210,17 @@ void ChartPlot::FollowWidgetSize() {
   if (viewport() != rect()) setViewport(rect());
 }
 
+// A chart nobody can see (on a hidden page, or in a window never shown)
+// only lays out its axes now; it is drawn once the event loop runs again,
+// not for every repaint asked of it.
 void ChartPlot::Redraw() {
   FollowWidgetSize();
-  replot(rpImmediateRefresh);
+  if (isVisible()) {
+    replot(rpImmediateRefresh);
+  } else {
+    updateLayout();
+    replot(rpQueuedReplot);
+  }
 }
 
 QImage ChartPlot::Picture() {

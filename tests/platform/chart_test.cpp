@@ -184,7 +184,9 @@ TEST_F(ChartTest, AxesStayValidWithoutDataOrWithASingleValue) {
   EXPECT_GT(chart_->LeftAxisRange().Max, 60);
 }
 
-TEST_F(ChartTest, AddingDataChangesNothingShownUntilTheNextRefresh) {
+// Adding data paints nothing by itself; Refresh paints at once, without the
+// event loop, and otherwise the data shows when the event loop runs again.
+TEST_F(ChartTest, NewDataShowsAtTheNextRefreshOrWhenTheEventLoopRuns) {
   auto* series = new TFastLineSeries(chart_);
   series->AddPoint(0, 0, "0");
   series->AddPoint(10, 10, "10");
@@ -202,13 +204,17 @@ TEST_F(ChartTest, AddingDataChangesNothingShownUntilTheNextRefresh) {
   chart_->Widget()->installEventFilter(&counter);
 
   series->AddPoint(20, 30, "20");
-  QCoreApplication::processEvents();
   EXPECT_EQ(paints, 0);
   EXPECT_EQ(chart_->BottomAxisRange().Max, 10);
-
   chart_->Refresh();  // no event processing: it paints by itself
   EXPECT_EQ(paints, 1);
   EXPECT_EQ(chart_->BottomAxisRange().Max, 20);
+
+  series->AddPoint(40, 30, "40");
+  EXPECT_EQ(chart_->BottomAxisRange().Max, 20);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(chart_->BottomAxisRange().Max, 40);
+  EXPECT_GE(paints, 2);
   chart_->Widget()->removeEventFilter(&counter);
 }
 
