@@ -82,6 +82,12 @@ class TForm1 : public TForm {
   void Edit5Exit(TObject* Sender);
   void RadioGroup2Click(TObject* Sender);
   void Edit6Exit(TObject* Sender);
+  void CopyToClipBoad1Click(TObject* Sender);
+  void CopyToClipBoad2Click(TObject* Sender);
+  void SavaAsBitMap1Click(TObject* Sender);
+  void SaveAsBitMap1Click(TObject* Sender);
+  void CopyToClipBoad3Click(TObject* Sender);
+  void SaveAsBitMap2Click(TObject* Sender);
 };
 
 extern TForm1* Form1;  // the main window, for as long as the program runs

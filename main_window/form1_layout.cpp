@@ -223,6 +223,12 @@ TForm1::TForm1() {
   Edit5->OnExit = [this](TObject* sender) { Edit5Exit(sender); };
   RadioGroup2->OnClick = [this](TObject* sender) { RadioGroup2Click(sender); };
   Edit6->OnExit = [this](TObject* sender) { Edit6Exit(sender); };
+  CopyToClipBoad1->OnClick = [this](TObject* sender) { CopyToClipBoad1Click(sender); };
+  CopyToClipBoad2->OnClick = [this](TObject* sender) { CopyToClipBoad2Click(sender); };
+  SavaAsBitMap1->OnClick = [this](TObject* sender) { SavaAsBitMap1Click(sender); };
+  SaveAsBitMap1->OnClick = [this](TObject* sender) { SaveAsBitMap1Click(sender); };
+  CopyToClipBoad3->OnClick = [this](TObject* sender) { CopyToClipBoad3Click(sender); };
+  SaveAsBitMap2->OnClick = [this](TObject* sender) { SaveAsBitMap2Click(sender); };
 
   Button1->SetFocus();
 }
