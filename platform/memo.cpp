@@ -1,12 +1,44 @@
 #include "platform/memo.h"
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 #include "platform/qt_bridge.h"
 
 namespace {
 
-QPlainTextEdit* Box(QWidget* widget) { return static_cast<QPlainTextEdit*>(widget); }
+// The text box; it takes the memo's lines in one piece when it shows them.
+class MemoBox : public QPlainTextEdit {
+ public:
+  explicit MemoBox(QWidget* parent) : QPlainTextEdit(parent) {}
+
+  // Marks the text as changed; it is taken over when the event loop runs,
+  // unless a repaint comes first.
+  void Changed(const TMemoLines* lines) {
+    lines_ = lines;
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, [this] { TakeOver(); }, Qt::QueuedConnection);
+  }
+
+  // Replaces the document's text in place, which leaves the frame and the
+  // scroll bar alone unless the text's height changes what they show.
+  void TakeOver() {
+    if (!pending_) return;
+    pending_ = false;
+    QTextCursor cursor(document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(ToQString(lines_->Text()));
+    moveCursor(QTextCursor::End);
+    ensureCursorVisible();
+  }
+
+ private:
+  const TMemoLines* lines_ = nullptr;
+  bool pending_ = false;
+};
+
+MemoBox* Box(QWidget* widget) { return static_cast<MemoBox*>(widget); }
 
 // Number of characters (code points) of a UTF-8 text.
 std::size_t CharacterCount(const std::string& text) {
@@ -26,9 +58,10 @@ std::string FirstCharacters(const std::string& text, std::size_t characters) {
 
 }  // namespace
 
-TMemo::TMemo(TWinControl* parent) : TControl(parent, new QPlainTextEdit(parent->ClientWidget())) {
-  QPlainTextEdit* box = Box(Widget());
+TMemo::TMemo(TWinControl* parent) : TControl(parent, new MemoBox(parent->ClientWidget())) {
+  MemoBox* box = Box(Widget());
   box->setReadOnly(true);
+  box->setUndoRedoEnabled(false);
   box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -37,10 +70,20 @@ TMemo::TMemo(TWinControl* parent) : TControl(parent, new QPlainTextEdit(parent->
   box->setTabChangesFocus(true);
 }
 
+// Paints the text at once; Qt paints the frame and the scroll bar with it
+// when they changed.
+void TMemo::Refresh() {
+  MemoBox* box = Box(Widget());
+  box->TakeOver();
+  box->viewport()->repaint();
+}
+
+void TMemo::LinesChanged() { Box(Widget())->Changed(&Lines); }
+
 void TMemoLines::Clear() {
   lines_.clear();
   length_ = 0;
-  Box(memo_->Widget())->clear();
+  memo_->LinesChanged();
 }
 
 void TMemoLines::Add(const std::string& line) {
@@ -53,7 +96,7 @@ void TMemoLines::Add(const std::string& line) {
   }
   length_ += (lines_.empty() ? 0 : 1) + CharacterCount(kept);
   lines_.push_back(kept);
-  Box(memo_->Widget())->appendPlainText(ToQString(kept));
+  memo_->LinesChanged();
 }
 
 std::string TMemoLines::Text() const {

@@ -28,16 +28,20 @@ class TMemoLines {
   std::size_t length_ = 0;  // characters held, line breaks included
 };
 
+// The box shows the lines when it is repainted (Refresh) or, at the latest,
+// when the event loop runs again, scrolled to the last line.
 class TMemo : public TControl {
  public:
   explicit TMemo(TWinControl* parent);
 
   void SetMaxLength(int max_length) { max_length_ = max_length; }
   int MaxLength() const { return max_length_; }
+  void Refresh() override;
 
   TMemoLines Lines{this};
 
  private:
   friend class TMemoLines;
+  void LinesChanged();
   int max_length_ = 0;  // 0: no limit
 };

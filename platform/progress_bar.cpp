@@ -19,9 +19,6 @@ int TProgressBar::Max() const { return Bar(Widget())->maximum(); }
 void TProgressBar::SetMax(int max) { Bar(Widget())->setMaximum(max); }
 int TProgressBar::Position() const { return Bar(Widget())->value(); }
 
-void TProgressBar::SetPosition(int position) {
-  if (position == Bar(Widget())->value()) return;
-  Bar(Widget())->setValue(position);
-  // No message loop runs during a run, so paint the new position now.
-  Widget()->repaint();
-}
+// QProgressBar repaints at once, without the message loop, whenever a new
+// value changes what it shows, so every position shows even during a run.
+void TProgressBar::SetPosition(int position) { Bar(Widget())->setValue(position); }
