@@ -74,6 +74,7 @@ class TForm1 : public TForm {
 
   // Event handlers.
   void RadioGroup1Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
 };
 
 extern TForm1* Form1;  // the main window, for as long as the program runs

@@ -215,6 +215,7 @@ TForm1::TForm1() {
   PageControl2->SetActivePage(TabSheet3);
 
   RadioGroup1->OnClick = [this](TObject* sender) { RadioGroup1Click(sender); };
+  Button2->OnClick = [this](TObject* sender) { Button2Click(sender); };
 
   Button1->SetFocus();
 }

@@ -1,8 +1,10 @@
 #include "init/problem_file.h"
 
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "benchmarks/benchmark_instances.h"
 #include "main_window/benchmark_select.h"
 #include "platform/conversions.h"
+#include "platform/dialogs.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -165,6 +168,76 @@ TEST_F(ProblemFileTest, TheBenchmarkFilesGiveTheBenchmarkGrids) {
       for (int k = 0; k < instance.MachineNum; ++k)
         EXPECT_EQ(Form1->StringGrid2->Cell(k, j), benchmark[j][k]) << files[index] << " " << k << "," << j;
   }
+}
+
+// The "Read File" button, clicked where a person would.
+class ReadFileButtonTest : public ProblemFileTest {
+ protected:
+  void SetUp() override {
+    ProblemFileTest::SetUp();
+    SetFileDialogHook([this](const FileDialogRequest& request) {
+      requests_.push_back(request);
+      return answer_;
+    });
+    Form1->RadioGroup1->SetItemIndex(1);  // the 10 x 10 benchmark
+  }
+
+  static void ClickReadFile() { QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton); }
+
+  static void ExpectTheBenchmarkStill() {
+    EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), 1);
+    EXPECT_EQ(Form1->StringGrid2->RowCount(), 10);
+    EXPECT_EQ(Form1->StringGrid2->ColCount(), 10);
+    EXPECT_EQ(Form1->StringGrid2->Cell(0, 0), "0,29,");
+    EXPECT_EQ(Form1->StringGrid2->Cell(9, 9), "7,45,");
+  }
+
+  std::optional<std::string> answer_;
+  std::vector<FileDialogRequest> requests_;
+};
+
+TEST_F(ReadFileButtonTest, ReadsTheChosenFileAndSelectsNoBenchmark) {
+  answer_ = WriteFile("[4,5,6,7,]\n[8,9,]\n");
+  ClickReadFile();
+  ASSERT_EQ(requests_.size(), 1u);
+  EXPECT_FALSE(requests_[0].Save);
+  EXPECT_EQ(requests_[0].Filter, "問題データファイル|*.dat|テキストファイル|*.txt|すべてのファイル|*.*");
+  EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), -1);
+  EXPECT_EQ(Form1->StringGrid2->RowCount(), 2);
+  EXPECT_EQ(Form1->StringGrid2->ColCount(), 1);
+  EXPECT_EQ(Form1->StringGrid2->Cell(0, 0), "4,5,");
+  EXPECT_EQ(Form1->StringGrid2->Cell(1, 0), "6,7,");
+  EXPECT_EQ(Form1->StringGrid2->Cell(0, 1), "8,9,");
+  EXPECT_EQ(Form1->StringGrid2->Cell(1, 1), "2,90,");  // the benchmark's, out of view
+  EXPECT_TRUE(messages_.empty());
+  // The dialog offers the file again next time.
+  ClickReadFile();
+  EXPECT_EQ(requests_.back().FileName, *answer_);
+}
+
+TEST_F(ReadFileButtonTest, NoFileToReadChangesNothingAndSaysNothing) {
+  const struct {
+    const char* label;
+    std::optional<std::string> answer;
+  } cases[] = {
+      {"cancel", std::nullopt},
+      {"a name that does not exist", dir_.filePath("missing.dat").toStdString()},
+      {"a folder", dir_.path().toStdString()},
+  };
+  for (const auto& c : cases) {
+    answer_ = c.answer;
+    ClickReadFile();
+    ExpectTheBenchmarkStill();
+    EXPECT_TRUE(messages_.empty()) << c.label;
+  }
+  EXPECT_EQ(requests_.size(), 3u);
+}
+
+TEST_F(ReadFileButtonTest, ARefusedFileKeepsTheBenchmarkSelected) {
+  answer_ = WriteFile("[1,2,]\n[12345678901,3,]\n");
+  ClickReadFile();
+  ExpectTheBenchmarkStill();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kTooManyDigitsMessage});
 }
 
 }  // namespace
