@@ -146,7 +146,8 @@ TEST_F(ProblemFileTest, AProblemBeyondTheTablesFillsTheGrid) {
   EXPECT_EQ(Form1->StringGrid2->RowCount(), 120);
   EXPECT_EQ(Form1->StringGrid2->ColCount(), 70);
   for (int j : {0, 49, 50, 119})
-    for (int k : {0, 49, 50, 69}) EXPECT_EQ(Form1->StringGrid2->Cell(k, j), IntToStr(j) + "," + IntToStr(k) + ",");
+    for (int k : {0, 49, 50, 69})
+      EXPECT_EQ(Form1->StringGrid2->Cell(k, j), IntToStr(j) + "," + IntToStr(k) + ",") << k << "," << j;
   EXPECT_EQ(Form1->StringGrid2->Cell(70, 0), "");
   EXPECT_EQ(Form1->StringGrid2->Cell(0, 120), "");
 }
