@@ -75,6 +75,7 @@ class TForm1 : public TForm {
   // Event handlers.
   void Button1Click(TObject* Sender);
   void RadioGroup1Click(TObject* Sender);
+  void Button2Click(TObject* Sender);
   void Edit1Exit(TObject* Sender);
   void Edit2Exit(TObject* Sender);
   void Edit3Exit(TObject* Sender);

@@ -216,6 +216,7 @@ TForm1::TForm1() {
 
   Button1->OnClick = [this](TObject* sender) { Button1Click(sender); };
   RadioGroup1->OnClick = [this](TObject* sender) { RadioGroup1Click(sender); };
+  Button2->OnClick = [this](TObject* sender) { Button2Click(sender); };
   Edit1->OnExit = [this](TObject* sender) { Edit1Exit(sender); };
   Edit2->OnExit = [this](TObject* sender) { Edit2Exit(sender); };
   Edit3->OnExit = [this](TObject* sender) { Edit3Exit(sender); };
