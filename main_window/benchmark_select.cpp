@@ -5,8 +5,10 @@
 #include "platform/conversions.h"
 
 void SetBenchmark(std::int32_t index) {
-  if (index < 0 || index >= kBenchmarkCount) return;
-  const BenchmarkInstance& instance = kBenchmarkInstances[index];
+  if (index >= 0 && index < kBenchmarkCount) ShowProblemInGrid(kBenchmarkInstances[index]);
+}
+
+void ShowProblemInGrid(const BenchmarkInstance& instance) {
   TStringGrid* grid = Form1->StringGrid2;
   grid->SetRowCount(instance.JobNum);
   grid->SetColCount(instance.MachineNum);

@@ -30,9 +30,19 @@ void SeedRandom(std::uint32_t seed) {
   RandomDraw();
 }
 
+namespace {
+std::optional<std::int32_t> fixed_seed;
+}  // namespace
+
+void SetFixedSeed(std::optional<std::int32_t> seed) { fixed_seed = seed; }
+
 void SetRandomSeed() {
-  auto t = static_cast<std::uint32_t>(CalendarSeconds());
-  for (int i = 0; i < 5; ++i) t = t * 1664525u + 1013904223u;
-  RandomSeed = std::int32_t((t & 0x7FFFFFFFu) % 60000u);
+  if (fixed_seed) {
+    RandomSeed = *fixed_seed;
+  } else {
+    auto t = static_cast<std::uint32_t>(CalendarSeconds());
+    for (int i = 0; i < 5; ++i) t = t * 1664525u + 1013904223u;
+    RandomSeed = std::int32_t((t & 0x7FFFFFFFu) % 60000u);
+  }
   SeedRandom(std::uint32_t(RandomSeed));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 extern std::uint32_t RandomState;  // the generator state, modulo 2^32
 extern std::int32_t RandomSeed;    // the seed of the current or last run, 0 ... 59999
@@ -49,3 +50,7 @@ void SeedRandom(std::uint32_t seed);
 // Derives the run's seed from the calendar clock, stores it in RandomSeed
 // and installs it. Runs started within the same second get the same seed.
 void SetRandomSeed();
+
+// While set, SetRandomSeed installs this seed (0 ... 59999) in place of the
+// clock-derived one: the batch program's --seed. Empty: the clock again.
+void SetFixedSeed(std::optional<std::int32_t> seed);

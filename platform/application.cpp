@@ -48,6 +48,12 @@ void TApplication::Run(TForm* main_form) {
   qt_application_->exec();
 }
 
+void SilencePlatformWarnings() {
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+  });
+}
+
 std::string ApplicationTitle() {
   QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   const auto point = name.indexOf(QLatin1Char('.'));

@@ -27,6 +27,10 @@ class TApplication {
 
 extern TApplication* Application;
 
+// Keeps Qt's own warnings off standard error, for a program whose standard
+// error carries only its own messages.
+void SilencePlatformWarnings();
+
 // The program file's name up to its first point, letters after the first in
 // lower case.
 std::string ApplicationTitle();

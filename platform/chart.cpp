@@ -150,32 +150,47 @@ void TChart::CopyBitmapToClipboard() {
   if (!clipboard || clipboard->image().isNull()) throw EClipboardException("クリップボードを開くことができません");
 }
 
-// Qt writes a 32-bit picture as a 24-bit BMP. The file is written in full
-// under a temporary name and then renamed, so a failure leaves no file (or the
-// old one) behind.
-void TChart::SaveBitmapFile(const std::string& file_name) {
-  QByteArray bitmap;
-  QBuffer buffer(&bitmap);
+namespace {
+
+// The picture encoded in memory, then written in full under a temporary name
+// and renamed, so a failure leaves no file (or the old one) behind.
+void SavePicture(const QImage& picture, const char* format, const std::string& file_name) {
+  QByteArray encoded;
+  QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
-  const bool encoded = impl_->plot->Picture().save(&buffer, "BMP");
+  const bool done = picture.save(&buffer, format);
 
   QSaveFile file(ToQString(file_name));
   // Without the right to create files beside it, an existing file is
   // overwritten in place.
   file.setDirectWriteFallback(true);
-  if (!encoded || !file.open(QIODevice::WriteOnly) || file.write(bitmap) != bitmap.size() || !file.commit()) {
+  if (!done || !file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit()) {
     throw EFCreateError(FormatMessage("ファイル %s を作成できません", file_name));
   }
 }
 
+}  // namespace
+
+// Qt writes a 32-bit picture as a 24-bit BMP.
+void TChart::SaveBitmapFile(const std::string& file_name) { SavePicture(impl_->plot->Picture(), "BMP", file_name); }
+void TChart::SavePngFile(const std::string& file_name) { SavePicture(impl_->plot->Picture(), "PNG", file_name); }
+
 TAxisRange TChart::BottomAxisRange() const {
+  impl_->plot->EnsureLaidOut();
   const QCPRange range = impl_->plot->xAxis->range();
   return {range.lower, range.upper};
 }
 TAxisRange TChart::LeftAxisRange() const {
+  impl_->plot->EnsureLaidOut();
   const QCPRange range = impl_->plot->yAxis->range();
   return {range.lower, range.upper};
 }
-std::vector<std::string> TChart::BottomAxisLabels() const { return ToStrings(impl_->plot->BottomLabels().ShownLabels()); }
-std::vector<std::string> TChart::LeftAxisLabels() const { return ToStrings(impl_->plot->LeftLabels().ShownLabels()); }
+std::vector<std::string> TChart::BottomAxisLabels() const {
+  impl_->plot->EnsureLaidOut();
+  return ToStrings(impl_->plot->BottomLabels().ShownLabels());
+}
+std::vector<std::string> TChart::LeftAxisLabels() const {
+  impl_->plot->EnsureLaidOut();
+  return ToStrings(impl_->plot->LeftLabels().ShownLabels());
+}
 std::vector<std::string> TChart::LegendEntries() const { return ToStrings(impl_->plot->LegendEntries()); }

@@ -133,6 +133,8 @@ class TChart : public TControl {
   // "ファイル %s を作成できません" (the full name) and writes nothing when the
   // file cannot be created.
   void SaveBitmapFile(const std::string& file_name);
+  // The same picture as a PNG file, with the same failure.
+  void SavePngFile(const std::string& file_name);
 
   // What the axes show now (for tests and export).
   TAxisRange BottomAxisRange() const;

@@ -151,6 +151,7 @@ void ChartPlot::ApplyAutomaticRanges() {
 }
 
 void ChartPlot::updateLayout() {
+  layout_stale_ = false;
   ArrangeTitleAndLegend();
   if (!zoomed_) ApplyAutomaticRanges();
   QCustomPlot::updateLayout();
@@ -210,17 +211,23 @@ void ChartPlot::FollowWidgetSize() {
   if (viewport() != rect()) setViewport(rect());
 }
 
-// A chart nobody can see (on a hidden page, or in a window never shown)
-// only lays out its axes now; it is drawn once the event loop runs again,
-// not for every repaint asked of it.
+// A chart nobody can see (on a hidden page, or in a window never shown) is
+// drawn once the event loop runs again, not for every repaint asked of it;
+// its axes are laid out when they are asked for.
 void ChartPlot::Redraw() {
-  FollowWidgetSize();
   if (isVisible()) {
+    FollowWidgetSize();
     replot(rpImmediateRefresh);
   } else {
-    updateLayout();
+    layout_stale_ = true;
     replot(rpQueuedReplot);
   }
+}
+
+void ChartPlot::EnsureLaidOut() {
+  if (!layout_stale_) return;
+  FollowWidgetSize();
+  updateLayout();
 }
 
 QImage ChartPlot::Picture() {

@@ -39,6 +39,8 @@ class ChartPlot : public QCustomPlot {
   void UndoZoom() { zoomed_ = false; }
   // Replots and repaints the widget before returning.
   void Redraw();
+  // Brings the axes up to the data of the last Redraw of a hidden chart.
+  void EnsureLaidOut();
   // The chart as the widget shows it, in a picture of the widget's size.
   QImage Picture();
 
@@ -76,6 +78,7 @@ class ChartPlot : public QCustomPlot {
   QCPLayoutGrid* top_legend_row_;
   QCPLayoutGrid* body_;
   QCPLayoutGrid* right_legend_column_;
+  bool layout_stale_ = false;  // a hidden chart was asked to redraw
   bool title_visible_ = true;
   bool legend_visible_ = true;
   TLegendAlignment legend_alignment_ = TLegendAlignment::Right;

@@ -71,9 +71,11 @@ TMemo::TMemo(TWinControl* parent) : TControl(parent, new MemoBox(parent->ClientW
 }
 
 // Paints the text at once; Qt paints the frame and the scroll bar with it
-// when they changed.
+// when they changed. A box nobody can see takes its text over when the event
+// loop runs.
 void TMemo::Refresh() {
   MemoBox* box = Box(Widget());
+  if (!box->isVisible()) return;
   box->TakeOver();
   box->viewport()->repaint();
 }

@@ -1,0 +1,111 @@
+#include "batch/batch_output.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+namespace {
+
+const char* const kBenchmarkNames[] = {"ft06", "ft10", "ft20"};
+const char* const kSelectionNames[] = {"roulette", "tournament", "random"};
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+std::string ProblemName(const BatchOptions& options) {
+  return options.source == ProblemSource::Benchmark ? kBenchmarkNames[options.benchmark] : options.problem_path;
+}
+
+}  // namespace
+
+std::string FloatText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", value);
+  return text;
+}
+
+Summary Summarize(const std::vector<RunResult>& runs) {
+  std::vector<int> bests;
+  for (const RunResult& run : runs) bests.push_back(run.best);
+  std::sort(bests.begin(), bests.end());
+  const std::size_t n = bests.size();
+  Summary summary{};
+  summary.best = bests.front();
+  summary.worst = bests.back();
+  summary.median = n % 2 ? bests[n / 2] : (bests[n / 2 - 1] + bests[n / 2]) / 2.0;
+  summary.mean = std::accumulate(bests.begin(), bests.end(), 0.0) / double(n);
+  summary.reached = int(std::count_if(runs.begin(), runs.end(), [](const RunResult& r) { return r.optimum_reached; }));
+  return summary;
+}
+
+void WriteLog(std::ostream& out, const RunResult& run) {
+  for (const std::string& line : run.log) out << line << '\n';
+}
+
+void WriteTable(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
+  const bool benchmark = options.source == ProblemSource::Benchmark;
+  out << " seed   best  generation  optimum\n";
+  for (const RunResult& run : runs) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%5d %6d %11d  %s\n", run.seed, run.best, run.generation,
+                  benchmark ? (run.optimum_reached ? "yes" : "no") : "-");
+    out << line;
+  }
+  const Summary s = Summarize(runs);
+  out << "runs " << runs.size() << ": best " << s.best << ", median " << Fixed(s.median, 1) << ", mean "
+      << Fixed(s.mean, 2) << ", worst " << s.worst;
+  if (benchmark) out << "; optimum reached in " << s.reached << " of " << runs.size();
+  out << '\n';
+}
+
+void WriteTrace(std::ostream& out, const std::vector<RunResult>& runs) {
+  out << "seed,generation,best,average\n";
+  for (const RunResult& run : runs)
+    for (const GenerationPoint& point : run.trace)
+      out << run.seed << ',' << point.generation << ',' << point.best << ',' << FloatText(point.average) << '\n';
+}
+
+void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
+  out << "{\n  \"problem\": " << JsonString(ProblemName(options)) << ",\n";
+  out << "  \"parameters\": {\"population\": " << JsonString(options.population)
+      << ", \"generations\": " << JsonString(options.generations) << ", \"crossover\": " << JsonString(options.crossover)
+      << ", \"mutation\": " << JsonString(options.mutation) << ", \"elite\": " << JsonString(options.elite)
+      << ", \"selection\": " << JsonString(kSelectionNames[options.selection])
+      << ", \"tournament\": " << JsonString(options.tournament) << "},\n";
+  out << "  \"runs\": [";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const RunResult& run = runs[i];
+    out << (i ? ",\n" : "\n") << "    {\"seed\": " << run.seed << ", \"best\": " << run.best
+        << ", \"generation\": " << run.generation << ", \"optimum_reached\": " << (run.optimum_reached ? "true" : "false")
+        << ",\n     \"log\": [";
+    for (std::size_t k = 0; k < run.log.size(); ++k) out << (k ? ", " : "") << JsonString(run.log[k]);
+    out << "],\n     \"trace\": [";
+    for (std::size_t k = 0; k < run.trace.size(); ++k)
+      out << (k ? ", " : "") << '[' << run.trace[k].best << ", " << FloatText(run.trace[k].average) << ']';
+    out << "]}";
+  }
+  const Summary s = Summarize(runs);
+  out << "\n  ],\n  \"summary\": {\"runs\": " << runs.size() << ", \"best\": " << s.best << ", \"median\": "
+      << FloatText(s.median) << ", \"mean\": " << FloatText(s.mean) << ", \"worst\": " << s.worst
+      << ", \"optimum_reached\": " << s.reached << "}\n}\n";
+}

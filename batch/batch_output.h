@@ -1,0 +1,28 @@
+// What corvane-batch writes: the log of one run, the table and summary of
+// several, the CSV trace and the JSON document.
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "batch/batch_run.h"
+
+// The window's log after the run, line for line.
+void WriteLog(std::ostream& out, const RunResult& run);
+// A line per run and the summary.
+void WriteTable(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs);
+// seed,generation,best,average for every generation of every run.
+void WriteTrace(std::ostream& out, const std::vector<RunResult>& runs);
+void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs);
+
+// The numbers of the summary.
+struct Summary {
+  int best, worst;
+  double median, mean;
+  int reached;  // runs that reached the benchmark's optimum
+};
+Summary Summarize(const std::vector<RunResult>& runs);
+
+// A 32-bit float's value with the digits that give it back exactly.
+std::string FloatText(double value);

@@ -1,0 +1,21 @@
+// corvane-batch: Corvane's runs from the command line, many seeds at once.
+#include <cstdlib>
+#include <iostream>
+
+#include "batch/batch_program.h"
+#include "main_window/form1.h"
+#include "platform/application.h"
+
+int main(int argc, char** argv) {
+  // The window is built but never shown: no display is needed.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  SilencePlatformWarnings();
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  TApplication application(argc, argv);
+  application.Initialize();
+  Form1 = new TForm1;
+  const int status = RunBatchProgram(args, std::cout, std::cerr);
+  delete Form1;
+  Form1 = nullptr;
+  return status;
+}

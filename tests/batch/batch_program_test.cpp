@@ -1,0 +1,210 @@
+#include "batch/batch_program.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+
+#include "batch/instance_file.h"
+#include "init/problem_file.h"
+#include "main_window/benchmark_select.h"
+#include "platform/clock.h"
+#include "platform/text_file.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome Batch(const std::vector<std::string>& args) {
+  std::ostringstream out, err;
+  const int status = RunBatchProgram(args, out, err);
+  return {status, out.str(), err.str()};
+}
+
+// The real program, as a person starts it.
+Outcome BatchProgram(const QStringList& args) {
+  QProcess process;
+  process.start(CORVANE_BATCH_PROGRAM, args);
+  process.waitForFinished(120000);
+  return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+          process.readAllStandardError().toStdString()};
+}
+
+std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+
+using BatchProgramTest = WindowTest;
+
+TEST_F(BatchProgramTest, ARunGivesTheLogOfTheSameRunInTheWindow) {
+  // 2026-01-01 00:00:00 UTC gives the window the seed 38339.
+  SetCalendarClock([] { return std::int64_t(1766400000); });
+  const struct { int benchmark; std::vector<std::string> args; } cases[] = {
+      {0, {"--benchmark", "ft06"}},
+      {1, {"--benchmark", "ft10", "--population", "30", "--generations", "40", "--selection", "tournament",
+           "--tournament", "5", "--elite", "0.1"}},
+      {2, {"--benchmark", "ft20", "--generations", "25", "--crossover", "0.9", "--mutation", "0.05",
+           "--selection", "random"}},
+  };
+  for (const auto& c : cases) {
+    // The window: the benchmark clicked, the fields typed, START.
+    Form1->RadioGroup1->SetItemIndex(-1);
+    Form1->RadioGroup1->SetItemIndex(c.benchmark);
+    std::vector<std::string> args = c.args;
+    auto field = [&](const char* option, TEdit* edit, const char* default_text) {
+      const auto at = std::find(args.begin(), args.end(), option);
+      edit->SetText(at == args.end() ? default_text : *(at + 1));
+    };
+    field("--population", Form1->Edit1, "50");
+    field("--generations", Form1->Edit2, "200");
+    field("--crossover", Form1->Edit3, "0.6");
+    field("--mutation", Form1->Edit4, "0.02");
+    field("--elite", Form1->Edit5, "0.03");
+    field("--tournament", Form1->Edit6, "10");
+    const auto method = std::find(args.begin(), args.end(), "--selection");
+    Form1->RadioGroup2->SetItemIndex(method == args.end() ? 0 : *(method + 1) == "tournament" ? 1 : 2);
+    Form1->Button1->Click();
+    std::string window_log;
+    for (int i = 0; i < Form1->Memo1->Lines.Count(); ++i) window_log += Form1->Memo1->Lines[i] + "\n";
+
+    args.insert(args.end(), {"--seed", "38339"});
+    const Outcome batch = Batch(args);
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.out, window_log) << c.benchmark;
+    EXPECT_EQ(batch.err, "");
+  }
+}
+
+TEST_F(BatchProgramTest, ARefusalSaysWhatTheWindowSaysAndExitsWithTwo) {
+  const struct { std::vector<std::string> args; const char* message; } cases[] = {
+      {{"--benchmark", "ft06", "--population", "0"}, "0 < Population Size にしてください\n"},
+      {{"--benchmark", "ft06", "--generations", "0", "--runs", "4", "--jobs", "2"}, "0 < Generation Size にしてください\n"},
+      {{"--benchmark", "ft06", "--mutation", "x"}, "'x' は浮動小数点数ではありません.\n"},
+      {{"--benchmark", "ft06", "--selection", "tournament", "--tournament", "51"},
+       "Turnament Size ≦PopulationSize にしてください\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Batch(c.args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, c.message);
+    EXPECT_EQ(outcome.out, "");
+  }
+  // The program itself writes nothing else.
+  const Outcome program = BatchProgram({"--benchmark", "ft06", "--elite", "2"});
+  EXPECT_EQ(program.status, 2);
+  EXPECT_EQ(program.err, "0≦Elite Rate≦1 にしてください\n");
+  EXPECT_EQ(program.out, "");
+}
+
+TEST_F(BatchProgramTest, ABadCommandLineIsRefusedWithItsReason) {
+  const struct { std::vector<std::string> args; const char* reason; } cases[] = {
+      {{}, "choose a problem: --benchmark, --file or --instance"},
+      {{"--benchmark", "ft99"}, "--benchmark is ft06, ft10 or ft20, not 'ft99'"},
+      {{"--benchmark", "ft06", "--file", "x"}, "choose one problem: --benchmark, --file or --instance"},
+      {{"--benchmark", "ft06", "--seed", "60000"}, "--seed needs a whole number from 0 to 59999, not '60000'"},
+      {{"--benchmark", "ft06", "--runs"}, "--runs needs a value"},
+      {{"--benchmark", "ft06", "--colour"}, "unknown option '--colour'"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Batch(c.args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, std::string("corvane-batch: ") + c.reason + "\nTry 'corvane-batch --help'.\n");
+  }
+  const Outcome help = Batch({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("--write-problem-file OUT"), std::string::npos);
+}
+
+TEST_F(BatchProgramTest, SeveralRunsGiveTheSameResultsWhateverTheNumberOfProcesses) {
+  QTemporaryDir folder;
+  const QString trace1 = folder.filePath("one.csv"), trace4 = folder.filePath("four.csv");
+  // The problem from a file: no optimum ends a run early.
+  const QStringList common = {"--file", QString::fromStdString(Data("ft06.dat")), "--generations", "30",
+                              "--runs", "8", "--seed", "59996"};
+  const Outcome one = BatchProgram(common + QStringList{"--jobs", "1", "--json", "--trace", trace1});
+  const Outcome four = BatchProgram(common + QStringList{"--jobs", "4", "--json", "--trace", trace4});
+  EXPECT_EQ(one.status, 0);
+  EXPECT_EQ(four.status, 0);
+  EXPECT_EQ(four.out, one.out);
+  std::ifstream a(trace1.toStdString()), b(trace4.toStdString());
+  const std::string trace_one((std::istreambuf_iterator<char>(a)), {}), trace_four((std::istreambuf_iterator<char>(b)), {});
+  EXPECT_EQ(trace_four, trace_one);
+  // Seeds count on from the first, past 59999 to 0, in that order.
+  for (const char* seed : {"\"seed\": 59996", "\"seed\": 59999", "\"seed\": 0,", "\"seed\": 3,"})
+    EXPECT_NE(one.out.find(seed), std::string::npos) << seed;
+  EXPECT_LT(one.out.find("\"seed\": 59999"), one.out.find("\"seed\": 0,"));
+  EXPECT_EQ(std::count(trace_one.begin(), trace_one.end(), '\n'), 1 + 8 * 31);
+}
+
+TEST_F(BatchProgramTest, AnInstanceInTheStandardFormRunsAndConvertsToAProblemFile) {
+  QTemporaryDir folder;
+  const std::string converted = folder.filePath("small.dat").toStdString();
+  const Outcome convert = Batch({"--instance", Data("small_instance.txt"), "--write-problem-file", converted});
+  EXPECT_EQ(convert.status, 0);
+  std::ifstream file(converted);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), {}),
+            "[0,5,1,4,2,3,]\n[2,2,0,7,1,1,]\n[1,6,2,2,0,9,]\n");
+  // The window's reader gives the grid the instance gave.
+  const std::vector<std::string> instance_grid = {"0,5,", "1,4,", "2,3,", "2,2,", "0,7,", "1,1,",
+                                                  "1,6,", "2,2,", "0,9,"};
+  FillGrid({{"x"}});
+  TTextFile text;
+  ASSERT_TRUE(text.Open(converted));
+  ASSERT_TRUE(ReadProblemFile(text));
+  ASSERT_EQ(Form1->StringGrid2->RowCount(), 3);
+  ASSERT_EQ(Form1->StringGrid2->ColCount(), 3);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(Form1->StringGrid2->Cell(i % 3, i / 3), instance_grid[i]);
+  // And a run on the instance runs every generation: it has no known optimum.
+  const Outcome run = Batch({"--instance", Data("small_instance.txt"), "--generations", "10", "--seed", "7"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "指定世代を終了しました");
+  EXPECT_NE(run.out.find("仕事数 = 3,機械数 = 3"), std::string::npos);
+}
+
+TEST_F(BatchProgramTest, AnInstanceThatIsNotAProperProblemIsRefusedSayingWhere) {
+  QTemporaryDir folder;
+  const struct { const char* text; const char* reason; } cases[] = {
+      {"", "no \"jobs machines\" line"},
+      {"2 2\n0 1 1 1\n0 1 0 1\n", ":3: job 1 visits machine 0 twice"},
+      {"2 2\n0 1 1 1\n0 1 2 1\n", ":3: machine 2 of job 1 is not one of 0 ... 1"},
+      {"2 2\n0 1 1 1\n0 1\n", ":3: job 1 has 2 numbers, expected 4 (machine time pairs)"},
+      {"2 2\n0 1 1 1\n", "2 jobs announced, 1 found"},
+      {"2 2\n0 1 1 1\n0 1 1 x\n", ":3: 'x' is not a whole number"},
+      {"51 2\n", "51 jobs on 2 machines; Corvane holds 1 to 50 of each"},
+      {"1 1\n0 1000000000\n", ":2: time 1000000000 has more than 9 digits"},
+      {"1 1\n0 5\n0 5\n", ":3: more lines than the 1 jobs announced"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.filePath("bad.txt").toStdString();
+    { std::ofstream(path) << c.text; }
+    const Outcome outcome = Batch({"--instance", path});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+  }
+  EXPECT_EQ(Batch({"--instance", "/no/such/file"}).err, "corvane-batch: cannot open /no/such/file\n");
+}
+
+TEST_F(BatchProgramTest, AProblemFileIsReadByTheWindowsReader) {
+  const Outcome run = Batch({"--file", Data("ft06.dat"), "--generations", "5", "--seed", "11"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "指定世代を終了しました");
+  EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), -1);
+  EXPECT_EQ(Batch({"--file", "/no/such/file"}).err, "cannot open /no/such/file\n");
+}
+
+TEST_F(BatchProgramTest, ChartsAreSavedAsBitmapsAndPngs) {
+  QTemporaryDir folder;
+  const Outcome run = Batch({"--benchmark", "ft06", "--seed", "9", "--runs", "2", "--charts",
+                             folder.path().toStdString()});
+  EXPECT_EQ(run.status, 0);
+  for (const char* seed : {"9", "10"})
+    for (const char* chart : {"convergence", "jobs", "machines"})
+      for (const char* type : {".bmp", ".png"})
+        EXPECT_TRUE(QFile::exists(folder.filePath(QString(seed) + "-" + chart + type))) << seed << chart << type;
+  EXPECT_EQ(Batch({"--benchmark", "ft06", "--charts", "/no/such/dir"}).status, 1);
+}
+
+}  // namespace
