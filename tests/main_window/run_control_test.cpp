@@ -2,6 +2,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 
 #include "init/job_color.h"
@@ -191,5 +193,27 @@ TEST_F(RunControlTest, ATournamentSizeThatIsNotANumberEndsTheProgramOnceTheRunBe
       },
       ::testing::ExitedWithCode(255), "\\[Memory Allocation Error!\\]");
 }
+
+// Exhausted memory cannot be simulated under AddressSanitizer, which needs
+// far more address space than a limit leaves.
+#if !defined(__SANITIZE_ADDRESS__)
+TEST_F(RunControlTest, NoMemoryForTheRunEndsTheProgramWithItsMessage) {
+  SetBenchmark(0);
+  EXPECT_EXIT(
+      {
+        SetMessageBoxHook([](const ShownMessage& m) { std::fprintf(stderr, "[%s]\n", m.Text.c_str()); });
+        // Room for what the program holds now, not for the GA's 120 MB.
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        std::FILE* status = std::fopen("/proc/self/statm", "r");
+        unsigned long pages = 0;
+        if (status && std::fscanf(status, "%lu", &pages) == 1) limit.rlim_cur = pages * 4096ul + (32ul << 20);
+        if (status) std::fclose(status);
+        setrlimit(RLIMIT_AS, &limit);
+        Form1->Button1->Click();
+      },
+      ::testing::ExitedWithCode(255), "\\[Memory Allocation Error!\\]");
+}
+#endif
 
 }  // namespace
