@@ -1,5 +1,6 @@
 #include "platform/message_box.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -16,10 +17,16 @@ void Show(MessageKind kind, const std::string& text) {
     message_hook(message);
     return;
   }
+  QWidget* window = QApplication::activeWindow();
   QMessageBox box(kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                  ToQString(message.Caption), ToQString(message.Text), QMessageBox::Ok,
-                  QApplication::activeWindow());
+                  ToQString(message.Caption), ToQString(message.Text), QMessageBox::Ok, window);
   box.exec();
+  // A box that opened while a button was being pressed (a field's check as
+  // the focus moved to the button) took the release with it: the click is
+  // over, and the button must not stay drawn pressed.
+  if (window)
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+      if (button->isDown()) button->setDown(false);
 }
 
 // The last character of a UTF-8 text, as a code point.
