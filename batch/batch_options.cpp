@@ -115,7 +115,8 @@ Problem (one of):
   --write-problem-file OUT    write the chosen problem as a problem data file
                               that the window can open, and run nothing
 
-Parameters, as typed into the window's fields (defaults as there):
+Parameters, as typed into the window's fields (defaults as there; decimals
+are written with a point whatever the locale):
   --population 50   --generations 200   --crossover 0.6   --mutation 0.02
   --elite 0.03      --selection roulette|tournament|random   --tournament 10
   A value the window would refuse is refused with the window's message on

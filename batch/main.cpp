@@ -5,6 +5,7 @@
 #include "batch/batch_program.h"
 #include "main_window/form1.h"
 #include "platform/application.h"
+#include "platform/conversions.h"
 
 int main(int argc, char** argv) {
   // The window is built but never shown: no display is needed.
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   TApplication application(argc, argv);
   application.Initialize();
+  // Command lines write decimals with a point, whatever the locale.
+  SetDecimalSeparator('.');
   Form1 = new TForm1;
   const int status = RunBatchProgram(args, std::cout, std::cerr);
   delete Form1;

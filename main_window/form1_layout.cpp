@@ -2,6 +2,10 @@
 // settings, and the wiring of its events to the handlers.
 #include "main_window/form1.h"
 
+#include <algorithm>
+
+#include "platform/conversions.h"
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -27,13 +31,20 @@ TLabel* NewLabel(TWinControl* parent, const char* name, int left, int top, int w
   return label;
 }
 
-TEdit* NewEdit(TWinControl* parent, const char* name, int left, int top, int width, const char* text,
+TEdit* NewEdit(TWinControl* parent, const char* name, int left, int top, int width, const std::string& text,
                int tab_order) {
   TEdit* edit = Place(new TEdit(parent), name, left, top, width, 23);
   edit->SetFont(kFieldFont);
   edit->SetText(text);
   edit->SetTabOrder(tab_order);
   return edit;
+}
+
+// A default rate written with the locale's decimal separator, so that it
+// converts as it stands ("0.6", or "0,6" where a comma separates decimals).
+std::string Rate(std::string text) {
+  std::replace(text.begin(), text.end(), '.', DecimalSeparator());
+  return text;
 }
 
 TChart* NewChart(TWinControl* parent, const char* name, int left, int tab_order) {
@@ -123,9 +134,9 @@ TForm1::TForm1() {
   Label5 = NewLabel(TabSheet2, "Label5", 336, 24, 61, 16, "Elite Rate");
   Edit1 = NewEdit(TabSheet2, "Edit1", 176, 16, 81, "50", 0);
   Edit2 = NewEdit(TabSheet2, "Edit2", 176, 52, 81, "200", 1);
-  Edit3 = NewEdit(TabSheet2, "Edit3", 176, 88, 81, "0.6", 2);
-  Edit4 = NewEdit(TabSheet2, "Edit4", 176, 124, 81, "0.02", 3);
-  Edit5 = NewEdit(TabSheet2, "Edit5", 448, 16, 81, "0.03", 4);
+  Edit3 = NewEdit(TabSheet2, "Edit3", 176, 88, 81, Rate("0.6"), 2);
+  Edit4 = NewEdit(TabSheet2, "Edit4", 176, 124, 81, Rate("0.02"), 3);
+  Edit5 = NewEdit(TabSheet2, "Edit5", 448, 16, 81, Rate("0.03"), 4);
 
   RadioGroup2 = Place(new TRadioGroup(TabSheet2), "RadioGroup2", 304, 48, 137, 105);
   RadioGroup2->SetCaption("Selection Method");

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "main_window/form1.h"
+#include "platform/conversions.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -83,6 +84,15 @@ TEST_F(WindowLayoutTest, TheInitialStateIsReadyForABenchmarkAndTheDefaults) {
   EXPECT_EQ(Form1->Button2->Caption(), "Read File");
   EXPECT_EQ(Form1->Memo1->Lines.Count(), 0);
   EXPECT_TRUE(Form1->Button1->Focused());
+}
+
+TEST_F(WindowLayoutTest, DefaultRatesAreWrittenWithTheLocalesSeparator) {
+  SetDecimalSeparator(',');
+  TForm1 comma_window;
+  SetDecimalSeparator('.');
+  EXPECT_EQ(comma_window.Edit3->Text(), "0,6");
+  EXPECT_EQ(comma_window.Edit4->Text(), "0,02");
+  EXPECT_EQ(comma_window.Edit5->Text(), "0,03");
 }
 
 TEST_F(WindowLayoutTest, ChartsHoldTheirSeriesInFormOrderWithTheirMenus) {
