@@ -13,9 +13,7 @@
 #include "batch/batch_run.h"
 #include "batch/instance_file.h"
 #include "batch/worker_pool.h"
-#include "main_window/parameter_checks.h"
 #include "main_window/random_source.h"
-#include "platform/message_box.h"
 
 namespace {
 
@@ -42,19 +40,6 @@ class ProgressBar {
   bool shown_;
 };
 
-// The checks of START, made once before the runs are handed to workers.
-void CheckBeforeRuns() {
-  std::vector<std::string> shown;
-  SetMessageBoxHook([&](const ShownMessage& message) { shown.push_back(message.Text); });
-  try {
-    CheckParameters();
-  } catch (const std::exception& e) {
-    ShowException(e);
-  }
-  SetMessageBoxHook({});
-  if (!shown.empty()) throw Refusal(shown);
-}
-
 std::optional<int> SeedOf(std::optional<int> first, int run) {
   if (!first) return std::nullopt;
   return (*first + run) % 60000;
@@ -68,10 +53,11 @@ bool WriteFile(const std::string& path, const std::string& text, std::ostream& e
   return bool(file);
 }
 
-std::vector<RunResult> RunHere(const BatchOptions& options, std::optional<int> first_seed, const ProgressBar& bar) {
+std::vector<RunResult> RunHere(const BatchOptions& options, std::optional<int> first_seed, const ProgressBar& bar,
+                               std::ostream& err) {
   std::vector<RunResult> results;
   for (int run = 0; run < options.runs; ++run) {
-    results.push_back(RunOnce(options, run, SeedOf(first_seed, run)));
+    results.push_back(RunOnce(options, run, SeedOf(first_seed, run), err));
     if (!options.charts_dir.empty()) SaveCharts(options.charts_dir, results.back().seed);
     bar.Show(run + 1);
   }
@@ -97,10 +83,11 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
     if (!options.write_problem_file.empty())
       return WriteFile(options.write_problem_file, ProblemFileText(), err) ? kDone : kOutputFailed;
 
+    CheckBeforeRuns();
     // A worker runs its share with the seeds its parent chose.
     if (!options.worker_runs.empty()) {
       for (int run : options.worker_runs) {
-        const RunResult result = RunOnce(options, run, SeedOf(options.seed, run));
+        const RunResult result = RunOnce(options, run, SeedOf(options.seed, run), err);
         if (!options.charts_dir.empty()) SaveCharts(options.charts_dir, result.seed);
         WriteRecord(out, result);
       }
@@ -117,13 +104,12 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
     const ProgressBar bar(options.runs);
     std::vector<RunResult> results;
     if (options.jobs > 1 && options.runs > 1) {
-      CheckBeforeRuns();
       std::vector<std::string> command(args);
       command.insert(command.begin(), "corvane-batch");
       command.insert(command.end(), {"--jobs", "1", "--seed", std::to_string(*first_seed)});
       results = RunInWorkers(command, options.runs, options.jobs, [&](int done) { bar.Show(done); });
     } else {
-      results = RunHere(options, first_seed, bar);
+      results = RunHere(options, first_seed, bar, err);
     }
 
     if (!options.trace_file.empty()) {

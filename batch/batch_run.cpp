@@ -7,6 +7,7 @@
 #include "init/problem_file.h"
 #include "main_window/benchmark_select.h"
 #include "main_window/form1.h"
+#include "main_window/parameter_checks.h"
 #include "main_window/random_source.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
@@ -19,11 +20,15 @@ std::string JoinMessages(const std::vector<std::string>& messages) {
   return text;
 }
 
-// Records what the window shows in message boxes while it lives.
+// Records what the window shows in message boxes while it lives, and writes
+// it at once to a stream when one is given.
 class MessageRecorder {
  public:
-  MessageRecorder() {
-    SetMessageBoxHook([this](const ShownMessage& message) { texts.push_back(message.Text); });
+  explicit MessageRecorder(std::ostream* echo = nullptr) {
+    SetMessageBoxHook([this, echo](const ShownMessage& message) {
+      texts.push_back(message.Text);
+      if (echo) *echo << message.Text << std::endl;
+    });
   }
   ~MessageRecorder() { SetMessageBoxHook({}); }
   std::vector<std::string> texts;
@@ -37,6 +42,8 @@ void PrepareWindow(const BatchOptions& options) {
   MessageRecorder recorder;
   switch (options.source) {
     case ProblemSource::Benchmark:
+      // Chosen afresh, so the grid holds it whatever was selected before.
+      Form1->RadioGroup1->SetItemIndex(-1);
       Form1->RadioGroup1->SetItemIndex(options.benchmark);
       break;
     case ProblemSource::File: {
@@ -65,12 +72,22 @@ void PrepareWindow(const BatchOptions& options) {
   Form1->Edit6->SetText(options.tournament);
 }
 
-RunResult RunOnce(const BatchOptions& options, int run, std::optional<int> seed) {
+void CheckBeforeRuns() {
   MessageRecorder recorder;
+  try {
+    CheckParameters();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+  if (!recorder.texts.empty()) throw Refusal(recorder.texts);
+}
+
+RunResult RunOnce(const BatchOptions& options, int run, std::optional<int> seed, std::ostream& err) {
+  MessageRecorder recorder(&err);
   SetFixedSeed(seed);
   Form1->Button1->Click();
   SetFixedSeed(std::nullopt);
-  if (!recorder.texts.empty()) throw Refusal(recorder.texts);
+  if (!recorder.texts.empty()) throw Refusal({});
 
   RunResult result;
   result.run = run;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,10 +38,15 @@ class Refusal : public std::runtime_error {
 // --instance that is not a proper problem.
 void PrepareWindow(const BatchOptions& options);
 
+// START's checks alone; raises Refusal with what they showed.
+void CheckBeforeRuns();
+
 // Presses START with the seed installed in place of the clock's (none: from
-// the clock) and collects what the window shows. Raises Refusal when START
-// showed a message instead of running.
-RunResult RunOnce(const BatchOptions& options, int run, std::optional<int> seed);
+// the clock) and collects what the window shows. Run after CheckBeforeRuns:
+// a message START still shows goes to err at once (the window may end the
+// program right after it, as for "Memory Allocation Error!"), and then
+// Refusal is raised without messages.
+RunResult RunOnce(const BatchOptions& options, int run, std::optional<int> seed, std::ostream& err);
 
 // The three charts as they are after the run, as BMP and PNG files named
 // after the seed. Raises Exception when a file cannot be created.

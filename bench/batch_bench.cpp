@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QWidget>
+#include <iostream>
 
 #include "batch/batch_run.h"
 #include "main_window/form1.h"
@@ -17,7 +18,7 @@ void BM_BatchRun(benchmark::State& state) {
   options.generations = std::to_string(state.range(0));
   Form1->RadioGroup1->SetItemIndex(-1);
   PrepareWindow(options);
-  for (auto _ : state) benchmark::DoNotOptimize(RunOnce(options, 0, 12345).best);
+  for (auto _ : state) benchmark::DoNotOptimize(RunOnce(options, 0, 12345, std::cerr).best);
   state.counters["per_generation_us"] = benchmark::Counter(
       double(state.range(0) + 1) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }

@@ -92,6 +92,10 @@ TEST_F(BatchProgramTest, ARefusalSaysWhatTheWindowSaysAndExitsWithTwo) {
     EXPECT_EQ(outcome.err, c.message);
     EXPECT_EQ(outcome.out, "");
   }
+  // A text START does not check ends the run as in the window, and says so.
+  const Outcome fatal = BatchProgram({"--benchmark", "ft06", "--tournament", "ten"});
+  EXPECT_EQ(fatal.status, 255);
+  EXPECT_EQ(fatal.err, "Memory Allocation Error!\n");
   // The program itself writes nothing else.
   const Outcome program = BatchProgram({"--benchmark", "ft06", "--elite", "2"});
   EXPECT_EQ(program.status, 2);
