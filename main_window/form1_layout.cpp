@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "benchmarks/benchmark_instances.h"
 #include "platform/conversions.h"
 
 TForm1* Form1 = nullptr;
@@ -124,7 +125,9 @@ TForm1::TForm1() {
 
   RadioGroup1 = Place(new TRadioGroup(TabSheet1), "RadioGroup1", 432, 8, 153, 105);
   RadioGroup1->SetCaption("BenchMark Problem");
-  RadioGroup1->SetItems({"MT6×6", "MT10×10", "MT20×5"});
+  std::vector<std::string> benchmarks;
+  for (const BenchmarkInstance& instance : kBenchmarkInstances) benchmarks.push_back(instance.Caption);
+  RadioGroup1->SetItems(benchmarks);
   RadioGroup1->SetTabOrder(2);
 
   Label1 = NewLabel(TabSheet2, "Label1", 40, 24, 101, 16, "Population Size");

@@ -5,10 +5,6 @@
 std::uint32_t RandomState = 0;
 std::int32_t RandomSeed = 0;
 
-namespace {
-double Random01Of(std::int32_t r) { return double(r * (1.0L / 32767.0L)); }
-}  // namespace
-
 const bool RateTest::kTopDrawConsumed = Random01Of(32767) == 1.0;
 
 RateTest::RateTest(float rate) {

@@ -14,13 +14,15 @@ inline std::int32_t RandomDraw() {
   return std::int32_t((RandomState >> 16) & 0x7FFF);
 }
 
-// One of k/32767 for k = 1 ... 32766, each equally likely: a draw times the
-// reciprocal of 32767 held in extended precision, rounded to a double; draws
-// of 0 and 32767 are consumed without a result.
+// A draw times the reciprocal of 32767 held in extended precision, rounded
+// to a double.
+inline double Random01Of(std::int32_t draw) { return double(draw * (1.0L / 32767.0L)); }
+
+// One of k/32767 for k = 1 ... 32766, each equally likely; draws of 0 and
+// 32767 are consumed without a result.
 inline double Random01() {
-  constexpr long double kReciprocal = 1.0L / 32767.0L;
   for (;;) {
-    const double x = double(RandomDraw() * kReciprocal);
+    const double x = Random01Of(RandomDraw());
     if (x != 0.0 && x != 1.0) return x;
   }
 }

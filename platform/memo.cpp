@@ -89,14 +89,14 @@ void TMemoLines::Clear() {
 }
 
 void TMemoLines::Add(const std::string& line) {
-  std::string kept = line;
   const std::size_t limit = memo_->max_length_;
-  const std::size_t needed = (lines_.empty() ? 0 : 1) + CharacterCount(line);
-  if (limit > 0 && length_ + needed > limit) {
-    if (length_ + (lines_.empty() ? 0 : 1) >= limit) return;
-    kept = FirstCharacters(line, limit - length_ - (lines_.empty() ? 0 : 1));
+  const std::size_t start = length_ + (lines_.empty() ? 0 : 1);  // after the line break
+  std::string kept = line;
+  if (limit > 0 && start + CharacterCount(line) > limit) {
+    if (start >= limit) return;
+    kept = FirstCharacters(line, limit - start);
   }
-  length_ += (lines_.empty() ? 0 : 1) + CharacterCount(kept);
+  length_ = start + CharacterCount(kept);
   lines_.push_back(kept);
   memo_->LinesChanged();
 }
