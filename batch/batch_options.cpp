@@ -34,10 +34,14 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     } else if (option == "--benchmark") {
       SetSource(options, ProblemSource::Benchmark);
       const std::string& name = value();
-      if (name == "ft06") options.benchmark = 0;
-      else if (name == "ft10") options.benchmark = 1;
-      else if (name == "ft20") options.benchmark = 2;
-      else throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + name + "'");
+      if (name == "ft06")
+        options.benchmark = 0;
+      else if (name == "ft10")
+        options.benchmark = 1;
+      else if (name == "ft20")
+        options.benchmark = 2;
+      else
+        throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + name + "'");
     } else if (option == "--file") {
       SetSource(options, ProblemSource::File);
       options.problem_path = value();
@@ -60,10 +64,14 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
       options.tournament = value();
     } else if (option == "--selection") {
       const std::string& method = value();
-      if (method == "roulette") options.selection = 0;
-      else if (method == "tournament") options.selection = 1;
-      else if (method == "random") options.selection = 2;
-      else throw UsageError("--selection is roulette, tournament or random, not '" + method + "'");
+      if (method == "roulette")
+        options.selection = 0;
+      else if (method == "tournament")
+        options.selection = 1;
+      else if (method == "random")
+        options.selection = 2;
+      else
+        throw UsageError("--selection is roulette, tournament or random, not '" + method + "'");
     } else if (option == "--seed") {
       options.seed = WholeNumber(option, value(), 0, 59999);
     } else if (option == "--runs") {
@@ -88,7 +96,8 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     }
   }
   if (options.help) return options;
-  if (options.source == ProblemSource::None) throw UsageError("choose a problem: --benchmark, --file or --instance");
+  if (options.source == ProblemSource::None)
+    throw UsageError("choose a problem: --benchmark, --file or --instance");
   return options;
 }
 

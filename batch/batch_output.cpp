@@ -33,7 +33,8 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::string ProblemName(const BatchOptions& options) {
-  return options.source == ProblemSource::Benchmark ? kBenchmarkNames[options.benchmark] : options.problem_path;
+  return options.source == ProblemSource::Benchmark ? kBenchmarkNames[options.benchmark]
+                                                    : options.problem_path;
 }
 
 }  // namespace
@@ -54,7 +55,8 @@ Summary Summarize(const std::vector<RunResult>& runs) {
   summary.worst = bests.back();
   summary.median = n % 2 ? bests[n / 2] : (bests[n / 2 - 1] + bests[n / 2]) / 2.0;
   summary.mean = std::accumulate(bests.begin(), bests.end(), 0.0) / double(n);
-  summary.reached = int(std::count_if(runs.begin(), runs.end(), [](const RunResult& r) { return r.optimum_reached; }));
+  summary.reached =
+      int(std::count_if(runs.begin(), runs.end(), [](const RunResult& r) { return r.optimum_reached; }));
   return summary;
 }
 
@@ -82,13 +84,15 @@ void WriteTrace(std::ostream& out, const std::vector<RunResult>& runs) {
   out << "seed,generation,best,average\n";
   for (const RunResult& run : runs)
     for (const GenerationPoint& point : run.trace)
-      out << run.seed << ',' << point.generation << ',' << point.best << ',' << FloatText(point.average) << '\n';
+      out << run.seed << ',' << point.generation << ',' << point.best << ',' << FloatText(point.average)
+          << '\n';
 }
 
 void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
   out << "{\n  \"problem\": " << JsonString(ProblemName(options)) << ",\n";
   out << "  \"parameters\": {\"population\": " << JsonString(options.population)
-      << ", \"generations\": " << JsonString(options.generations) << ", \"crossover\": " << JsonString(options.crossover)
+      << ", \"generations\": " << JsonString(options.generations)
+      << ", \"crossover\": " << JsonString(options.crossover)
       << ", \"mutation\": " << JsonString(options.mutation) << ", \"elite\": " << JsonString(options.elite)
       << ", \"selection\": " << JsonString(kSelectionNames[options.selection])
       << ", \"tournament\": " << JsonString(options.tournament) << "},\n";
@@ -96,8 +100,8 @@ void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const RunResult& run = runs[i];
     out << (i ? ",\n" : "\n") << "    {\"seed\": " << run.seed << ", \"best\": " << run.best
-        << ", \"generation\": " << run.generation << ", \"optimum_reached\": " << (run.optimum_reached ? "true" : "false")
-        << ",\n     \"log\": [";
+        << ", \"generation\": " << run.generation
+        << ", \"optimum_reached\": " << (run.optimum_reached ? "true" : "false") << ",\n     \"log\": [";
     for (std::size_t k = 0; k < run.log.size(); ++k) out << (k ? ", " : "") << JsonString(run.log[k]);
     out << "],\n     \"trace\": [";
     for (std::size_t k = 0; k < run.trace.size(); ++k)
@@ -105,7 +109,7 @@ void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector
     out << "]}";
   }
   const Summary s = Summarize(runs);
-  out << "\n  ],\n  \"summary\": {\"runs\": " << runs.size() << ", \"best\": " << s.best << ", \"median\": "
-      << FloatText(s.median) << ", \"mean\": " << FloatText(s.mean) << ", \"worst\": " << s.worst
-      << ", \"optimum_reached\": " << s.reached << "}\n}\n";
+  out << "\n  ],\n  \"summary\": {\"runs\": " << runs.size() << ", \"best\": " << s.best
+      << ", \"median\": " << FloatText(s.median) << ", \"mean\": " << FloatText(s.mean)
+      << ", \"worst\": " << s.worst << ", \"optimum_reached\": " << s.reached << "}\n}\n";
 }

@@ -30,8 +30,8 @@ class ProgressBar {
     if (!shown_) return;
     constexpr int kWidth = 40;
     const int filled = done * kWidth / runs_;
-    std::fprintf(stderr, "\r[%.*s%*s] %d/%d", filled, "########################################", kWidth - filled, "",
-                 done, runs_);
+    std::fprintf(stderr, "\r[%.*s%*s] %d/%d", filled, "########################################",
+                 kWidth - filled, "", done, runs_);
     std::fflush(stderr);
   }
 
@@ -53,8 +53,8 @@ bool WriteFile(const std::string& path, const std::string& text, std::ostream& e
   return bool(file);
 }
 
-std::vector<RunResult> RunHere(const BatchOptions& options, std::optional<int> first_seed, const ProgressBar& bar,
-                               std::ostream& err) {
+std::vector<RunResult> RunHere(const BatchOptions& options, std::optional<int> first_seed,
+                               const ProgressBar& bar, std::ostream& err) {
   std::vector<RunResult> results;
   for (int run = 0; run < options.runs; ++run) {
     results.push_back(RunOnce(options, run, SeedOf(first_seed, run), err));

@@ -36,7 +36,8 @@ class MessageRecorder {
 
 }  // namespace
 
-Refusal::Refusal(std::vector<std::string> shown) : std::runtime_error(JoinMessages(shown)), messages(std::move(shown)) {}
+Refusal::Refusal(std::vector<std::string> shown)
+    : std::runtime_error(JoinMessages(shown)), messages(std::move(shown)) {}
 
 void PrepareWindow(const BatchOptions& options) {
   MessageRecorder recorder;
@@ -97,8 +98,9 @@ RunResult RunOnce(const BatchOptions& options, int run, std::optional<int> seed,
   // convergence chart, which holds every generation's best and average.
   for (int g = 0; g < Form1->Series1->Count(); ++g)
     result.trace.push_back({g, int(Form1->Series1->Point(g).Y), Form1->Series2->Point(g).Y});
-  const auto best = std::min_element(result.trace.begin(), result.trace.end(),
-                                     [](const GenerationPoint& a, const GenerationPoint& b) { return a.best < b.best; });
+  const auto best =
+      std::min_element(result.trace.begin(), result.trace.end(),
+                       [](const GenerationPoint& a, const GenerationPoint& b) { return a.best < b.best; });
   if (best != result.trace.end()) {
     result.best = best->best;
     result.generation = best->generation;

@@ -16,10 +16,10 @@ struct GenerationPoint {
 };
 
 struct RunResult {
-  int run = 0;                 // 0 ... runs - 1
+  int run = 0;  // 0 ... runs - 1
   int seed = 0;
-  int best = 0;                // best makespan of the run
-  int generation = 0;          // first generation that reached it
+  int best = 0;        // best makespan of the run
+  int generation = 0;  // first generation that reached it
   bool optimum_reached = false;
   std::vector<std::string> log;        // the log as the window shows it after the run
   std::vector<GenerationPoint> trace;  // every generation

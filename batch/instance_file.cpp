@@ -34,7 +34,8 @@ std::vector<long long> Numbers(const std::string& path, int number, const std::s
       used = 0;
     }
     if (used != word.size() || value < 0)
-      throw ProblemFormatError(path + ":" + std::to_string(number) + ": '" + word + "' is not a whole number");
+      throw ProblemFormatError(path + ":" + std::to_string(number) + ": '" + word +
+                               "' is not a whole number");
     values.push_back(value);
   }
   return values;
@@ -49,7 +50,8 @@ LoadedProblem ReadStandardInstance(const std::string& path) {
   if (lines.empty()) throw ProblemFormatError(path + ": no \"jobs machines\" line");
 
   const auto size = Numbers(path, lines[0].first, lines[0].second);
-  if (size.size() < 2) throw ProblemFormatError(path + ":" + std::to_string(lines[0].first) + ": expected \"jobs machines\"");
+  if (size.size() < 2)
+    throw ProblemFormatError(path + ":" + std::to_string(lines[0].first) + ": expected \"jobs machines\"");
   LoadedProblem problem;
   if (size[0] < 1 || size[1] < 1 || size[0] > kMaxJobs || size[1] > kMaxMachines)
     throw ProblemFormatError(path + ": " + std::to_string(size[0]) + " jobs on " + std::to_string(size[1]) +
@@ -66,13 +68,15 @@ LoadedProblem ReadStandardInstance(const std::string& path) {
     const auto values = Numbers(path, number, text);
     if (int(values.size()) != 2 * problem.machines)
       throw ProblemFormatError(where + "job " + std::to_string(j) + " has " + std::to_string(values.size()) +
-                               " numbers, expected " + std::to_string(2 * problem.machines) + " (machine time pairs)");
+                               " numbers, expected " + std::to_string(2 * problem.machines) +
+                               " (machine time pairs)");
     std::vector<bool> visited(problem.machines, false);
     for (int k = 0; k < problem.machines; ++k) {
       const long long machine = values[2 * k], time = values[2 * k + 1];
       if (machine >= problem.machines)
-        throw ProblemFormatError(where + "machine " + std::to_string(machine) + " of job " + std::to_string(j) +
-                                 " is not one of 0 ... " + std::to_string(problem.machines - 1));
+        throw ProblemFormatError(where + "machine " + std::to_string(machine) + " of job " +
+                                 std::to_string(j) + " is not one of 0 ... " +
+                                 std::to_string(problem.machines - 1));
       if (visited[machine])
         throw ProblemFormatError(where + "job " + std::to_string(j) + " visits machine " +
                                  std::to_string(machine) + " twice");
@@ -83,8 +87,8 @@ LoadedProblem ReadStandardInstance(const std::string& path) {
     }
   }
   if (int(lines.size()) - 1 > problem.jobs)
-    throw ProblemFormatError(path + ":" + std::to_string(lines[1 + problem.jobs].first) + ": more lines than the " +
-                             std::to_string(problem.jobs) + " jobs announced");
+    throw ProblemFormatError(path + ":" + std::to_string(lines[1 + problem.jobs].first) +
+                             ": more lines than the " + std::to_string(problem.jobs) + " jobs announced");
   return problem;
 }
 

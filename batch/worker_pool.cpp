@@ -15,8 +15,8 @@ namespace {
 
 struct Worker {
   pid_t pid = -1;
-  int output = -1;        // read end of its standard output
-  std::string received;   // bytes not yet made into records
+  int output = -1;       // read end of its standard output
+  std::string received;  // bytes not yet made into records
 };
 
 Worker Start(const std::vector<std::string>& args) {
@@ -75,8 +75,8 @@ bool ReadRecord(std::istream& in, RunResult& run) {
   std::istringstream fields(header);
   std::string tag;
   std::size_t log_lines = 0, generations = 0;
-  if (!(fields >> tag >> run.run >> run.seed >> run.best >> run.generation >> run.optimum_reached >> log_lines >>
-        generations) ||
+  if (!(fields >> tag >> run.run >> run.seed >> run.best >> run.generation >> run.optimum_reached >>
+        log_lines >> generations) ||
       tag != "RUN")
     return false;
   run.log.resize(log_lines);
@@ -131,6 +131,7 @@ std::vector<RunResult> RunInWorkers(const std::vector<std::string>& args, int ru
     all_well &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   if (!all_well || int(results.size()) != runs) throw std::runtime_error("a worker process failed");
-  std::sort(results.begin(), results.end(), [](const RunResult& a, const RunResult& b) { return a.run < b.run; });
+  std::sort(results.begin(), results.end(),
+            [](const RunResult& a, const RunResult& b) { return a.run < b.run; });
   return results;
 }

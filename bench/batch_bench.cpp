@@ -19,8 +19,9 @@ void BM_BatchRun(benchmark::State& state) {
   Form1->RadioGroup1->SetItemIndex(-1);
   PrepareWindow(options);
   for (auto _ : state) benchmark::DoNotOptimize(RunOnce(options, 0, 12345, std::cerr).best);
-  state.counters["per_generation_us"] = benchmark::Counter(
-      double(state.range(0) + 1) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_generation_us"] =
+      benchmark::Counter(double(state.range(0) + 1) * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

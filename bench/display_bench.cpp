@@ -37,8 +37,9 @@ void BM_StartRun(benchmark::State& state) {
     QApplication::processEvents();  // what the window does after the run
     state.ResumeTiming();
   }
-  state.counters["per_generation_us"] = benchmark::Counter(
-      double(state.range(0) + 1) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_generation_us"] =
+      benchmark::Counter(double(state.range(0) + 1) * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   SetCalendarClock({});
 }
 
@@ -58,8 +59,9 @@ void BM_AlgorithmAlone(benchmark::State& state) {
       ga.Statistics(g);
     }
   }
-  state.counters["per_generation_us"] = benchmark::Counter(
-      double(state.range(0) + 1) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_generation_us"] =
+      benchmark::Counter(double(state.range(0) + 1) * double(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // One repaint of the convergence chart holding N points on each line.

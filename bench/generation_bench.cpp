@@ -45,7 +45,8 @@ void BM_Generation(benchmark::State& state) {
     evaluating += evaluated - bred;
   }
   const auto per_generation = [&](Clock::duration d) {
-    return benchmark::Counter(std::chrono::duration<double, std::micro>(d).count() / double(state.iterations()));
+    return benchmark::Counter(std::chrono::duration<double, std::micro>(d).count() /
+                              double(state.iterations()));
   };
   state.counters["allocs_per_generation"] =
       benchmark::Counter(double(HeapAllocations() - allocations) / double(state.iterations()));

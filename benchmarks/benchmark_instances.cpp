@@ -6,6 +6,7 @@ namespace {
 // per job, each operation as {machine, processing time} in processing order.
 
 // ft06 (mt06): 6 jobs, 6 machines.
+// clang-format off
 const BenchmarkPair kFT06[6][6] = {
     {{2, 1}, {0, 3}, {1, 6}, {3, 7}, {5, 3}, {4, 6}},  // job 0
     {{1, 8}, {2, 5}, {4, 10}, {5, 10}, {0, 10}, {3, 4}},  // job 1
@@ -52,6 +53,7 @@ const BenchmarkPair kFT20[20][5] = {
     {{1, 69}, {2, 51}, {0, 11}, {3, 89}, {4, 74}},  // job 18
     {{0, 13}, {1, 7}, {2, 76}, {3, 52}, {4, 45}},  // job 19
 };
+// clang-format on
 
 }  // namespace
 

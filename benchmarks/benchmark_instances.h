@@ -10,10 +10,10 @@ struct BenchmarkPair {
 };
 
 struct BenchmarkInstance {
-  const char* Caption;        // the selector's item caption
-  std::int32_t JobNum;        // grid rows
-  std::int32_t MachineNum;    // grid columns
-  std::int32_t Optimum;       // proven optimal makespan
+  const char* Caption;         // the selector's item caption
+  std::int32_t JobNum;         // grid rows
+  std::int32_t MachineNum;     // grid columns
+  std::int32_t Optimum;        // proven optimal makespan
   const BenchmarkPair* Pairs;  // JobNum rows of MachineNum pairs, row-major
 
   const BenchmarkPair& Pair(int job, int operation) const { return Pairs[job * MachineNum + operation]; }

@@ -28,26 +28,26 @@ class TGaOperation {
   void Crossover(std::int32_t a, std::int32_t b, std::int32_t slot);
   void Mutate();
 
-  std::int32_t PopulationSize;  // individuals per generation, 1 ... 4000
-  std::int32_t GenerationSize;  // generations bred after generation 0
-  float CrossoverRate;          // chance that a selected pair is crossed
-  float MutationRate;           // chance per gene of a swap
-  float EliteRate;              // share of the population carried over
-  std::int32_t EliteNum;        // elites: PopulationSize x EliteRate, truncated
-  std::int32_t GeneLength;      // JobNum x MachineNum, 1 ... 2500
-  std::int32_t SelectionMethod;  // 0 roulette, 1 tournament, 2 random
-  std::int32_t TournamentSize;  // entrants per tournament
+  std::int32_t PopulationSize;                       // individuals per generation, 1 ... 4000
+  std::int32_t GenerationSize;                       // generations bred after generation 0
+  float CrossoverRate;                               // chance that a selected pair is crossed
+  float MutationRate;                                // chance per gene of a swap
+  float EliteRate;                                   // share of the population carried over
+  std::int32_t EliteNum;                             // elites: PopulationSize x EliteRate, truncated
+  std::int32_t GeneLength;                           // JobNum x MachineNum, 1 ... 2500
+  std::int32_t SelectionMethod;                      // 0 roulette, 1 tournament, 2 random
+  std::int32_t TournamentSize;                       // entrants per tournament
   std::int32_t Parents[kMaxPopulation][kMaxGenes];   // the generation last evaluated
   std::int32_t Children[kMaxPopulation][kMaxGenes];  // the generation being bred
   std::int32_t Work[kMaxPopulation][kMaxGenes];      // crossover parents' scratch copies
-  std::int32_t* Fitness;         // makespan of individual i of Parents
-  std::int32_t* Rank;            // individuals by ascending makespan, best first
-  std::int32_t* BestIndividual;  // the best chromosome of the run so far
-  float AverageTime;             // mean makespan of the generation
-  std::int32_t GenerationBest;   // best makespan of the generation
-  std::int32_t BestTime;         // best makespan of the run so far
-  std::int32_t RunningBest;      // smallest makespan met so far in one Evaluate
-  std::int32_t BestGeneration;   // generation in which BestTime was first reached
+  std::int32_t* Fitness;                             // makespan of individual i of Parents
+  std::int32_t* Rank;                                // individuals by ascending makespan, best first
+  std::int32_t* BestIndividual;                      // the best chromosome of the run so far
+  float AverageTime;                                 // mean makespan of the generation
+  std::int32_t GenerationBest;                       // best makespan of the generation
+  std::int32_t BestTime;                             // best makespan of the run so far
+  std::int32_t RunningBest;                          // smallest makespan met so far in one Evaluate
+  std::int32_t BestGeneration;                       // generation in which BestTime was first reached
 
  private:
   // Where a pair of offspring goes: two rows, or one when the population has
@@ -57,9 +57,9 @@ class TGaOperation {
   std::int32_t SelectByTournament();
 
   // Selection scratch, made once per run instead of once per call.
-  float* roulette_sums_;            // running weight sums by rank, valid while roulette_ready_
-  float roulette_total_ = 0;        // the sum of all weights
-  bool roulette_ready_ = false;     // cleared by Evaluate
+  float* roulette_sums_;             // running weight sums by rank, valid while roulette_ready_
+  float roulette_total_ = 0;         // the sum of all weights
+  bool roulette_ready_ = false;      // cleared by Evaluate
   std::uint32_t* tournament_marks_;  // entrant marks: marked when equal to tournament_round_
   std::uint32_t tournament_round_ = 0;
   // Crossover scratch: each job's occurrences in parent b's middle segment.

@@ -19,12 +19,13 @@ class TJspProblem {
   // Appends the final report to the log and draws both Gantt charts.
   void ShowResult();
 
-  std::int32_t JobNum;                            // number of jobs
-  std::int32_t MachineNum;                        // number of machines = operations per job
-  std::int32_t* MachineOpCount;                   // per machine: operations placed in the current decode
-  std::int32_t* JobOpCount;                       // per job: operations placed in the current decode
-  std::int32_t MachineNo[kMaxJobs][kMaxMachines];  // [job][operation]: machine, from 0; -1 outside the problem
-  std::int32_t ProcTime[kMaxJobs][kMaxMachines];   // [job][operation]: processing time; -1 outside the problem
+  std::int32_t JobNum;           // number of jobs
+  std::int32_t MachineNum;       // number of machines = operations per job
+  std::int32_t* MachineOpCount;  // per machine: operations placed in the current decode
+  std::int32_t* JobOpCount;      // per job: operations placed in the current decode
+  std::int32_t MachineNo[kMaxJobs]
+                        [kMaxMachines];           // [job][operation]: machine, from 0; -1 outside the problem
+  std::int32_t ProcTime[kMaxJobs][kMaxMachines];  // [job][operation]: processing time; -1 outside the problem
   std::int32_t OptimumFound;                      // 1 once a generation reached the benchmark's optimum
   std::int32_t ProblemNo;                         // benchmark index 0 ... 2, or -1 for none
 };

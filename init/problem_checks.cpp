@@ -38,6 +38,7 @@ std::string ProblemGridDefect(const TStringGrid& grid) {
       if (commas != 2) return "問題の記述が正しくありません";
     }
   }
-  if (total_time > std::numeric_limits<std::int32_t>::max()) return "処理時間の合計は 2147483647 以下にしてください";
+  if (total_time > std::numeric_limits<std::int32_t>::max())
+    return "処理時間の合計は 2147483647 以下にしてください";
   return "";
 }

@@ -1,9 +1,9 @@
 // ShowResult: the final report in the log and the best schedule as two
 // Gantt charts, by job and by machine, each job in one colour in both.
+#include "ga_loop/ga_operation.h"
 #include "init/job_color.h"
 #include "init/jsp_problem.h"
 #include "init/schedule_tables.h"
-#include "ga_loop/ga_operation.h"
 #include "main_window/form1.h"
 #include "main_window/random_source.h"
 #include "platform/conversions.h"

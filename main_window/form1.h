@@ -21,43 +21,43 @@ class TForm1 : public TForm {
   TForm1();
 
   // Components, in the order the window declares them.
-  TButton* Button1;             // START, the default button
-  TProgressBar* ProgressBar1;   // 0 ... Generation Size during a run
-  TOpenDialog* OpenDialog1;     // the problem file dialog
-  TLabel* Label6;               // credit line
-  TPageControl* PageControl1;   // upper tab control
-  TTabSheet* TabSheet1;         // "Problem Data"
-  TTabSheet* TabSheet2;         // "GA Parameter"
-  TStringGrid* StringGrid2;     // the problem grid: a row per job, a column per operation
-  TButton* Button2;             // "Read File"
-  TRadioGroup* RadioGroup1;     // "BenchMark Problem"
+  TButton* Button1;            // START, the default button
+  TProgressBar* ProgressBar1;  // 0 ... Generation Size during a run
+  TOpenDialog* OpenDialog1;    // the problem file dialog
+  TLabel* Label6;              // credit line
+  TPageControl* PageControl1;  // upper tab control
+  TTabSheet* TabSheet1;        // "Problem Data"
+  TTabSheet* TabSheet2;        // "GA Parameter"
+  TStringGrid* StringGrid2;    // the problem grid: a row per job, a column per operation
+  TButton* Button2;            // "Read File"
+  TRadioGroup* RadioGroup1;    // "BenchMark Problem"
   TLabel* Label1;
   TLabel* Label2;
   TLabel* Label3;
   TLabel* Label4;
   TLabel* Label5;
-  TEdit* Edit1;                 // Population Size
-  TEdit* Edit2;                 // Generation Size
-  TEdit* Edit3;                 // Crossover Rate
-  TEdit* Edit4;                 // Mutation Rate
-  TEdit* Edit5;                 // Elite Rate
-  TRadioGroup* RadioGroup2;     // "Selection Method": 0 Roulette, 1 Tournament, 2 Random
-  TEdit* Edit6;                 // Tournament Size
+  TEdit* Edit1;              // Population Size
+  TEdit* Edit2;              // Generation Size
+  TEdit* Edit3;              // Crossover Rate
+  TEdit* Edit4;              // Mutation Rate
+  TEdit* Edit5;              // Elite Rate
+  TRadioGroup* RadioGroup2;  // "Selection Method": 0 Roulette, 1 Tournament, 2 Random
+  TEdit* Edit6;              // Tournament Size
   TLabel* Label7;
-  TPageControl* PageControl2;   // lower tab control
-  TTabSheet* TabSheet3;         // "GA Results"
-  TTabSheet* TabSheet4;         // "Best Schedules"
-  TChart* Chart1;               // convergence chart
-  TFastLineSeries* Series1;     // "Best"
-  TFastLineSeries* Series2;     // "Average"
-  TMemo* Memo1;                 // the result log
-  TChart* Chart2;               // "Job Scheduling"
+  TPageControl* PageControl2;  // lower tab control
+  TTabSheet* TabSheet3;        // "GA Results"
+  TTabSheet* TabSheet4;        // "Best Schedules"
+  TChart* Chart1;              // convergence chart
+  TFastLineSeries* Series1;    // "Best"
+  TFastLineSeries* Series2;    // "Average"
+  TMemo* Memo1;                // the result log
+  TChart* Chart2;              // "Job Scheduling"
   TGanttSeries* Series3;
-  TChart* Chart3;               // "Machine Scheduling"
+  TChart* Chart3;  // "Machine Scheduling"
   TGanttSeries* Series4;
-  TLabel* Label8;               // current generation
-  TLabel* Label9;               // "/"
-  TLabel* Label10;              // number of generations
+  TLabel* Label8;   // current generation
+  TLabel* Label9;   // "/"
+  TLabel* Label10;  // number of generations
   TPopupMenu* PopupMenu1;
   TMenuItem* CopyToClipBoad1;
   TMenuItem* SavaAsBitMap1;
@@ -70,7 +70,7 @@ class TForm1 : public TForm {
   TPopupMenu* PopupMenu3;
   TMenuItem* CopyToClipBoad3;
   TMenuItem* SaveAsBitMap2;
-  TLineSeries* Series5;         // the hidden axis floor of Chart1
+  TLineSeries* Series5;  // the hidden axis floor of Chart1
 
   // Event handlers.
   void Button1Click(TObject* Sender);

@@ -1,10 +1,9 @@
 // The window's layout: every control with its place, size, text, font and
 // settings, and the wiring of its events to the handlers.
-#include "main_window/form1.h"
-
 #include <algorithm>
 
 #include "benchmarks/benchmark_instances.h"
+#include "main_window/form1.h"
 #include "platform/conversions.h"
 
 TForm1* Form1 = nullptr;
@@ -12,7 +11,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 const TFont kWindowFont{"ＭＳ Ｐゴシック", 12, false};
-const TFont kPageFont{"Arial", 13, true};       // tabs and the controls on the pages
+const TFont kPageFont{"Arial", 13, true};  // tabs and the controls on the pages
 const TFont kStartFont{"Arial", 15, true};
 const TFont kFieldFont{"ＭＳ Ｐゴシック", 15, true};
 const TFont kLogFont{"ＭＳ Ｐゴシック", 15, false};

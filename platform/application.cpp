@@ -28,11 +28,14 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
   // The window's layout names the faces of a Japanese Windows desktop; these
   // are the nearest installed faces (IPA fonts and Arial's metric twin).
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"), {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
-  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"), {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho")});
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                             {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")});
+  QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐ明朝"),
+                             {QStringLiteral("IPAPMincho"), QStringLiteral("IPAMincho")});
   QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans")});
   const QString separator = QLocale::system().decimalPoint();
-  if (separator.size() == 1 && separator[0].unicode() < 0x80) SetDecimalSeparator(char(separator[0].unicode()));
+  if (separator.size() == 1 && separator[0].unicode() < 0x80)
+    SetDecimalSeparator(char(separator[0].unicode()));
 
   QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("corvane")));

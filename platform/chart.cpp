@@ -147,7 +147,8 @@ void TChart::CopyBitmapToClipboard() {
   const QImage picture = impl_->plot->Picture();
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard) clipboard->setImage(picture);
-  if (!clipboard || clipboard->image().isNull()) throw EClipboardException("クリップボードを開くことができません");
+  if (!clipboard || clipboard->image().isNull())
+    throw EClipboardException("クリップボードを開くことができません");
 }
 
 namespace {
@@ -172,8 +173,12 @@ void SavePicture(const QImage& picture, const char* format, const std::string& f
 }  // namespace
 
 // Qt writes a 32-bit picture as a 24-bit BMP.
-void TChart::SaveBitmapFile(const std::string& file_name) { SavePicture(impl_->plot->Picture(), "BMP", file_name); }
-void TChart::SavePngFile(const std::string& file_name) { SavePicture(impl_->plot->Picture(), "PNG", file_name); }
+void TChart::SaveBitmapFile(const std::string& file_name) {
+  SavePicture(impl_->plot->Picture(), "BMP", file_name);
+}
+void TChart::SavePngFile(const std::string& file_name) {
+  SavePicture(impl_->plot->Picture(), "PNG", file_name);
+}
 
 TAxisRange TChart::BottomAxisRange() const {
   impl_->plot->EnsureLaidOut();

@@ -184,7 +184,8 @@ QStringList ChartPlot::LegendEntries() const {
   QStringList entries;
   if (!legend_visible_) return entries;
   for (int i = 0; i < legend->itemCount(); ++i) {
-    if (auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(i))) entries.append(item->plottable()->name());
+    if (auto* item = qobject_cast<QCPPlottableLegendItem*>(legend->item(i)))
+      entries.append(item->plottable()->name());
   }
   return entries;
 }

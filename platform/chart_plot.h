@@ -4,8 +4,9 @@
 // labels as axis labels, and zoom and scroll by mouse.
 #pragma once
 
-#include <QPointer>
 #include <qcustomplot.h>
+
+#include <QPointer>
 
 #include "platform/chart.h"
 #include "platform/point_label_ticker.h"

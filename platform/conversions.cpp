@@ -53,11 +53,17 @@ long double StrToFloat(const std::string& text) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) c_form += s[i++];
   int digits = 0;
-  while (i < s.size() && IsDigit(s[i])) { c_form += s[i++]; ++digits; }
+  while (i < s.size() && IsDigit(s[i])) {
+    c_form += s[i++];
+    ++digits;
+  }
   if (i < s.size() && s[i] == decimal_separator) {
     c_form += '.';
     ++i;
-    while (i < s.size() && IsDigit(s[i])) { c_form += s[i++]; ++digits; }
+    while (i < s.size() && IsDigit(s[i])) {
+      c_form += s[i++];
+      ++digits;
+    }
   }
   bool valid = digits > 0;
   if (valid && i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
@@ -65,11 +71,13 @@ long double StrToFloat(const std::string& text) {
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) c_form += s[i++];
     int exponent_digits = 0;
-    while (i < s.size() && IsDigit(s[i])) { c_form += s[i++]; ++exponent_digits; }
+    while (i < s.size() && IsDigit(s[i])) {
+      c_form += s[i++];
+      ++exponent_digits;
+    }
     valid = exponent_digits > 0;
   }
-  if (!valid || i != s.size())
-    throw EConvertError(FormatMessage("'%s' は浮動小数点数ではありません", text));
+  if (!valid || i != s.size()) throw EConvertError(FormatMessage("'%s' は浮動小数点数ではありません", text));
   const long double value = std::strtold(c_form.c_str(), nullptr);
   if (std::isinf(value)) throw EConvertError(FormatMessage("'%s' は浮動小数点数ではありません", text));
   return value;

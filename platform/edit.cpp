@@ -18,11 +18,17 @@ class UndoMemory {
  public:
   bool CanUndo() const { return can_undo_; }
   const QString& Before() const { return before_; }
-  void Forget() { can_undo_ = false; last_ = Action::None; }
+  void Forget() {
+    can_undo_ = false;
+    last_ = Action::None;
+  }
   // The next change starts a new action (the focus left, or an undo ran).
   void Break() { last_ = Action::None; }
   // An undo swaps the two texts, so the next undo brings the action back.
-  void Swapped(const QString& replaced) { before_ = replaced; last_ = Action::None; }
+  void Swapped(const QString& replaced) {
+    before_ = replaced;
+    last_ = Action::None;
+  }
 
   // Records a change the user made from old_text to new_text.
   void Record(const QString& old_text, const QString& new_text) {

@@ -7,8 +7,8 @@
 #include "platform/colors.h"
 
 struct TFont {
-  std::string Name;     // face name, e.g. "Arial"
-  int Height = 12;      // character height in pixels
+  std::string Name;  // face name, e.g. "Arial"
+  int Height = 12;   // character height in pixels
   bool Bold = false;
   TColor Color = clBlack;
 };

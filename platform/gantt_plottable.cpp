@@ -17,7 +17,8 @@ bool InSignDomain(double value, QCP::SignDomain domain) {
 
 }  // namespace
 
-GanttPlottable::GanttPlottable(ChartPlot* plot) : QCPAbstractPlottable(plot->xAxis, plot->yAxis), plot_(plot) {
+GanttPlottable::GanttPlottable(ChartPlot* plot)
+    : QCPAbstractPlottable(plot->xAxis, plot->yAxis), plot_(plot) {
   setSelectable(QCP::stNone);
   // Crisp bar edges, as a desktop chart draws them.
   setAntialiased(false);
@@ -57,7 +58,8 @@ QCPRange GanttPlottable::getKeyRange(bool& foundRange, QCP::SignDomain inSignDom
   return RangeOf(extent, foundRange);
 }
 
-QCPRange GanttPlottable::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain, const QCPRange&) const {
+QCPRange GanttPlottable::getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
+                                       const QCPRange&) const {
   if (inSignDomain == QCP::sdBoth) return RangeOf(value_extent_, foundRange);
   DataExtent extent;
   for (const TGanttBar& bar : bars_) {

@@ -29,7 +29,8 @@ class GanttPlottable : public QCPAbstractPlottable, public ChartPlottable {
 
   double selectTest(const QPointF& pos, bool onlySelectable, QVariant* details) const override;
   QCPRange getKeyRange(bool& foundRange, QCP::SignDomain inSignDomain) const override;
-  QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain, const QCPRange& inKeyRange) const override;
+  QCPRange getValueRange(bool& foundRange, QCP::SignDomain inSignDomain,
+                         const QCPRange& inKeyRange) const override;
 
  protected:
   void draw(QCPPainter* painter) override;

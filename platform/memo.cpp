@@ -18,7 +18,8 @@ class MemoBox : public QPlainTextEdit {
     lines_ = lines;
     if (pending_) return;
     pending_ = true;
-    QMetaObject::invokeMethod(this, [this] { TakeOver(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { TakeOver(); }, Qt::QueuedConnection);
   }
 
   // Replaces the document's text in place, which leaves the frame and the

@@ -9,7 +9,8 @@ namespace {
 QTabWidget* Tabs(QWidget* widget) { return static_cast<QTabWidget*>(widget); }
 }  // namespace
 
-TPageControl::TPageControl(TWinControl* parent) : TWinControl(parent, new QTabWidget(parent->ClientWidget())) {
+TPageControl::TPageControl(TWinControl* parent)
+    : TWinControl(parent, new QTabWidget(parent->ClientWidget())) {
   // Focus given to the tab control goes on to its tabs.
   Widget()->setFocusPolicy(Qt::TabFocus);
 }

@@ -34,7 +34,9 @@ void PointLabelTicker::Add(double position, const QString& text) {
   if (at->position != position) labels_.insert(at, {position, text});
 }
 
-bool PointLabelTicker::NeedsNewLayout() const { return !labels_.empty() && thinned_for_length_ != AxisLength(); }
+bool PointLabelTicker::NeedsNewLayout() const {
+  return !labels_.empty() && thinned_for_length_ != AxisLength();
+}
 
 int PointLabelTicker::AxisLength() const {
   return axis_->orientation() == Qt::Horizontal ? axis_->axisRect()->width() : axis_->axisRect()->height();
@@ -57,8 +59,8 @@ int PointLabelTicker::ThinningStep(Iterator first, Iterator last, const QFontMet
   const int count = int(last - first);
   if (count <= 1) return 1;
   const double spacing = std::abs(Pixel(*(last - 1)) - Pixel(*first)) / (count - 1);
-  const int widest =
-      std::max({Extent(*first, metrics), Extent(*(first + count / 2), metrics), Extent(*(last - 1), metrics)});
+  const int widest = std::max(
+      {Extent(*first, metrics), Extent(*(first + count / 2), metrics), Extent(*(last - 1), metrics)});
   const double wanted = (widest + metrics.height() / 2) / spacing;
   if (!(wanted < count)) return count;
   int step = NiceStepAtLeast(wanted);
@@ -66,7 +68,8 @@ int PointLabelTicker::ThinningStep(Iterator first, Iterator last, const QFontMet
   return step;
 }
 
-bool PointLabelTicker::ShownLabelsOverlap(Iterator first, Iterator last, int step, const QFontMetrics& metrics) const {
+bool PointLabelTicker::ShownLabelsOverlap(Iterator first, Iterator last, int step,
+                                          const QFontMetrics& metrics) const {
   const int gap = metrics.height() / 2;
   const int end = int(last - labels_.begin());
   const Label* previous = nullptr;
@@ -82,7 +85,8 @@ bool PointLabelTicker::ShownLabelsOverlap(Iterator first, Iterator last, int ste
 }
 
 void PointLabelTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
-                                QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) {
+                                QVector<double>& ticks, QVector<double>* subTicks,
+                                QVector<QString>* tickLabels) {
   if (labels_.empty()) {
     QCPAxisTicker::generate(range, locale, formatChar, precision, ticks, subTicks, tickLabels);
     shown_ = tickLabels ? *tickLabels : QVector<QString>();

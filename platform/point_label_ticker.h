@@ -23,8 +23,8 @@ class PointLabelTicker : public QCPAxisTicker {
   // axis has now, so the ticks must be generated again.
   bool NeedsNewLayout() const;
 
-  void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision, QVector<double>& ticks,
-                QVector<double>* subTicks, QVector<QString>* tickLabels) override;
+  void generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,
+                QVector<double>& ticks, QVector<double>* subTicks, QVector<QString>* tickLabels) override;
 
  private:
   struct Label {

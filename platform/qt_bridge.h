@@ -9,7 +9,9 @@
 #include "platform/colors.h"
 #include "platform/fonts.h"
 
-inline QString ToQString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+inline QString ToQString(const std::string& text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 inline std::string FromQString(const QString& text) { return text.toUtf8().toStdString(); }
 inline QColor ToQColor(TColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 inline TColor FromQColor(const QColor& c) { return RGBColor(c.red(), c.green(), c.blue()); }

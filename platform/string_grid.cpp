@@ -53,7 +53,9 @@ class GridModel : public QAbstractTableModel {
   int shown_cols_ = 0;
 };
 
-GridModel* Model(QWidget* widget) { return static_cast<GridModel*>(static_cast<QTableView*>(widget)->model()); }
+GridModel* Model(QWidget* widget) {
+  return static_cast<GridModel*>(static_cast<QTableView*>(widget)->model());
+}
 
 const std::string kEmpty;
 

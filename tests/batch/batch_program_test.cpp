@@ -2,7 +2,6 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-
 #include <fstream>
 #include <sstream>
 
@@ -42,12 +41,17 @@ using BatchProgramTest = WindowTest;
 TEST_F(BatchProgramTest, ARunGivesTheLogOfTheSameRunInTheWindow) {
   // 2026-01-01 00:00:00 UTC gives the window the seed 38339.
   SetCalendarClock([] { return std::int64_t(1766400000); });
-  const struct { int benchmark; std::vector<std::string> args; } cases[] = {
+  const struct {
+    int benchmark;
+    std::vector<std::string> args;
+  } cases[] = {
       {0, {"--benchmark", "ft06"}},
-      {1, {"--benchmark", "ft10", "--population", "30", "--generations", "40", "--selection", "tournament",
-           "--tournament", "5", "--elite", "0.1"}},
-      {2, {"--benchmark", "ft20", "--generations", "25", "--crossover", "0.9", "--mutation", "0.05",
-           "--selection", "random"}},
+      {1,
+       {"--benchmark", "ft10", "--population", "30", "--generations", "40", "--selection", "tournament",
+        "--tournament", "5", "--elite", "0.1"}},
+      {2,
+       {"--benchmark", "ft20", "--generations", "25", "--crossover", "0.9", "--mutation", "0.05",
+        "--selection", "random"}},
   };
   for (const auto& c : cases) {
     // The window: the benchmark clicked, the fields typed, START.
@@ -79,9 +83,13 @@ TEST_F(BatchProgramTest, ARunGivesTheLogOfTheSameRunInTheWindow) {
 }
 
 TEST_F(BatchProgramTest, ARefusalSaysWhatTheWindowSaysAndExitsWithTwo) {
-  const struct { std::vector<std::string> args; const char* message; } cases[] = {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
       {{"--benchmark", "ft06", "--population", "0"}, "0 < Population Size にしてください\n"},
-      {{"--benchmark", "ft06", "--generations", "0", "--runs", "4", "--jobs", "2"}, "0 < Generation Size にしてください\n"},
+      {{"--benchmark", "ft06", "--generations", "0", "--runs", "4", "--jobs", "2"},
+       "0 < Generation Size にしてください\n"},
       {{"--benchmark", "ft06", "--mutation", "x"}, "'x' は浮動小数点数ではありません.\n"},
       {{"--benchmark", "ft06", "--selection", "tournament", "--tournament", "51"},
        "Turnament Size ≦PopulationSize にしてください\n"},
@@ -104,11 +112,15 @@ TEST_F(BatchProgramTest, ARefusalSaysWhatTheWindowSaysAndExitsWithTwo) {
 }
 
 TEST_F(BatchProgramTest, ABadCommandLineIsRefusedWithItsReason) {
-  const struct { std::vector<std::string> args; const char* reason; } cases[] = {
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
       {{}, "choose a problem: --benchmark, --file or --instance"},
       {{"--benchmark", "ft99"}, "--benchmark is ft06, ft10 or ft20, not 'ft99'"},
       {{"--benchmark", "ft06", "--file", "x"}, "choose one problem: --benchmark, --file or --instance"},
-      {{"--benchmark", "ft06", "--seed", "60000"}, "--seed needs a whole number from 0 to 59999, not '60000'"},
+      {{"--benchmark", "ft06", "--seed", "60000"},
+       "--seed needs a whole number from 0 to 59999, not '60000'"},
       {{"--benchmark", "ft06", "--runs"}, "--runs needs a value"},
       {{"--benchmark", "ft06", "--colour"}, "unknown option '--colour'"},
   };
@@ -126,15 +138,17 @@ TEST_F(BatchProgramTest, SeveralRunsGiveTheSameResultsWhateverTheNumberOfProcess
   QTemporaryDir folder;
   const QString trace1 = folder.filePath("one.csv"), trace4 = folder.filePath("four.csv");
   // The problem from a file: no optimum ends a run early.
-  const QStringList common = {"--file", QString::fromStdString(Data("ft06.dat")), "--generations", "30",
-                              "--runs", "8", "--seed", "59996"};
+  const QStringList common = {
+      "--file", QString::fromStdString(Data("ft06.dat")), "--generations", "30", "--runs", "8", "--seed",
+      "59996"};
   const Outcome one = BatchProgram(common + QStringList{"--jobs", "1", "--json", "--trace", trace1});
   const Outcome four = BatchProgram(common + QStringList{"--jobs", "4", "--json", "--trace", trace4});
   EXPECT_EQ(one.status, 0);
   EXPECT_EQ(four.status, 0);
   EXPECT_EQ(four.out, one.out);
   std::ifstream a(trace1.toStdString()), b(trace4.toStdString());
-  const std::string trace_one((std::istreambuf_iterator<char>(a)), {}), trace_four((std::istreambuf_iterator<char>(b)), {});
+  const std::string trace_one((std::istreambuf_iterator<char>(a)), {}),
+      trace_four((std::istreambuf_iterator<char>(b)), {});
   EXPECT_EQ(trace_four, trace_one);
   // Seeds count on from the first, past 59999 to 0, in that order.
   for (const char* seed : {"\"seed\": 59996", "\"seed\": 59999", "\"seed\": 0,", "\"seed\": 3,"})
@@ -146,14 +160,15 @@ TEST_F(BatchProgramTest, SeveralRunsGiveTheSameResultsWhateverTheNumberOfProcess
 TEST_F(BatchProgramTest, AnInstanceInTheStandardFormRunsAndConvertsToAProblemFile) {
   QTemporaryDir folder;
   const std::string converted = folder.filePath("small.dat").toStdString();
-  const Outcome convert = Batch({"--instance", Data("small_instance.txt"), "--write-problem-file", converted});
+  const Outcome convert =
+      Batch({"--instance", Data("small_instance.txt"), "--write-problem-file", converted});
   EXPECT_EQ(convert.status, 0);
   std::ifstream file(converted);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(file)), {}),
             "[0,5,1,4,2,3,]\n[2,2,0,7,1,1,]\n[1,6,2,2,0,9,]\n");
   // The window's reader gives the grid the instance gave.
-  const std::vector<std::string> instance_grid = {"0,5,", "1,4,", "2,3,", "2,2,", "0,7,", "1,1,",
-                                                  "1,6,", "2,2,", "0,9,"};
+  const std::vector<std::string> instance_grid = {"0,5,", "1,4,", "2,3,", "2,2,", "0,7,",
+                                                  "1,1,", "1,6,", "2,2,", "0,9,"};
   FillGrid({{"x"}});
   TTextFile text;
   ASSERT_TRUE(text.Open(converted));
@@ -170,7 +185,10 @@ TEST_F(BatchProgramTest, AnInstanceInTheStandardFormRunsAndConvertsToAProblemFil
 
 TEST_F(BatchProgramTest, AnInstanceThatIsNotAProperProblemIsRefusedSayingWhere) {
   QTemporaryDir folder;
-  const struct { const char* text; const char* reason; } cases[] = {
+  const struct {
+    const char* text;
+    const char* reason;
+  } cases[] = {
       {"", "no \"jobs machines\" line"},
       {"2 2\n0 1 1 1\n0 1 0 1\n", ":3: job 1 visits machine 0 twice"},
       {"2 2\n0 1 1 1\n0 1 2 1\n", ":3: machine 2 of job 1 is not one of 0 ... 1"},
@@ -201,13 +219,14 @@ TEST_F(BatchProgramTest, AProblemFileIsReadByTheWindowsReader) {
 
 TEST_F(BatchProgramTest, ChartsAreSavedAsBitmapsAndPngs) {
   QTemporaryDir folder;
-  const Outcome run = Batch({"--benchmark", "ft06", "--seed", "9", "--runs", "2", "--charts",
-                             folder.path().toStdString()});
+  const Outcome run =
+      Batch({"--benchmark", "ft06", "--seed", "9", "--runs", "2", "--charts", folder.path().toStdString()});
   EXPECT_EQ(run.status, 0);
   for (const char* seed : {"9", "10"})
     for (const char* chart : {"convergence", "jobs", "machines"})
       for (const char* type : {".bmp", ".png"})
-        EXPECT_TRUE(QFile::exists(folder.filePath(QString(seed) + "-" + chart + type))) << seed << chart << type;
+        EXPECT_TRUE(QFile::exists(folder.filePath(QString(seed) + "-" + chart + type)))
+            << seed << chart << type;
   EXPECT_EQ(Batch({"--benchmark", "ft06", "--charts", "/no/such/dir"}).status, 1);
 }
 

@@ -11,11 +11,11 @@ namespace {
 // Three jobs on two machines whose chromosomes decode to makespans 16, 18
 // (two different schedules), 19 and 21.
 const std::vector<std::vector<std::string>> kProblem = {{"1,5,", "0,5,"}, {"1,3,", "0,5,"}, {"0,6,", "1,5,"}};
-const std::int32_t kLow[] = {0, 1, 2, 0, 1, 2};    // 16
-const std::int32_t kMidA[] = {0, 1, 1, 0, 2, 2};   // 18
-const std::int32_t kMidB[] = {1, 0, 0, 2, 1, 2};   // 18, another schedule
-const std::int32_t kHigh[] = {0, 2, 0, 2, 1, 1};   // 19
-const std::int32_t kTop[] = {0, 0, 1, 2, 1, 2};    // 21
+const std::int32_t kLow[] = {0, 1, 2, 0, 1, 2};   // 16
+const std::int32_t kMidA[] = {0, 1, 1, 0, 2, 2};  // 18
+const std::int32_t kMidB[] = {1, 0, 0, 2, 1, 2};  // 18, another schedule
+const std::int32_t kHigh[] = {0, 2, 0, 2, 1, 1};  // 19
+const std::int32_t kTop[] = {0, 0, 1, 2, 1, 2};   // 21
 
 class EvaluateTest : public GaTest {
  protected:
@@ -35,7 +35,8 @@ class EvaluateTest : public GaTest {
     std::memcpy(&jobs, &BestJobSchedule, sizeof jobs);
     DecodeSchedule(chromosome);
     for (int m = 0; m < 2; ++m)
-      EXPECT_EQ(std::memcmp(&machines.Row[m], &MachineSchedule.Row[m], sizeof(ScheduleRow)), 0) << "machine " << m;
+      EXPECT_EQ(std::memcmp(&machines.Row[m], &MachineSchedule.Row[m], sizeof(ScheduleRow)), 0)
+          << "machine " << m;
     for (int j = 0; j < 3; ++j)
       EXPECT_EQ(std::memcmp(&jobs.Row[j], &JobSchedule.Row[j], sizeof(ScheduleRow)), 0) << "job " << j;
   }

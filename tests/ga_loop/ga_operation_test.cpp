@@ -12,9 +12,13 @@ using GaOperationTest = GaTest;
 
 TEST_F(GaOperationTest, ReadsTheFieldsAndFormsTheEliteCountFromTheFloatRate) {
   SetBenchmark(0);
-  const struct { const char* population; const char* elite; int elites; } cases[] = {
-      {"50", "0.03", 1}, {"100", "0.03", 2}, {"100", "0.02", 1}, {"200", "0.03", 5},
-      {"50", "0.02", 0}, {"50", "1", 50}, {"50", "0", 0}, {"4000", "0.5", 2000}, {"3", "0.34", 1},
+  const struct {
+    const char* population;
+    const char* elite;
+    int elites;
+  } cases[] = {
+      {"50", "0.03", 1}, {"100", "0.03", 2}, {"100", "0.02", 1},    {"200", "0.03", 5}, {"50", "0.02", 0},
+      {"50", "1", 50},   {"50", "0", 0},     {"4000", "0.5", 2000}, {"3", "0.34", 1},
   };
   for (const auto& c : cases) {
     GaSettings settings;
@@ -27,7 +31,10 @@ TEST_F(GaOperationTest, ReadsTheFieldsAndFormsTheEliteCountFromTheFloatRate) {
 }
 
 TEST_F(GaOperationTest, TakesEveryParameterAndTheProblemSize) {
-  const struct { int benchmark; int genes; } problems[] = {{0, 36}, {1, 100}, {2, 100}};
+  const struct {
+    int benchmark;
+    int genes;
+  } problems[] = {{0, 36}, {1, 100}, {2, 100}};
   for (const auto& p : problems) {
     SetBenchmark(p.benchmark);
     GaSettings settings{"30", "7", "0.75", "0.1", "0.2", 2, "-4"};

@@ -43,7 +43,10 @@ TEST_F(ReproductionTest, TheWorkedCrossover) {
 }
 
 TEST_F(ReproductionTest, CrossingAParentWithItselfOrTwoGenesChangesNothing) {
-  const struct { std::vector<std::vector<std::string>> grid; std::vector<int> parent_a, parent_b; } cases[] = {
+  const struct {
+    std::vector<std::vector<std::string>> grid;
+    std::vector<int> parent_a, parent_b;
+  } cases[] = {
       {{{"0,1,", "1,1,"}, {"0,1,", "1,1,"}, {"0,1,", "1,1,"}}, {2, 0, 1, 1, 0, 2}, {2, 0, 1, 1, 0, 2}},
       {{{"0,1,"}, {"0,1,"}}, {1, 0}, {0, 1}},
   };
@@ -101,6 +104,7 @@ struct ReproduceCase {
 };
 
 TEST_F(ReproductionTest, ReproduceMatchesThePlainReadingDrawForDraw) {
+  // clang-format off
   const ReproduceCase cases[] = {
       {"50", "0.03", "0.6", "0.02", 0},  // one elite: the last pair goes to rows 48 and 49
       {"50", "0", "0.6", "0.02", 0},     {"50", "0.03", "0.6", "0.02", 1}, {"49", "0.1", "1", "0.05", 2},
@@ -109,6 +113,7 @@ TEST_F(ReproductionTest, ReproduceMatchesThePlainReadingDrawForDraw) {
       {"20", "0.25", "0", "0", 1},       {"20", "0.25", "1", "1", 2},
       {"2", "0", "0.6", "0.3", 0},
   };
+  // clang-format on
   SetBenchmark(0);
   for (const auto& c : cases) {
     GaSettings settings{c.population, "200", c.crossover, c.mutation, c.elite, c.method, "5"};
@@ -175,8 +180,10 @@ TEST_F(ReproductionTest, APopulationOfOneWithoutEliteBreedsItsOneRow) {
 }
 
 TEST(RateTest, AnswersAsRandom01BelowTheRateWithTheSameDraws) {
+  // clang-format off
   const float rates[] = {0.0f, 1.0f, 0.02f, 0.6f, 0.5f, 1e-6f, 0.99999f, float(1.0 / 32767), float(2.0 / 32767),
                          float(32766.0 / 32767), 0.03f, -0.5f, 1.5f};
+  // clang-format on
   for (float rate : rates) {
     const RateTest test(rate);
     SeedRandom(77);

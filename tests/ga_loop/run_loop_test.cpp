@@ -91,7 +91,8 @@ TEST_F(RunLoopTest, ShowProgressAddsThePointsMovesTheCounterAndRewritesTheLog) {
   ga.ShowProgress(0);
   ga.AverageTime = 60.0f;
   ga.ShowProgress(1);
-  for (TChartSeries* series : {Form1->Chart1->Series(0), Form1->Chart1->Series(1), Form1->Chart1->Series(2)}) {
+  for (TChartSeries* series :
+       {Form1->Chart1->Series(0), Form1->Chart1->Series(1), Form1->Chart1->Series(2)}) {
     auto* line = static_cast<TFastLineSeries*>(series);
     ASSERT_EQ(line->Count(), 2);
     EXPECT_EQ(line->Point(0).X, 0);
@@ -138,11 +139,12 @@ Trace TraceRun(TGaOperation& ga, int generations, bool plain_reading, bool check
 }
 
 TEST_F(RunLoopTest, WholeRunsRepeatDrawForDrawAndMatchThePlainReading) {
-  const struct { int benchmark; GaSettings settings; } cases[] = {
-      {1, {"50", "40", "0.6", "0.02", "0.03", 0, "10"}},
-      {1, {"50", "40", "0.6", "0.02", "0.03", 1, "10"}},
-      {2, {"60", "30", "0.9", "0.05", "0.1", 2, "10"}},
-      {0, {"31", "40", "0.3", "0.2", "0", 1, "31"}},
+  const struct {
+    int benchmark;
+    GaSettings settings;
+  } cases[] = {
+      {1, {"50", "40", "0.6", "0.02", "0.03", 0, "10"}}, {1, {"50", "40", "0.6", "0.02", "0.03", 1, "10"}},
+      {2, {"60", "30", "0.9", "0.05", "0.1", 2, "10"}},  {0, {"31", "40", "0.3", "0.2", "0", 1, "31"}},
       {0, {"7", "60", "1", "0.01", "0.5", 0, "3"}},
   };
   for (const auto& c : cases) {

@@ -20,7 +20,7 @@ struct Case {
 
 TEST_F(SelectionTest, MatchesThePlainReadingDrawForDraw) {
   const Case cases[] = {
-      {0, "50", "10", false}, {0, "7", "10", false}, {0, "1", "1", false},   {0, "40", "10", true},
+      {0, "50", "10", false}, {0, "7", "10", false},  {0, "1", "1", false},  {0, "40", "10", true},
       {1, "50", "10", false}, {1, "50", "50", false}, {1, "50", "1", false}, {1, "1", "1", false},
       {1, "30", "30", true},  {2, "50", "10", false}, {2, "1", "1", false},
   };
@@ -34,14 +34,16 @@ TEST_F(SelectionTest, MatchesThePlainReadingDrawForDraw) {
     SeedRandom(4242);
     ga.InitPopulation();
     if (c.identical)
-      for (int i = 1; i < ga.PopulationSize; ++i) std::memcpy(ga.Children[i], ga.Children[0], 4 * ga.GeneLength);
+      for (int i = 1; i < ga.PopulationSize; ++i)
+        std::memcpy(ga.Children[i], ga.Children[0], 4 * ga.GeneLength);
     ga.Evaluate();
     for (int draw = 0; draw < 500; ++draw) {
       const std::uint32_t before = RandomState;
       const std::int32_t chosen = ga.Select();
       const std::uint32_t after = RandomState;
       RandomState = before;
-      ASSERT_EQ(chosen, plain::Select(ga)) << "method " << c.method << " size " << c.population << " draw " << draw;
+      ASSERT_EQ(chosen, plain::Select(ga))
+          << "method " << c.method << " size " << c.population << " draw " << draw;
       ASSERT_EQ(RandomState, after);
       ASSERT_GE(chosen, 0);
       ASSERT_LT(chosen, ga.PopulationSize);
@@ -51,7 +53,10 @@ TEST_F(SelectionTest, MatchesThePlainReadingDrawForDraw) {
 
 TEST_F(SelectionTest, AnOutOfRangeTournamentSizeNeitherHangsNorLeavesThePopulation) {
   SetBenchmark(0);
-  const struct { const char* tournament; const char* as; } cases[] = {{"0", "1"}, {"-3", "1"}, {"60", "50"}};
+  const struct {
+    const char* tournament;
+    const char* as;
+  } cases[] = {{"0", "1"}, {"-3", "1"}, {"60", "50"}};
   for (const auto& c : cases) {
     GaSettings settings;
     settings.method = 1;

@@ -90,7 +90,10 @@ TEST_F(ProblemTest, AGridBeyondTheTablesIsReadOnlyWithinThem) {
 }
 
 TEST(DigitsToInt, ReadsTheDigitsUpToTheFirstEmptyMarker) {
-  const struct { const char* digits; int value; } cases[] = {
+  const struct {
+    const char* digits;
+    int value;
+  } cases[] = {
       {"", 0}, {"120", 120}, {"007", 7}, {"0", 0}, {"999999999", 999999999},
   };
   for (const auto& c : cases) {

@@ -2,7 +2,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -71,6 +70,7 @@ struct FileCase {
 };
 
 TEST_F(ProblemFileTest, ReadsEachFileIntoTheGrid) {
+  // clang-format off
   const FileCase cases[] = {
       {"one row", "[2,1,0,3,]", 1, 2, {"2,1, 0,3,"}},
       {"no comma after the last time", "[2,1,0,3]", 1, 1, {"2,1,"}},
@@ -103,6 +103,7 @@ TEST_F(ProblemFileTest, ReadsEachFileIntoTheGrid) {
       {"byte 0 inside a row", "[1,2,\0" "3,4,]\n[5,6,]\n"s, 2, 1, {"1,2,", "5,6,"}},
       {"byte 0 outside the rows", "\0[1,2,]\n"s, 1, 1, {"1,2,"}},
   };
+  // clang-format on
   for (const FileCase& c : cases) {
     FillOld();
     EXPECT_TRUE(ReadBytes(c.bytes)) << c.label;
@@ -115,9 +116,8 @@ TEST_F(ProblemFileTest, ReadsEachFileIntoTheGrid) {
 
 TEST_F(ProblemFileTest, ANumberOfTenDigitsRefusesTheWholeFile) {
   const char* files[] = {
-      "[1234567890,1,]",
-      "[0000000007,1,]",
-      "[1,2,]\n[3,4,12345 67890,]\n",     // digits apart are still one number
+      "[1234567890,1,]", "[0000000007,1,]",
+      "[1,2,]\n[3,4,12345 67890,]\n",    // digits apart are still one number
       "[1,2,]\n[3,4,5,6,1234567890]\n",  // also in a pair the row would drop
   };
   for (const char* bytes : files) {

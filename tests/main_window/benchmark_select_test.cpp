@@ -15,8 +15,13 @@ void ClickItem(int index) {
 }
 
 TEST_F(BenchmarkSelectTest, ClickingAnItemShowsItsInstanceInTheGrid) {
-  const struct { int index; int rows, cols; int col, row; const char* cell; } cases[] = {
-      {0, 6, 6, 0, 0, "2,1,"}, {0, 6, 6, 5, 5, "2,1,"}, {1, 10, 10, 9, 9, "7,45,"},
+  const struct {
+    int index;
+    int rows, cols;
+    int col, row;
+    const char* cell;
+  } cases[] = {
+      {0, 6, 6, 0, 0, "2,1,"},    {0, 6, 6, 5, 5, "2,1,"},    {1, 10, 10, 9, 9, "7,45,"},
       {1, 10, 10, 0, 0, "0,29,"}, {2, 20, 5, 4, 19, "4,45,"},
   };
   for (const auto& c : cases) {

@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QWidget>
-
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -52,7 +51,11 @@ BmpSize ReadBmpSize(const std::string& path) {
 }
 
 TEST_F(ChartExportTest, EachMenuSavesItsChartWithBmpAppended) {
-  const struct { TMenuItem* item; TSaveDialog* dialog; const char* filter; } menus[] = {
+  const struct {
+    TMenuItem* item;
+    TSaveDialog* dialog;
+    const char* filter;
+  } menus[] = {
       {Form1->SavaAsBitMap1, Form1->SaveDialog1, "ビットマップ(*.bmp)|*.bmp"},
       {Form1->SaveAsBitMap1, Form1->SaveDialog2, "ビットマップ（.bmp）|*.bmp"},
       {Form1->SaveAsBitMap2, Form1->SaveDialog3, "ビットマップ(*.bmp)|*.bmp"},

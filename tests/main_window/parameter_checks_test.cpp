@@ -33,7 +33,12 @@ class ParameterChecksTest : public WindowTest {
 };
 
 TEST_F(ParameterChecksTest, LeavingAFieldWithABadValueShowsWhyAndTakesItBack) {
-  const struct { TEdit* field; const char* typed; const char* message; const char* kept; } cases[] = {
+  const struct {
+    TEdit* field;
+    const char* typed;
+    const char* message;
+    const char* kept;
+  } cases[] = {
       {Form1->Edit1, "0", "0 < Population Size にしてください", "50"},
       {Form1->Edit1, "-5", "0 < Population Size にしてください", "50"},
       {Form1->Edit1, "4001", "Population Size ≦4000 にしてください", "50"},
@@ -52,9 +57,12 @@ TEST_F(ParameterChecksTest, LeavingAFieldWithABadValueShowsWhyAndTakesItBack) {
 }
 
 TEST_F(ParameterChecksTest, ValuesAtTheBoundsPass) {
-  const struct { TEdit* field; const char* typed; } cases[] = {
-      {Form1->Edit1, "4000"}, {Form1->Edit1, "1"}, {Form1->Edit2, "1"}, {Form1->Edit3, "0"},
-      {Form1->Edit3, "1"}, {Form1->Edit4, "1.0"}, {Form1->Edit5, "0.000"}, {Form1->Edit5, "1E0"},
+  const struct {
+    TEdit* field;
+    const char* typed;
+  } cases[] = {
+      {Form1->Edit1, "4000"}, {Form1->Edit1, "1"},   {Form1->Edit2, "1"},     {Form1->Edit3, "0"},
+      {Form1->Edit3, "1"},    {Form1->Edit4, "1.0"}, {Form1->Edit5, "0.000"}, {Form1->Edit5, "1E0"},
   };
   for (const auto& c : cases) {
     TypeAndLeave(c.field, c.typed);
@@ -125,7 +133,12 @@ TEST_F(ParameterChecksTest, BeforeARunTheGridComesFirstThenTheFieldsInOrder) {
   SetBenchmark(0);
   // Every field bad at once: each START reports only the first of them, in
   // the order of the fields.
-  const struct { TEdit* field; const char* bad; const char* good; const char* message; } fields[] = {
+  const struct {
+    TEdit* field;
+    const char* bad;
+    const char* good;
+    const char* message;
+  } fields[] = {
       {Form1->Edit1, "0", "50", "0 < Population Size にしてください"},
       {Form1->Edit2, "0", "200", "0 < Generation Size にしてください"},
       {Form1->Edit3, "2", "0.6", "0≦CrossOver Rate≦1 にしてください"},
@@ -167,7 +180,10 @@ TEST_F(ParameterChecksTest, BeforeARunATournamentMustFitThePopulation) {
 }
 
 TEST_F(ParameterChecksTest, AProblemARunCannotHoldIsRefusedAndLeftAsItIs) {
-  const struct { std::vector<std::vector<std::string>> grid; const char* message; } cases[] = {
+  const struct {
+    std::vector<std::vector<std::string>> grid;
+    const char* message;
+  } cases[] = {
       {std::vector<std::vector<std::string>>(51, std::vector<std::string>(2, "0,1,")),
        "仕事数・機械数は 50 以下にしてください"},
       {std::vector<std::vector<std::string>>(2, std::vector<std::string>(51, "0,1,")),

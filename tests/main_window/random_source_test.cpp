@@ -45,7 +45,10 @@ TEST(RandomSource, Random01ConsumesTheDrawsOfZeroAndTheTop) {
 }
 
 TEST(RandomSource, TheSeedComesFromTheClockAndStaysBelow60000) {
-  const struct { std::int64_t seconds; std::int32_t seed; } cases[] = {{0, 19747}, {1766400000, 38339}};
+  const struct {
+    std::int64_t seconds;
+    std::int32_t seed;
+  } cases[] = {{0, 19747}, {1766400000, 38339}};
   for (const auto& c : cases) {
     SetCalendarClock([&] { return c.seconds; });
     SetRandomSeed();

@@ -1,9 +1,8 @@
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
-
-#include <sys/resource.h>
-
 #include <cstdio>
 
 #include "init/job_color.h"

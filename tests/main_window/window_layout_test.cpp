@@ -30,17 +30,17 @@ TEST_F(WindowLayoutTest, TheWindowOpensWithItsCaptionPlaceAndSize) {
 
 TEST_F(WindowLayoutTest, EveryControlStandsAtItsPlaceAndStaysThereOnResize) {
   const Placement placements[] = {
-      {Form1->Button1, 480, 220, 81, 33},       {Form1->ProgressBar1, 96, 224, 257, 24},
-      {Form1->PageControl1, 0, 16, 625, 193},   {Form1->StringGrid2, 24, 8, 369, 145},
-      {Form1->Button2, 464, 125, 81, 28},       {Form1->RadioGroup1, 432, 8, 153, 105},
-      {Form1->Edit1, 176, 16, 81, 23},          {Form1->Edit2, 176, 52, 81, 23},
-      {Form1->Edit3, 176, 88, 81, 23},          {Form1->Edit4, 176, 124, 81, 23},
-      {Form1->Edit5, 448, 16, 81, 23},          {Form1->RadioGroup2, 304, 48, 137, 105},
-      {Form1->Edit6, 480, 96, 73, 23},          {Form1->PageControl2, 0, 256, 625, 249},
-      {Form1->Chart1, 8, 8, 297, 209},          {Form1->Memo1, 312, 8, 297, 209},
-      {Form1->Chart2, 8, 8, 297, 209},          {Form1->Chart3, 312, 8, 297, 209},
-      {Form1->Label1, 40, 24, 101, 16},         {Form1->Label7, 464, 72, 109, 16},
-      {Form1->Label6, 488, 512, 67, 13},        {Form1->Label9, 408, 232, 11, 19},
+      {Form1->Button1, 480, 220, 81, 33},     {Form1->ProgressBar1, 96, 224, 257, 24},
+      {Form1->PageControl1, 0, 16, 625, 193}, {Form1->StringGrid2, 24, 8, 369, 145},
+      {Form1->Button2, 464, 125, 81, 28},     {Form1->RadioGroup1, 432, 8, 153, 105},
+      {Form1->Edit1, 176, 16, 81, 23},        {Form1->Edit2, 176, 52, 81, 23},
+      {Form1->Edit3, 176, 88, 81, 23},        {Form1->Edit4, 176, 124, 81, 23},
+      {Form1->Edit5, 448, 16, 81, 23},        {Form1->RadioGroup2, 304, 48, 137, 105},
+      {Form1->Edit6, 480, 96, 73, 23},        {Form1->PageControl2, 0, 256, 625, 249},
+      {Form1->Chart1, 8, 8, 297, 209},        {Form1->Memo1, 312, 8, 297, 209},
+      {Form1->Chart2, 8, 8, 297, 209},        {Form1->Chart3, 312, 8, 297, 209},
+      {Form1->Label1, 40, 24, 101, 16},       {Form1->Label7, 464, 72, 109, 16},
+      {Form1->Label6, 488, 512, 67, 13},      {Form1->Label9, 408, 232, 11, 19},
   };
   for (int pass = 0; pass < 2; ++pass) {
     for (const auto& p : placements) {
@@ -108,15 +108,19 @@ TEST_F(WindowLayoutTest, ChartsHoldTheirSeriesInFormOrderWithTheirMenus) {
   EXPECT_FALSE(Form1->Series3->ShowInLegend());
   EXPECT_EQ(Form1->Chart2->Series(0), Form1->Series3);
   EXPECT_EQ(Form1->Chart3->Series(0), Form1->Series4);
-  const struct { TPopupMenu* menu; const char* save; } menus[] = {
-      {Form1->PopupMenu1, "Sava As BitMap"}, {Form1->PopupMenu2, "Save As BitMap"},
-      {Form1->PopupMenu3, "Save As BitMap"}};
+  const struct {
+    TPopupMenu* menu;
+    const char* save;
+  } menus[] = {{Form1->PopupMenu1, "Sava As BitMap"},
+               {Form1->PopupMenu2, "Save As BitMap"},
+               {Form1->PopupMenu3, "Save As BitMap"}};
   for (const auto& m : menus) {
     ASSERT_EQ(m.menu->ItemCount(), 2);
     EXPECT_EQ(m.menu->Item(0)->Caption(), "Copy To ClipBoad");
     EXPECT_EQ(m.menu->Item(1)->Caption(), m.save);
   }
-  EXPECT_EQ(Form1->OpenDialog1->Filter, "問題データファイル|*.dat|テキストファイル|*.txt|すべてのファイル|*.*");
+  EXPECT_EQ(Form1->OpenDialog1->Filter,
+            "問題データファイル|*.dat|テキストファイル|*.txt|すべてのファイル|*.*");
   EXPECT_EQ(Form1->SaveDialog1->Filter, "ビットマップ(*.bmp)|*.bmp");
   EXPECT_EQ(Form1->SaveDialog2->Filter, "ビットマップ（.bmp）|*.bmp");
   EXPECT_EQ(Form1->SaveDialog3->Filter, "ビットマップ(*.bmp)|*.bmp");
@@ -124,10 +128,10 @@ TEST_F(WindowLayoutTest, ChartsHoldTheirSeriesInFormOrderWithTheirMenus) {
 
 TEST_F(WindowLayoutTest, TabWalksThroughTheControlsInTheirOrder) {
   auto tabs = [](TPageControl* pages) { return static_cast<QTabWidget*>(pages->Widget())->tabBar(); };
-  const std::vector<QWidget*> expected = {
-      tabs(Form1->PageControl1), Form1->StringGrid2->Widget(), Form1->Button2->Widget(),
-      Form1->RadioGroup1->ItemWidget(0), tabs(Form1->PageControl2), Form1->Chart1->Widget(),
-      Form1->Memo1->Widget(), Form1->Button1->Widget()};
+  const std::vector<QWidget*> expected = {tabs(Form1->PageControl1), Form1->StringGrid2->Widget(),
+                                          Form1->Button2->Widget(),  Form1->RadioGroup1->ItemWidget(0),
+                                          tabs(Form1->PageControl2), Form1->Chart1->Widget(),
+                                          Form1->Memo1->Widget(),    Form1->Button1->Widget()};
   ASSERT_EQ(QApplication::focusWidget(), Form1->Button1->Widget());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -137,8 +141,9 @@ TEST_F(WindowLayoutTest, TabWalksThroughTheControlsInTheirOrder) {
   // On the parameter page the fields come in their order.
   Form1->PageControl1->SetActivePage(Form1->TabSheet2);
   Form1->Edit1->SetFocus();
-  const std::vector<QWidget*> fields = {Form1->Edit2->Widget(), Form1->Edit3->Widget(), Form1->Edit4->Widget(),
-                                        Form1->Edit5->Widget(), Form1->RadioGroup2->ItemWidget(0)};
+  const std::vector<QWidget*> fields = {Form1->Edit2->Widget(), Form1->Edit3->Widget(),
+                                        Form1->Edit4->Widget(), Form1->Edit5->Widget(),
+                                        Form1->RadioGroup2->ItemWidget(0)};
   for (QWidget* next : fields) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), next) << QApplication::focusWidget()->objectName().toStdString();

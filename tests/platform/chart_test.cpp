@@ -1,6 +1,7 @@
 #include "platform/chart.h"
 
 #include <gtest/gtest.h>
+#include <qcustomplot.h>
 
 #include <QClipboard>
 #include <QDir>
@@ -13,8 +14,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
-#include <qcustomplot.h>
-
 #include <cstring>
 #include <string>
 
@@ -288,7 +287,8 @@ TEST_F(ChartTest, ThinsManyLabelsSoThatNoneOverlap) {
   for (const auto& c : cases) {
     const auto position = [&](int label) { return c.crowded ? double(label) * label : double(label); };
     while (chart_->SeriesCount() > 0) delete static_cast<TComponent*>(chart_->Series(0));
-    TChartSeries* series = c.gantt ? static_cast<TChartSeries*>(new TGanttSeries(chart_)) : new TFastLineSeries(chart_);
+    TChartSeries* series =
+        c.gantt ? static_cast<TChartSeries*>(new TGanttSeries(chart_)) : new TFastLineSeries(chart_);
     for (int i = 1; i <= c.count; ++i) {
       if (c.gantt) {
         static_cast<TGanttSeries*>(series)->AddGanttBar(0, 1, position(i), std::to_string(i), clRed);
@@ -542,8 +542,8 @@ TEST_F(ChartMouseTest, AShortDragDoesNotZoom) {
 
 TEST_F(ChartMouseTest, TheWheelZoomsAroundTheCursor) {
   const QPointF at = area_.center();
-  QWheelEvent wheel(at, chart_->Widget()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-                    Qt::NoScrollPhase, false);
+  QWheelEvent wheel(at, chart_->Widget()->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
   QCoreApplication::sendEvent(chart_->Widget(), &wheel);
   EXPECT_TRUE(chart_->Zoomed());
   const TAxisRange bottom = chart_->BottomAxisRange();
@@ -565,9 +565,11 @@ TEST_F(ChartMouseTest, RightDragScrollsWithoutOpeningThePopupMenu) {
 }
 
 TEST_F(ChartMouseTest, RightClickOpensThePopupMenu) {
-  EXPECT_FALSE(OpensPopupMenu([&] { QTest::mouseClick(chart_->Widget(), Qt::RightButton, {}, area_.center()); }));
+  EXPECT_FALSE(
+      OpensPopupMenu([&] { QTest::mouseClick(chart_->Widget(), Qt::RightButton, {}, area_.center()); }));
   chart_->SetPopupMenu(&menu_);
-  EXPECT_TRUE(OpensPopupMenu([&] { QTest::mouseClick(chart_->Widget(), Qt::RightButton, {}, area_.center()); }));
+  EXPECT_TRUE(
+      OpensPopupMenu([&] { QTest::mouseClick(chart_->Widget(), Qt::RightButton, {}, area_.center()); }));
   EXPECT_FALSE(chart_->Zoomed());
 }
 

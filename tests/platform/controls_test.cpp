@@ -88,7 +88,10 @@ TEST_F(ControlsTest, TheMemoHoldsAtMostItsLimit) {
 }
 
 TEST_F(ControlsTest, TheErrorBoxEndsItsMessageWithAPointUnlessItEndsInPunctuation) {
-  const struct { const char* message; const char* shown; } cases[] = {
+  const struct {
+    const char* message;
+    const char* shown;
+  } cases[] = {
       {"'abc' は整数ではありません", "'abc' は整数ではありません."},
       {"Disk full", "Disk full."},
       {"Done.", "Done."},
@@ -130,8 +133,6 @@ TEST(StartUp, AnExceptionThatEscapesIsShownAndStartUpStillReturnsZero) {
   EXPECT_EQ(shown[0].Text, "the window could not be built.");
 }
 
-TEST(Halt, EndsTheProgramWithTheExitCode) {
-  EXPECT_EXIT(Halt(-1), ::testing::ExitedWithCode(255), "");
-}
+TEST(Halt, EndsTheProgramWithTheExitCode) { EXPECT_EXIT(Halt(-1), ::testing::ExitedWithCode(255), ""); }
 
 }  // namespace
