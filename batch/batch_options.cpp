@@ -1,6 +1,13 @@
 #include "batch/batch_options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
+
+#include "benchmarks/benchmark_instances.h"
+#include "ga_loop/random_source.h"
+
+const char* const kSelectionNames[3] = {"roulette", "tournament", "random"};
 
 namespace {
 
@@ -34,14 +41,8 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     } else if (option == "--benchmark") {
       SetSource(options, ProblemSource::Benchmark);
       const std::string& name = value();
-      if (name == "ft06")
-        options.benchmark = 0;
-      else if (name == "ft10")
-        options.benchmark = 1;
-      else if (name == "ft20")
-        options.benchmark = 2;
-      else
-        throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + name + "'");
+      options.benchmark = BenchmarkIndex(name.c_str());
+      if (options.benchmark < 0) throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + name + "'");
     } else if (option == "--file") {
       SetSource(options, ProblemSource::File);
       options.problem_path = value();
@@ -51,31 +52,27 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     } else if (option == "--write-problem-file") {
       options.write_problem_file = value();
     } else if (option == "--population") {
-      options.population = value();
+      options.parameters.Population = value();
     } else if (option == "--generations") {
-      options.generations = value();
+      options.parameters.Generations = value();
     } else if (option == "--crossover") {
-      options.crossover = value();
+      options.parameters.Crossover = value();
     } else if (option == "--mutation") {
-      options.mutation = value();
+      options.parameters.Mutation = value();
     } else if (option == "--elite") {
-      options.elite = value();
+      options.parameters.Elite = value();
     } else if (option == "--tournament") {
-      options.tournament = value();
+      options.parameters.Tournament = value();
     } else if (option == "--selection") {
       const std::string& method = value();
-      if (method == "roulette")
-        options.selection = 0;
-      else if (method == "tournament")
-        options.selection = 1;
-      else if (method == "random")
-        options.selection = 2;
-      else
+      const auto known = std::find(std::begin(kSelectionNames), std::end(kSelectionNames), method);
+      if (known == std::end(kSelectionNames))
         throw UsageError("--selection is roulette, tournament or random, not '" + method + "'");
+      options.parameters.Selection = std::int32_t(known - std::begin(kSelectionNames));
     } else if (option == "--seed") {
-      options.seed = WholeNumber(option, value(), 0, 59999);
+      options.seed = WholeNumber(option, value(), 0, kSeedCount - 1);
     } else if (option == "--runs") {
-      options.runs = WholeNumber(option, value(), 1, 60000);
+      options.runs = WholeNumber(option, value(), 1, kSeedCount);
     } else if (option == "--jobs") {
       options.jobs = WholeNumber(option, value(), 1, 256);
     } else if (option == "--trace") {
@@ -88,7 +85,8 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
       const std::string& list = value();
       for (std::size_t from = 0; from <= list.size();) {
         const std::size_t comma = std::min(list.find(',', from), list.size());
-        options.worker_runs.push_back(WholeNumber(option, list.substr(from, comma - from), 0, 59999));
+        options.worker_runs.push_back(
+            WholeNumber(option, list.substr(from, comma - from), 0, kSeedCount - 1));
         from = comma + 1;
       }
     } else {

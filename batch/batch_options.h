@@ -6,22 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "main_window/parameter_fields.h"
+
 enum class ProblemSource { None, Benchmark, File, Instance };
 
 struct BatchOptions {
   ProblemSource source = ProblemSource::None;
-  int benchmark = -1;              // 0 ft06, 1 ft10, 2 ft20
+  int benchmark = -1;              // index into kBenchmarkInstances
   std::string problem_path;        // --file or --instance
   std::string write_problem_file;  // --write-problem-file: convert, do not run
 
   // The parameter fields' texts, as typed; the window's defaults.
-  std::string population = "50";
-  std::string generations = "200";
-  std::string crossover = "0.6";
-  std::string mutation = "0.02";
-  std::string elite = "0.03";
-  int selection = 0;  // 0 roulette, 1 tournament, 2 random
-  std::string tournament = "10";
+  ParameterTexts parameters;
 
   std::optional<int> seed;  // the first run's seed; else from the clock
   int runs = 1;
@@ -41,4 +37,8 @@ class UsageError : public std::runtime_error {
 };
 
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args);
+
+// The selection methods' names on the command line, by SelectionMethodIndex.
+extern const char* const kSelectionNames[3];
+
 std::string BatchHelpText();

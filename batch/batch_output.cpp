@@ -4,10 +4,9 @@
 #include <cstdio>
 #include <numeric>
 
-namespace {
+#include "benchmarks/benchmark_instances.h"
 
-const char* const kBenchmarkNames[] = {"ft06", "ft10", "ft20"};
-const char* const kSelectionNames[] = {"roulette", "tournament", "random"};
+namespace {
 
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
@@ -33,7 +32,7 @@ std::string Fixed(double value, int decimals) {
 }
 
 std::string ProblemName(const BatchOptions& options) {
-  return options.source == ProblemSource::Benchmark ? kBenchmarkNames[options.benchmark]
+  return options.source == ProblemSource::Benchmark ? kBenchmarkInstances[options.benchmark].Name
                                                     : options.problem_path;
 }
 
@@ -90,12 +89,13 @@ void WriteTrace(std::ostream& out, const std::vector<RunResult>& runs) {
 
 void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
   out << "{\n  \"problem\": " << JsonString(ProblemName(options)) << ",\n";
-  out << "  \"parameters\": {\"population\": " << JsonString(options.population)
-      << ", \"generations\": " << JsonString(options.generations)
-      << ", \"crossover\": " << JsonString(options.crossover)
-      << ", \"mutation\": " << JsonString(options.mutation) << ", \"elite\": " << JsonString(options.elite)
-      << ", \"selection\": " << JsonString(kSelectionNames[options.selection])
-      << ", \"tournament\": " << JsonString(options.tournament) << "},\n";
+  out << "  \"parameters\": {\"population\": " << JsonString(options.parameters.Population)
+      << ", \"generations\": " << JsonString(options.parameters.Generations)
+      << ", \"crossover\": " << JsonString(options.parameters.Crossover)
+      << ", \"mutation\": " << JsonString(options.parameters.Mutation)
+      << ", \"elite\": " << JsonString(options.parameters.Elite)
+      << ", \"selection\": " << JsonString(kSelectionNames[options.parameters.Selection])
+      << ", \"tournament\": " << JsonString(options.parameters.Tournament) << "},\n";
   out << "  \"runs\": [";
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const RunResult& run = runs[i];

@@ -13,7 +13,7 @@
 #include "batch/batch_run.h"
 #include "batch/instance_file.h"
 #include "batch/worker_pool.h"
-#include "main_window/random_source.h"
+#include "ga_loop/random_source.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ class ProgressBar {
 
 std::optional<int> SeedOf(std::optional<int> first, int run) {
   if (!first) return std::nullopt;
-  return (*first + run) % 60000;
+  return (*first + run) % kSeedCount;
 }
 
 bool WriteFile(const std::string& path, const std::string& text, std::ostream& err) {

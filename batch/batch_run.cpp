@@ -4,11 +4,11 @@
 
 #include "batch/instance_file.h"
 #include "benchmarks/benchmark_instances.h"
+#include "ga_loop/random_source.h"
 #include "init/problem_file.h"
 #include "main_window/benchmark_select.h"
 #include "main_window/form1.h"
 #include "main_window/parameter_checks.h"
-#include "main_window/random_source.h"
 #include "platform/message_box.h"
 #include "platform/text_file.h"
 
@@ -50,7 +50,7 @@ void PrepareWindow(const BatchOptions& options) {
     case ProblemSource::File: {
       TTextFile file;
       if (!file.Open(options.problem_path)) throw Refusal({"cannot open " + options.problem_path});
-      const bool read = ReadProblemFile(file);
+      const bool read = ReadProblemFile(file, *Form1->StringGrid2);
       if (!read) throw Refusal(recorder.texts);
       Form1->RadioGroup1->SetItemIndex(-1);
       break;
@@ -64,13 +64,7 @@ void PrepareWindow(const BatchOptions& options) {
     case ProblemSource::None:
       break;
   }
-  Form1->Edit1->SetText(options.population);
-  Form1->Edit2->SetText(options.generations);
-  Form1->Edit3->SetText(options.crossover);
-  Form1->Edit4->SetText(options.mutation);
-  Form1->Edit5->SetText(options.elite);
-  Form1->RadioGroup2->SetItemIndex(options.selection);
-  Form1->Edit6->SetText(options.tournament);
+  EnterParameterTexts(options.parameters);
 }
 
 void CheckBeforeRuns() {

@@ -13,7 +13,7 @@ struct LoadedProblem {
   int jobs = 0;
   int machines = 0;
   std::vector<BenchmarkPair> pairs;  // jobs rows of machines pairs
-  BenchmarkInstance Instance() const { return {"", jobs, machines, 0, pairs.data()}; }
+  BenchmarkInstance Instance() const { return {"", "", jobs, machines, 0, pairs.data()}; }
 };
 
 class ProblemFormatError : public std::runtime_error {

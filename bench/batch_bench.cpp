@@ -15,7 +15,7 @@ void BM_BatchRun(benchmark::State& state) {
   BatchOptions options;
   options.source = ProblemSource::Benchmark;
   options.benchmark = 1;
-  options.generations = std::to_string(state.range(0));
+  options.parameters.Generations = std::to_string(state.range(0));
   Form1->RadioGroup1->SetItemIndex(-1);
   PrepareWindow(options);
   for (auto _ : state) benchmark::DoNotOptimize(RunOnce(options, 0, 12345, std::cerr).best);

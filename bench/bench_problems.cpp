@@ -7,8 +7,11 @@
 #include <numeric>
 #include <random>
 
+#include "benchmarks/benchmark_instances.h"
+#include "ga_loop/random_source.h"
+#include "init/problem_cells.h"
 #include "main_window/form1.h"
-#include "main_window/random_source.h"
+#include "main_window/parameter_fields.h"
 #include "platform/conversions.h"
 
 namespace {
@@ -30,9 +33,9 @@ long long HeapAllocations() { return allocations.load(std::memory_order_relaxed)
 
 void LoadProblem(const std::string& name) {
   TRadioGroup* benchmarks = Form1->RadioGroup1;
-  if (name == "ft06" || name == "ft10" || name == "ft20") {
+  if (const int benchmark = BenchmarkIndex(name.c_str()); benchmark >= 0) {
     benchmarks->SetItemIndex(-1);
-    benchmarks->SetItemIndex(name == "ft06" ? 0 : name == "ft10" ? 1 : 2);
+    benchmarks->SetItemIndex(benchmark);
     return;
   }
   benchmarks->SetItemIndex(-1);
@@ -44,8 +47,7 @@ void LoadProblem(const std::string& name) {
   for (int j = 0; j < 50; ++j) {
     std::iota(machines.begin(), machines.end(), 0);
     std::shuffle(machines.begin(), machines.end(), random);
-    for (int k = 0; k < 50; ++k)
-      grid->Cells[k][j] = IntToStr(machines[k]) + "," + IntToStr(1 + int(random() % 99)) + ",";
+    for (int k = 0; k < 50; ++k) grid->Cells[k][j] = ProblemCellText(machines[k], 1 + int(random() % 99));
   }
 }
 
@@ -53,11 +55,12 @@ RunObjects::RunObjects(const std::string& problem_name, const std::string& popul
   LoadProblem(problem_name);
   Form1->Edit1->SetText(population);
   Form1->RadioGroup2->SetItemIndex(method);
-  problem.reset(new TJspProblem(Form1->StringGrid2->RowCount(), Form1->StringGrid2->ColCount()));
+  problem.reset(new TJspProblem(Form1->StringGrid2->RowCount(), Form1->StringGrid2->ColCount(),
+                                Form1->RadioGroup1->ItemIndex()));
   JspProblem = problem.get();
-  ga.reset(new TGaOperation);
+  ga.reset(new TGaOperation(GaParametersFromFields()));
   GaOperation = ga.get();
-  problem->ReadFromGrid();
+  problem->ReadFromGrid(*Form1->StringGrid2);
   SeedRandom(12345);
   ga->InitPopulation();
   ga->Evaluate();

@@ -5,6 +5,7 @@
 #include <random>
 #include <vector>
 
+#include "benchmarks/benchmark_instances.h"
 #include "ga_loop/decode_schedule.h"
 #include "init/jsp_problem.h"
 #include "main_window/benchmark_select.h"
@@ -24,9 +25,9 @@ std::vector<std::vector<std::int32_t>> RandomChromosomes(int jobs, int machines)
 
 void BM_DecodeSchedule(benchmark::State& state) {
   Form1->RadioGroup1->SetItemIndex(int(state.range(0)));
-  TJspProblem problem(Form1->StringGrid2->RowCount(), Form1->StringGrid2->ColCount());
+  TJspProblem problem(Form1->StringGrid2->RowCount(), Form1->StringGrid2->ColCount(), int(state.range(0)));
   JspProblem = &problem;
-  problem.ReadFromGrid();
+  problem.ReadFromGrid(*Form1->StringGrid2);
   const auto chromosomes = RandomChromosomes(problem.JobNum, problem.MachineNum);
   std::size_t next = 0;
   for (auto _ : state) {
@@ -34,7 +35,7 @@ void BM_DecodeSchedule(benchmark::State& state) {
     next = (next + 1) % chromosomes.size();
   }
   state.SetItemsProcessed(state.iterations());
-  state.SetLabel(state.range(0) == 0 ? "ft06" : state.range(0) == 1 ? "ft10" : "ft20");
+  state.SetLabel(kBenchmarkInstances[state.range(0)].Name);
   JspProblem = nullptr;
 }
 

@@ -9,7 +9,7 @@
 
 #include "bench/bench_problems.h"
 #include "main_window/form1.h"
-#include "main_window/random_source.h"
+#include "ga_loop/random_source.h"
 #include "platform/clock.h"
 
 namespace {

@@ -1,5 +1,7 @@
 #include "benchmarks/benchmark_instances.h"
 
+#include <cstring>
+
 namespace {
 
 // Fisher and Thompson's instances in their common published form: one line
@@ -58,7 +60,13 @@ const BenchmarkPair kFT20[20][5] = {
 }  // namespace
 
 const BenchmarkInstance kBenchmarkInstances[kBenchmarkCount] = {
-    {"MT6×6", 6, 6, 55, &kFT06[0][0]},
-    {"MT10×10", 10, 10, 930, &kFT10[0][0]},
-    {"MT20×5", 20, 5, 1165, &kFT20[0][0]},
+    {"MT6×6", "ft06", 6, 6, 55, &kFT06[0][0]},
+    {"MT10×10", "ft10", 10, 10, 930, &kFT10[0][0]},
+    {"MT20×5", "ft20", 20, 5, 1165, &kFT20[0][0]},
 };
+
+int BenchmarkIndex(const char* name) {
+  for (int i = 0; i < kBenchmarkCount; ++i)
+    if (std::strcmp(kBenchmarkInstances[i].Name, name) == 0) return i;
+  return -1;
+}

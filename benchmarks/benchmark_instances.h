@@ -11,6 +11,7 @@ struct BenchmarkPair {
 
 struct BenchmarkInstance {
   const char* Caption;         // the selector's item caption
+  const char* Name;            // the instance's name in the benchmark collections
   std::int32_t JobNum;         // grid rows
   std::int32_t MachineNum;     // grid columns
   std::int32_t Optimum;        // proven optimal makespan
@@ -21,3 +22,7 @@ struct BenchmarkInstance {
 
 constexpr int kBenchmarkCount = 3;
 extern const BenchmarkInstance kBenchmarkInstances[kBenchmarkCount];
+
+// The index of the built-in instance of that name ("ft06", "ft10", "ft20"),
+// or -1.
+int BenchmarkIndex(const char* name);

@@ -103,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   messages.clear();
   TTextFile file;
   Check(file.Open(input_path), "the input file does not open");
-  const bool read = ReadProblemFile(file);
+  const bool read = ReadProblemFile(file, *Form1->StringGrid2);
   file.Close();
 
   if (!read) {

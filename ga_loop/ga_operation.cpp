@@ -5,9 +5,7 @@
 #include <new>
 
 #include "init/jsp_problem.h"
-#include "main_window/form1.h"
 #include "platform/application.h"
-#include "platform/conversions.h"
 #include "platform/exceptions.h"
 #include "platform/message_box.h"
 
@@ -28,18 +26,18 @@ T* NewArray(std::int32_t count) {
 
 }  // namespace
 
-TGaOperation::TGaOperation()
-    : PopulationSize(StrToInt(Form1->Edit1->Text())),
-      GenerationSize(StrToInt(Form1->Edit2->Text())),
-      CrossoverRate(float(StrToFloat(Form1->Edit3->Text()))),
-      MutationRate(float(StrToFloat(Form1->Edit4->Text()))),
-      EliteRate(float(StrToFloat(Form1->Edit5->Text()))),
+TGaOperation::TGaOperation(const GaParameters& parameters)
+    : PopulationSize(parameters.PopulationSize),
+      GenerationSize(parameters.GenerationSize),
+      CrossoverRate(parameters.CrossoverRate),
+      MutationRate(parameters.MutationRate),
+      EliteRate(parameters.EliteRate),
       // The product of the whole number and the float rate is exact in
       // extended precision; truncated toward zero.
       EliteNum(std::int32_t(std::trunc(static_cast<long double>(PopulationSize) * EliteRate))),
       GeneLength(JspProblem->JobNum * JspProblem->MachineNum),
-      SelectionMethod(Form1->RadioGroup2->ItemIndex()),
-      TournamentSize(StrToInt(Form1->Edit6->Text())),
+      SelectionMethod(parameters.SelectionMethod),
+      TournamentSize(parameters.TournamentSize),
       AverageTime(0),
       GenerationBest(0),
       BestTime(0),

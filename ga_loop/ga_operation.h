@@ -7,11 +7,32 @@
 
 #include "init/capacity.h"
 
+// The selection methods, numbered as the items of the window's
+// "Selection Method" group.
+enum SelectionMethodIndex : std::int32_t {
+  kRouletteSelection = 0,
+  kTournamentSelection = 1,
+  kRandomSelection = 2
+};
+
+// The parameters of a run as converted from the window's fields.
+struct GaParameters {
+  std::int32_t PopulationSize;
+  std::int32_t GenerationSize;
+  float CrossoverRate;
+  float MutationRate;
+  float EliteRate;
+  std::int32_t SelectionMethod;  // a SelectionMethodIndex
+  std::int32_t TournamentSize;
+};
+
+// Run and ShowProgress show the run in the window and are defined with it
+// (main_window/); every other operation belongs to the algorithm alone.
 class TGaOperation {
  public:
-  // Reads the six parameter fields and the selection method from Form1 and
-  // the problem's size from JspProblem.
-  TGaOperation();
+  // Takes the parameters and the problem's size from JspProblem. Raises
+  // Exception for a population or problem the areas cannot hold.
+  explicit TGaOperation(const GaParameters& parameters);
   ~TGaOperation();
   TGaOperation(const TGaOperation&) = delete;
   TGaOperation& operator=(const TGaOperation&) = delete;
@@ -35,7 +56,7 @@ class TGaOperation {
   float EliteRate;                                   // share of the population carried over
   std::int32_t EliteNum;                             // elites: PopulationSize x EliteRate, truncated
   std::int32_t GeneLength;                           // JobNum x MachineNum, 1 ... 2500
-  std::int32_t SelectionMethod;                      // 0 roulette, 1 tournament, 2 random
+  std::int32_t SelectionMethod;                      // a SelectionMethodIndex
   std::int32_t TournamentSize;                       // entrants per tournament
   std::int32_t Parents[kMaxPopulation][kMaxGenes];   // the generation last evaluated
   std::int32_t Children[kMaxPopulation][kMaxGenes];  // the generation being bred

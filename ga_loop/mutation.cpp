@@ -2,7 +2,7 @@
 #include <utility>
 
 #include "ga_loop/ga_operation.h"
-#include "main_window/random_source.h"
+#include "ga_loop/random_source.h"
 
 void TGaOperation::Mutate() {
   // One Random01 draw per gene of every non-elite row, mutated or not.

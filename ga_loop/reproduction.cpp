@@ -5,7 +5,7 @@
 
 #include "ga_loop/ga_operation.h"
 #include "init/jsp_problem.h"
-#include "main_window/random_source.h"
+#include "ga_loop/random_source.h"
 
 void TGaOperation::Reproduce() {
   // 1 - The elites.

@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "ga_loop/ga_operation.h"
-#include "main_window/random_source.h"
+#include "ga_loop/random_source.h"
 
 std::int32_t TGaOperation::Select() {
   switch (SelectionMethod) {
-    case 0:
+    case kRouletteSelection:
       return SelectByRoulette();
-    case 1:
+    case kTournamentSelection:
       return SelectByTournament();
     default:
       return RandomDraw() % PopulationSize;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <new>
 
-#include "init/digit_buffer.h"
-#include "main_window/form1.h"
+#include "init/problem_cells.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
+#include "platform/string_grid.h"
 
 TJspProblem* JspProblem = nullptr;
 
@@ -24,8 +24,8 @@ std::int32_t* NewCounters(std::int32_t count) {
 
 }  // namespace
 
-TJspProblem::TJspProblem(std::int32_t job_num, std::int32_t machine_num)
-    : JobNum(job_num), MachineNum(machine_num), OptimumFound(0), ProblemNo(Form1->RadioGroup1->ItemIndex()) {
+TJspProblem::TJspProblem(std::int32_t job_num, std::int32_t machine_num, std::int32_t problem_no)
+    : JobNum(job_num), MachineNum(machine_num), OptimumFound(0), ProblemNo(problem_no) {
   MachineOpCount = NewCounters(MachineNum);
   JobOpCount = NewCounters(JobNum);
   // Every entry outside the problem holds -1; a problem wider or longer than
@@ -43,24 +43,17 @@ TJspProblem::~TJspProblem() {
   delete[] JobOpCount;
 }
 
-void TJspProblem::ReadFromGrid() {
-  TStringGrid* grid = Form1->StringGrid2;
-  DigitBuffer buffer;
-  buffer.Clear();
+void TJspProblem::ReadFromGrid(const TStringGrid& grid) {
+  CellScanner scanner;
   bool machine_next = true;  // the toggle carries over from cell to cell
   for (int j = 0; j < JobNum; ++j) {
     for (int k = 0; k < MachineNum; ++k) {
       const bool inside = j < kMaxJobs && k < kMaxMachines;
-      for (char c : grid->Cell(k, j)) {
-        if (c >= '0' && c <= '9') {
-          // The grid's writers produce at most 9 digits per number.
-          buffer.Store(c);
-        } else if (c == ',') {
-          if (inside) (machine_next ? MachineNo : ProcTime)[j][k] = DigitsToInt(buffer);
-          buffer.Clear();
-          machine_next = !machine_next;
-        }
-      }
+      scanner.Scan(grid.Cell(k, j), [&](std::int32_t value, int) {
+        if (inside) (machine_next ? MachineNo : ProcTime)[j][k] = value;
+        machine_next = !machine_next;
+        return true;
+      });
     }
   }
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "init/capacity.h"
-#include "init/digit_buffer.h"
+#include "init/problem_cells.h"
 #include "platform/string_grid.h"
 
 std::string ProblemGridDefect(const TStringGrid& grid) {
@@ -15,26 +15,22 @@ std::string ProblemGridDefect(const TStringGrid& grid) {
 
   std::vector<int> operations_on(machines, 0);
   std::int64_t total_time = 0;
-  DigitBuffer buffer;
-  buffer.Clear();
+  CellScanner scanner;
+  const char* defect = nullptr;
   for (int j = 0; j < jobs; ++j) {
     for (int k = 0; k < machines; ++k) {
       // A cell names one machine and one time: "machine,time,".
-      int commas = 0;
-      for (char c : grid.Cell(k, j)) {
-        if (c >= '0' && c <= '9') {
-          buffer.Store(c);
-        } else if (c == ',') {
-          const std::int32_t value = DigitsToInt(buffer);
-          buffer.Clear();
-          if (++commas == 1) {
-            if (value >= machines) return "機械番号は 0～機械数-1 にしてください";
-            if (++operations_on[value] > kMaxJobs) return "1 台の機械の作業数は 50 以下にしてください";
-          } else {
-            total_time += value;
-          }
+      const int commas = scanner.Scan(grid.Cell(k, j), [&](std::int32_t value, int comma) {
+        if (comma > 1) {
+          total_time += value;
+        } else if (value >= machines) {
+          defect = "機械番号は 0～機械数-1 にしてください";
+        } else if (++operations_on[value] > kMaxJobs) {
+          defect = "1 台の機械の作業数は 50 以下にしてください";
         }
-      }
+        return defect == nullptr;
+      });
+      if (defect) return defect;
       if (commas != 2) return "問題の記述が正しくありません";
     }
   }

@@ -8,5 +8,5 @@
 class TStringGrid;
 
 // "" when the grid's problem can run; otherwise the message that refuses it.
-// Reads the cells as the problem reads them (see TJspProblem::ReadFromGrid).
+// Walks the cells with the CellScanner that TJspProblem::ReadFromGrid uses.
 std::string ProblemGridDefect(const TStringGrid& grid);

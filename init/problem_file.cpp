@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "init/digit_buffer.h"
-#include "main_window/form1.h"
-#include "platform/conversions.h"
+#include "init/problem_cells.h"
 #include "platform/message_box.h"
+#include "platform/string_grid.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ class GridDraft {
     grid.SetRowCount(row_count_);
     grid.SetColCount(col_count_);
     for (const Pair& pair : pairs_)
-      grid.SetCell(pair.col, pair.row, IntToStr(pair.machine) + "," + IntToStr(pair.time) + ",");
+      grid.SetCell(pair.col, pair.row, ProblemCellText(pair.machine, pair.time));
   }
 
  private:
@@ -80,8 +80,7 @@ bool ReadProblemRow(TTextFile& file, GridDraft& grid) {
 
 }  // namespace
 
-bool ReadProblemFile(TTextFile& file) {
-  TStringGrid& grid = *Form1->StringGrid2;
+bool ReadProblemFile(TTextFile& file, TStringGrid& grid) {
   GridDraft draft(grid);
   draft.SetRowCount(0);  // leaves one row, the one the first row is read into
   for (;;) {

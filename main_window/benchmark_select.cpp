@@ -1,8 +1,8 @@
 #include "main_window/benchmark_select.h"
 
 #include "benchmarks/benchmark_instances.h"
+#include "init/problem_cells.h"
 #include "main_window/form1.h"
-#include "platform/conversions.h"
 
 void SetBenchmark(std::int32_t index) {
   if (index >= 0 && index < kBenchmarkCount) ShowProblemInGrid(kBenchmarkInstances[index]);
@@ -15,7 +15,7 @@ void ShowProblemInGrid(const BenchmarkInstance& instance) {
   for (int j = 0; j < instance.JobNum; ++j) {
     for (int k = 0; k < instance.MachineNum; ++k) {
       const BenchmarkPair& pair = instance.Pair(j, k);
-      grid->Cells[k][j] = IntToStr(pair.Machine) + "," + IntToStr(pair.Time) + ",";
+      grid->Cells[k][j] = ProblemCellText(pair.Machine, pair.Time);
     }
   }
 }

@@ -4,6 +4,7 @@
 
 #include "benchmarks/benchmark_instances.h"
 #include "main_window/form1.h"
+#include "main_window/parameter_fields.h"
 #include "platform/conversions.h"
 
 TForm1* Form1 = nullptr;
@@ -134,19 +135,20 @@ TForm1::TForm1() {
   Label3 = NewLabel(TabSheet2, "Label3", 40, 96, 95, 16, "Crossover Rate");
   Label4 = NewLabel(TabSheet2, "Label4", 40, 130, 88, 16, "Mutation Rate");
   Label5 = NewLabel(TabSheet2, "Label5", 336, 24, 61, 16, "Elite Rate");
-  Edit1 = NewEdit(TabSheet2, "Edit1", 176, 16, 81, "50", 0);
-  Edit2 = NewEdit(TabSheet2, "Edit2", 176, 52, 81, "200", 1);
-  Edit3 = NewEdit(TabSheet2, "Edit3", 176, 88, 81, Rate("0.6"), 2);
-  Edit4 = NewEdit(TabSheet2, "Edit4", 176, 124, 81, Rate("0.02"), 3);
-  Edit5 = NewEdit(TabSheet2, "Edit5", 448, 16, 81, Rate("0.03"), 4);
+  const ParameterTexts defaults;
+  Edit1 = NewEdit(TabSheet2, "Edit1", 176, 16, 81, defaults.Population, 0);
+  Edit2 = NewEdit(TabSheet2, "Edit2", 176, 52, 81, defaults.Generations, 1);
+  Edit3 = NewEdit(TabSheet2, "Edit3", 176, 88, 81, Rate(defaults.Crossover), 2);
+  Edit4 = NewEdit(TabSheet2, "Edit4", 176, 124, 81, Rate(defaults.Mutation), 3);
+  Edit5 = NewEdit(TabSheet2, "Edit5", 448, 16, 81, Rate(defaults.Elite), 4);
 
   RadioGroup2 = Place(new TRadioGroup(TabSheet2), "RadioGroup2", 304, 48, 137, 105);
   RadioGroup2->SetCaption("Selection Method");
   RadioGroup2->SetItems({"Roulette", "Tournament", "Random"});
-  RadioGroup2->SetItemIndex(0);
+  RadioGroup2->SetItemIndex(defaults.Selection);
   RadioGroup2->SetTabOrder(5);
 
-  Edit6 = NewEdit(TabSheet2, "Edit6", 480, 96, 73, "10", 6);
+  Edit6 = NewEdit(TabSheet2, "Edit6", 480, 96, 73, defaults.Tournament, 6);
   Edit6->SetEnabled(false);
   Edit6->SetColor(clBtnFace);
   Label7 = NewLabel(TabSheet2, "Label7", 464, 72, 109, 16, "Tournament Size");

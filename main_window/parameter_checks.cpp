@@ -4,6 +4,7 @@
 // back with its one-step undo.
 #include "main_window/parameter_checks.h"
 
+#include "ga_loop/ga_operation.h"
 #include "init/capacity.h"
 #include "init/problem_checks.h"
 #include "main_window/form1.h"
@@ -84,7 +85,7 @@ void TForm1::Edit6Exit(TObject*) {
 }
 
 void TForm1::RadioGroup2Click(TObject*) {
-  const bool tournament = RadioGroup2->ItemIndex() == 1;
+  const bool tournament = RadioGroup2->ItemIndex() == kTournamentSelection;
   Edit6->SetEnabled(tournament);
   Edit6->SetColor(tournament ? clWhite : clBtnFace);
 }
@@ -119,7 +120,7 @@ bool CheckParameters() {
   if (!RatePasses(Form1->Edit4, kMutationMessage)) return false;
   if (!RatePasses(Form1->Edit5, kEliteMessage)) return false;
   // 8 - A tournament needs at least one entrant and no more than the population.
-  if (Form1->RadioGroup2->ItemIndex() == 1) {
+  if (Form1->RadioGroup2->ItemIndex() == kTournamentSelection) {
     if (!TournamentWithinPopulation()) return false;
     if (StrToInt(Form1->Edit6->Text()) < 1) {
       Refuse(Form1->Edit6, "1≦Turnament Size にしてください");

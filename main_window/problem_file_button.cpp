@@ -7,7 +7,7 @@ void TForm1::Button2Click(TObject*) {
   if (!OpenDialog1->Execute()) return;
   TTextFile file;
   if (!file.Open(OpenDialog1->FileName)) return;
-  const bool read = ReadProblemFile(file);
+  const bool read = ReadProblemFile(file, *Form1->StringGrid2);
   file.Close();
   // The grid no longer holds a benchmark; selecting no item loads nothing.
   if (read) RadioGroup1->SetItemIndex(-1);

@@ -2,10 +2,11 @@
 // problem and the GA, runs it, reports, and makes the window ready again.
 // The whole run holds the window's thread.
 #include "ga_loop/ga_operation.h"
-#include "init/display.h"
 #include "init/jsp_problem.h"
+#include "main_window/display.h"
 #include "main_window/form1.h"
 #include "main_window/parameter_checks.h"
+#include "main_window/parameter_fields.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
 
@@ -36,8 +37,8 @@ void TForm1::Button1Click(TObject*) {
   InitDisplay();
   // 4, 5 - The problem, whose size the GA reads, then the GA.
   try {
-    JspProblem = new TJspProblem(StringGrid2->RowCount(), StringGrid2->ColCount());
-    GaOperation = new TGaOperation;
+    JspProblem = new TJspProblem(StringGrid2->RowCount(), StringGrid2->ColCount(), RadioGroup1->ItemIndex());
+    GaOperation = new TGaOperation(GaParametersFromFields());
   } catch (...) {
     ShowMessage("Memory Allocation Error!");
     Halt(-1);
@@ -45,7 +46,7 @@ void TForm1::Button1Click(TObject*) {
   // 6 ... 12 - The run and the report; whatever happens, the objects go and
   // START comes back (a failure then shows in the error box).
   RunEnd run_end;
-  JspProblem->ReadFromGrid();
+  JspProblem->ReadFromGrid(*StringGrid2);
   GaOperation->InitPopulation();
   GaOperation->Run();
   JspProblem->ShowResult();

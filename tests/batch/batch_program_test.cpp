@@ -172,7 +172,7 @@ TEST_F(BatchProgramTest, AnInstanceInTheStandardFormRunsAndConvertsToAProblemFil
   FillGrid({{"x"}});
   TTextFile text;
   ASSERT_TRUE(text.Open(converted));
-  ASSERT_TRUE(ReadProblemFile(text));
+  ASSERT_TRUE(ReadProblemFile(text, *Form1->StringGrid2));
   ASSERT_EQ(Form1->StringGrid2->RowCount(), 3);
   ASSERT_EQ(Form1->StringGrid2->ColCount(), 3);
   for (int i = 0; i < 9; ++i) EXPECT_EQ(Form1->StringGrid2->Cell(i % 3, i / 3), instance_grid[i]);

@@ -21,8 +21,8 @@ class EvaluateTest : public GaTest {
  protected:
   TGaOperation& PopulationOf(const std::vector<const std::int32_t*>& rows) {
     FillGrid(kProblem);
-    GaSettings settings;
-    settings.population = std::to_string(rows.size());
+    ParameterTexts settings;
+    settings.Population = std::to_string(rows.size());
     TGaOperation& ga = MakeGa(settings);
     for (std::size_t i = 0; i < rows.size(); ++i) std::memcpy(ga.Children[i], rows[i], sizeof kLow);
     return ga;

@@ -21,9 +21,9 @@ TEST_F(GaOperationTest, ReadsTheFieldsAndFormsTheEliteCountFromTheFloatRate) {
       {"50", "1", 50},   {"50", "0", 0},     {"4000", "0.5", 2000}, {"3", "0.34", 1},
   };
   for (const auto& c : cases) {
-    GaSettings settings;
-    settings.population = c.population;
-    settings.elite = c.elite;
+    ParameterTexts settings;
+    settings.Population = c.population;
+    settings.Elite = c.elite;
     TGaOperation& ga = MakeGa(settings);
     EXPECT_EQ(ga.EliteNum, c.elites) << c.population << " x " << c.elite;
     EXPECT_EQ(ga.EliteRate, float(std::stod(c.elite)));
@@ -37,7 +37,7 @@ TEST_F(GaOperationTest, TakesEveryParameterAndTheProblemSize) {
   } problems[] = {{0, 36}, {1, 100}, {2, 100}};
   for (const auto& p : problems) {
     SetBenchmark(p.benchmark);
-    GaSettings settings{"30", "7", "0.75", "0.1", "0.2", 2, "-4"};
+    ParameterTexts settings{"30", "7", "0.75", "0.1", "0.2", 2, "-4"};
     TGaOperation& ga = MakeGa(settings);
     EXPECT_EQ(ga.GeneLength, p.genes);
     EXPECT_EQ(ga.PopulationSize, 30);
@@ -52,8 +52,8 @@ TEST_F(GaOperationTest, TakesEveryParameterAndTheProblemSize) {
 
 TEST_F(GaOperationTest, AFieldThatIsNotANumberRaisesTheConversionError) {
   SetBenchmark(0);
-  GaSettings settings;
-  settings.tournament = "ten";
+  ParameterTexts settings;
+  settings.Tournament = "ten";
   try {
     MakeGa(settings);
     FAIL() << "built";
@@ -65,8 +65,8 @@ TEST_F(GaOperationTest, AFieldThatIsNotANumberRaisesTheConversionError) {
 TEST_F(GaOperationTest, RefusesWhatThePopulationAreasCannotHold) {
   SetBenchmark(0);
   for (const char* population : {"0", "-3", "4001"}) {
-    GaSettings settings;
-    settings.population = population;
+    ParameterTexts settings;
+    settings.Population = population;
     EXPECT_THROW(MakeGa(settings), Exception) << population;
   }
   FillGrid(std::vector<std::vector<std::string>>(51, std::vector<std::string>(1, "0,1,")));

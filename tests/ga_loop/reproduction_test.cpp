@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "ga_loop/random_source.h"
 #include "main_window/benchmark_select.h"
-#include "main_window/random_source.h"
 #include "support/ga_fixture.h"
 #include "support/plain_ga.h"
 
@@ -27,9 +27,9 @@ void PrepareCuts(int genes, int cut1, int cut2) {
 
 TEST_F(ReproductionTest, TheWorkedCrossover) {
   FillGrid({{"0,1,", "1,1,"}, {"0,1,", "1,1,"}, {"0,1,", "1,1,"}});
-  GaSettings settings;
-  settings.population = "2";
-  settings.elite = "0";
+  ParameterTexts settings;
+  settings.Population = "2";
+  settings.Elite = "0";
   TGaOperation& ga = MakeGa(settings);
   const std::int32_t a[] = {0, 1, 2, 0, 1, 2}, b[] = {2, 1, 0, 0, 2, 1};
   std::memcpy(ga.Parents[0], a, sizeof a);
@@ -52,9 +52,9 @@ TEST_F(ReproductionTest, CrossingAParentWithItselfOrTwoGenesChangesNothing) {
   };
   for (const auto& c : cases) {
     FillGrid(c.grid);
-    GaSettings settings;
-    settings.population = "4";
-    settings.elite = "0";
+    ParameterTexts settings;
+    settings.Population = "4";
+    settings.Elite = "0";
     TGaOperation& ga = MakeGa(settings);
     const int genes = ga.GeneLength;
     std::memcpy(ga.Parents[0], c.parent_a.data(), 4 * genes);
@@ -72,9 +72,9 @@ TEST_F(ReproductionTest, CrossingAParentWithItselfOrTwoGenesChangesNothing) {
 
 TEST_F(ReproductionTest, CrossoverMatchesThePlainReadingAndBreedsValidChildren) {
   SetBenchmark(1);
-  GaSettings settings;
-  settings.population = "21";
-  settings.elite = "0";
+  ParameterTexts settings;
+  settings.Population = "21";
+  settings.Elite = "0";
   TGaOperation& ga = MakeGa(settings);
   SeedRandom(31337);
   ga.InitPopulation();
@@ -116,7 +116,7 @@ TEST_F(ReproductionTest, ReproduceMatchesThePlainReadingDrawForDraw) {
   // clang-format on
   SetBenchmark(0);
   for (const auto& c : cases) {
-    GaSettings settings{c.population, "200", c.crossover, c.mutation, c.elite, c.method, "5"};
+    ParameterTexts settings{c.population, "200", c.crossover, c.mutation, c.elite, c.method, "5"};
     TGaOperation& ga = MakeGa(settings);
     SeedRandom(2026);
     ga.InitPopulation();

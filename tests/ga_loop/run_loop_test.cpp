@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "ga_loop/random_source.h"
 #include "init/schedule_tables.h"
 #include "main_window/benchmark_select.h"
-#include "main_window/random_source.h"
 #include "support/ga_fixture.h"
 #include "support/plain_ga.h"
 
@@ -141,7 +141,7 @@ Trace TraceRun(TGaOperation& ga, int generations, bool plain_reading, bool check
 TEST_F(RunLoopTest, WholeRunsRepeatDrawForDrawAndMatchThePlainReading) {
   const struct {
     int benchmark;
-    GaSettings settings;
+    ParameterTexts settings;
   } cases[] = {
       {1, {"50", "40", "0.6", "0.02", "0.03", 0, "10"}}, {1, {"50", "40", "0.6", "0.02", "0.03", 1, "10"}},
       {2, {"60", "30", "0.9", "0.05", "0.1", 2, "10"}},  {0, {"31", "40", "0.3", "0.2", "0", 1, "31"}},

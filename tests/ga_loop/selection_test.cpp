@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "ga_loop/random_source.h"
 #include "main_window/benchmark_select.h"
-#include "main_window/random_source.h"
 #include "support/ga_fixture.h"
 #include "support/plain_ga.h"
 
@@ -26,10 +26,10 @@ TEST_F(SelectionTest, MatchesThePlainReadingDrawForDraw) {
   };
   SetBenchmark(1);
   for (const Case& c : cases) {
-    GaSettings settings;
-    settings.method = c.method;
-    settings.population = c.population;
-    settings.tournament = c.tournament;
+    ParameterTexts settings;
+    settings.Selection = c.method;
+    settings.Population = c.population;
+    settings.Tournament = c.tournament;
     TGaOperation& ga = MakeGa(settings);
     SeedRandom(4242);
     ga.InitPopulation();
@@ -58,9 +58,9 @@ TEST_F(SelectionTest, AnOutOfRangeTournamentSizeNeitherHangsNorLeavesThePopulati
     const char* as;
   } cases[] = {{"0", "1"}, {"-3", "1"}, {"60", "50"}};
   for (const auto& c : cases) {
-    GaSettings settings;
-    settings.method = 1;
-    settings.tournament = c.tournament;
+    ParameterTexts settings;
+    settings.Selection = 1;
+    settings.Tournament = c.tournament;
     TGaOperation& odd = MakeGa(settings);
     SeedRandom(7);
     odd.InitPopulation();
@@ -69,7 +69,7 @@ TEST_F(SelectionTest, AnOutOfRangeTournamentSizeNeitherHangsNorLeavesThePopulati
     for (int i = 0; i < 100; ++i) chosen.push_back(odd.Select());
     const std::uint32_t end = RandomState;
 
-    settings.tournament = c.as;
+    settings.Tournament = c.as;
     TGaOperation& bounded = MakeGa(settings);
     SeedRandom(7);
     bounded.InitPopulation();
@@ -81,8 +81,8 @@ TEST_F(SelectionTest, AnOutOfRangeTournamentSizeNeitherHangsNorLeavesThePopulati
 
 TEST_F(SelectionTest, EqualMakespansMakeTheRouletteUniform) {
   SetBenchmark(0);
-  GaSettings settings;
-  settings.population = "10";
+  ParameterTexts settings;
+  settings.Population = "10";
   TGaOperation& ga = MakeGa(settings);
   SeedRandom(99);
   ga.InitPopulation();

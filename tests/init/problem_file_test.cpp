@@ -36,7 +36,7 @@ class ProblemFileTest : public WindowTest {
   static bool ReadPath(const std::string& path) {
     TTextFile file;
     EXPECT_TRUE(file.Open(path)) << path;
-    return ReadProblemFile(file);
+    return ReadProblemFile(file, *Form1->StringGrid2);
   }
 
   static void FillOld() {

@@ -7,7 +7,7 @@
 
 #include "init/job_color.h"
 #include "main_window/benchmark_select.h"
-#include "main_window/random_source.h"
+#include "ga_loop/random_source.h"
 #include "platform/clock.h"
 #include "support/window_fixture.h"
 

@@ -9,22 +9,12 @@ void GaTest::TearDown() {
   WindowTest::TearDown();
 }
 
-void GaTest::EnterSettings(const GaSettings& settings) {
-  Form1->Edit1->SetText(settings.population);
-  Form1->Edit2->SetText(settings.generations);
-  Form1->Edit3->SetText(settings.crossover);
-  Form1->Edit4->SetText(settings.mutation);
-  Form1->Edit5->SetText(settings.elite);
-  Form1->RadioGroup2->SetItemIndex(settings.method);
-  Form1->Edit6->SetText(settings.tournament);
-}
-
-TGaOperation& GaTest::MakeGa(const GaSettings& settings) {
+TGaOperation& GaTest::MakeGa(const ParameterTexts& settings) {
   if (GaOperation == ga_.get()) GaOperation = nullptr;
   ga_.reset();
   problem_ = ProblemFromGrid();
-  EnterSettings(settings);
-  ga_.reset(new TGaOperation);
+  EnterParameterTexts(settings);
+  ga_.reset(new TGaOperation(GaParametersFromFields()));
   GaOperation = ga_.get();
   return *ga_;
 }

@@ -6,7 +6,7 @@
 #include "ga_loop/ga_operation.h"
 #include "init/jsp_problem.h"
 #include "init/schedule_tables.h"
-#include "main_window/random_source.h"
+#include "ga_loop/random_source.h"
 
 namespace plain {
 

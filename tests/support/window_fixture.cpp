@@ -38,9 +38,10 @@ void WindowTest::FillGrid(const std::vector<std::vector<std::string>>& rows) {
 }
 
 std::shared_ptr<TJspProblem> WindowTest::ProblemFromGrid() {
-  auto* problem = new TJspProblem(Form1->StringGrid2->RowCount(), Form1->StringGrid2->ColCount());
+  auto* problem = new TJspProblem(Form1->StringGrid2->RowCount(), Form1->StringGrid2->ColCount(),
+                                  Form1->RadioGroup1->ItemIndex());
   JspProblem = problem;
-  problem->ReadFromGrid();
+  problem->ReadFromGrid(*Form1->StringGrid2);
   return std::shared_ptr<TJspProblem>(problem, [](TJspProblem* p) {
     if (JspProblem == p) JspProblem = nullptr;
     delete p;

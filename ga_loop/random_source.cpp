@@ -1,4 +1,4 @@
-#include "main_window/random_source.h"
+#include "ga_loop/random_source.h"
 
 #include "platform/clock.h"
 
@@ -38,7 +38,7 @@ void SetRandomSeed() {
   } else {
     auto t = static_cast<std::uint32_t>(CalendarSeconds());
     for (int i = 0; i < 5; ++i) t = t * 1664525u + 1013904223u;
-    RandomSeed = std::int32_t((t & 0x7FFFFFFFu) % 60000u);
+    RandomSeed = std::int32_t((t & 0x7FFFFFFFu) % std::uint32_t(kSeedCount));
   }
   SeedRandom(std::uint32_t(RandomSeed));
 }

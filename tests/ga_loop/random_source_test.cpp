@@ -1,4 +1,4 @@
-#include "main_window/random_source.h"
+#include "ga_loop/random_source.h"
 
 #include <gtest/gtest.h>
 

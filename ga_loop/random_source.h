@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <optional>
 
+// The seeds a run can have: 0 ... kSeedCount - 1.
+constexpr std::int32_t kSeedCount = 60000;
+
 extern std::uint32_t RandomState;  // the generator state, modulo 2^32
-extern std::int32_t RandomSeed;    // the seed of the current or last run, 0 ... 59999
+extern std::int32_t RandomSeed;    // the seed of the current or last run, 0 ... kSeedCount - 1
 
 // The basic draw, 0 ... 32767: bits 16 to 30 of the next state.
 inline std::int32_t RandomDraw() {
@@ -53,6 +56,6 @@ void SeedRandom(std::uint32_t seed);
 // and installs it. Runs started within the same second get the same seed.
 void SetRandomSeed();
 
-// While set, SetRandomSeed installs this seed (0 ... 59999) in place of the
+// While set, SetRandomSeed installs this seed (0 ... kSeedCount - 1) in place of the
 // clock-derived one: the batch program's --seed. Empty: the clock again.
 void SetFixedSeed(std::optional<std::int32_t> seed);

@@ -5,7 +5,7 @@
 #include "init/jsp_problem.h"
 #include "init/schedule_tables.h"
 #include "main_window/form1.h"
-#include "main_window/random_source.h"
+#include "ga_loop/random_source.h"
 #include "platform/conversions.h"
 
 namespace {

@@ -1,0 +1,30 @@
+// Run: generation 0 from the initial population, then generations 1 ...
+// GenerationSize bred and evaluated, each shown; a benchmark stops at its
+// known optimum. The end message goes into the log.
+#include "ga_loop/ga_operation.h"
+#include "init/jsp_problem.h"
+#include "main_window/form1.h"
+#include "platform/conversions.h"
+
+void TGaOperation::Run() {
+  // 1, 2 - The generation loop.
+  std::int32_t i = 0;
+  while (i <= GenerationSize && !JspProblem->OptimumFound) {
+    if (i > 0) Reproduce();
+    Evaluate();
+    Statistics(i);
+    ShowProgress(i);
+    ++i;
+  }
+  // 3 - The end message.
+  TMemoLines& log = Form1->Memo1->Lines;
+  log.Clear();
+  if (JspProblem->OptimumFound) {
+    log.Add("第" + IntToStr(i - 1) + "世代で最適解を得ました");
+    log.Add("");
+    Form1->ProgressBar1->SetPosition(Form1->ProgressBar1->Max());
+  } else {
+    log.Add("指定世代を終了しました");
+    log.Add("");
+  }
+}
