@@ -141,9 +141,9 @@ void ChartPlot::ApplyAutomaticRanges() {
   DataExtent keys;
   DataExtent values;
   for (int i = 0; i < plottableCount(); ++i) {
-    if (const auto* data = dynamic_cast<const ChartPlottable*>(plottable(i))) {
-      keys.Include(data->KeyExtent());
-      values.Include(data->ValueExtent());
+    if (const auto* series = dynamic_cast<const ChartPlottable*>(plottable(i))) {
+      keys.Include(series->KeyExtent());
+      values.Include(series->ValueExtent());
     }
   }
   xAxis->setRange(AutomaticRange(keys));
@@ -164,8 +164,8 @@ void ChartPlot::RelabelAxes() {
   bottom_labels_->Clear();
   left_labels_->Clear();
   for (int i = 0; i < plottableCount(); ++i) {
-    if (const auto* data = dynamic_cast<const ChartPlottable*>(plottable(i))) {
-      data->AddLabelsTo(*bottom_labels_, *left_labels_);
+    if (const auto* series = dynamic_cast<const ChartPlottable*>(plottable(i))) {
+      series->AddLabelsTo(*bottom_labels_, *left_labels_);
     }
   }
 }

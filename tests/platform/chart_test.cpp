@@ -235,7 +235,7 @@ TEST_F(ChartTest, PointLabelsBecomeAxisLabelsAndEmptyOnesAreLeftOut) {
     twin->Clear();
     for (std::size_t i = 0; i < c.labels.size(); ++i) {
       series->AddPoint(double(i), double(i), c.labels[i]);
-      twin->AddPoint(double(i), 2.0 * i, c.labels[i]);
+      twin->AddPoint(double(i), 2.0 * double(i), c.labels[i]);
     }
     chart_->Refresh();
     EXPECT_EQ(chart_->BottomAxisLabels(), c.shown) << c.labels.size();
