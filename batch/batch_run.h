@@ -28,7 +28,7 @@ struct RunResult {
 // The window would not run: its messages, as it shows them.
 class Refusal : public std::runtime_error {
  public:
-  explicit Refusal(std::vector<std::string> messages);
+  explicit Refusal(std::vector<std::string> shown);
   std::vector<std::string> messages;
 };
 

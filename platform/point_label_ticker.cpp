@@ -61,7 +61,8 @@ int PointLabelTicker::ThinningStep(Iterator first, Iterator last, const QFontMet
   const double spacing = std::abs(Pixel(*(last - 1)) - Pixel(*first)) / (count - 1);
   const int widest = std::max(
       {Extent(*first, metrics), Extent(*(first + count / 2), metrics), Extent(*(last - 1), metrics)});
-  const double wanted = (widest + metrics.height() / 2) / spacing;
+  const int margin = metrics.height() / 2;
+  const double wanted = (widest + margin) / spacing;
   if (!(wanted < count)) return count;
   int step = NiceStepAtLeast(wanted);
   while (step < count && ShownLabelsOverlap(first, last, step, metrics)) step = NextNiceStep(step);

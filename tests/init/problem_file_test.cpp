@@ -26,7 +26,7 @@ class ProblemFileTest : public WindowTest {
  protected:
   // A file holding exactly these bytes, in a folder removed after the test.
   std::string WriteFile(const std::string& bytes, const std::string& name = "problem.dat") {
-    const std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
+    std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
