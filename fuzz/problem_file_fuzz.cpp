@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "init/problem_file.h"
+#include "init/texts.h"
 #include "main_window/form1.h"
 #include "platform/application.h"
 #include "platform/message_box.h"

@@ -5,11 +5,12 @@
 
 #include "init/jsp_problem.h"
 #include "init/schedule_tables.h"
+#include "init/texts.h"
 #include "platform/exceptions.h"
 
 namespace {
 
-[[noreturn]] void Undecodable() { throw Exception("問題の記述が正しくありません"); }
+[[noreturn]] void Undecodable() { throw Exception(kProblemMalformedMessage); }
 
 constexpr int kRowCapacity = sizeof(ScheduleRow::Entry) / sizeof(ScheduleEntry);
 

@@ -2,29 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "init/jsp_problem.h"
-#include "platform/application.h"
+#include "init/owned_array.h"
+#include "init/texts.h"
 #include "platform/exceptions.h"
-#include "platform/message_box.h"
 
 TGaOperation* GaOperation = nullptr;
-
-namespace {
-
-// An owned array, zeroed; no memory ends the program as the window reports it.
-template <class T>
-T* NewArray(std::int32_t count) {
-  T* array = new (std::nothrow) T[std::max(count, 1)]();
-  if (!array) {
-    ShowMessage("Memory Allocation Error");
-    Halt(-1);
-  }
-  return array;
-}
-
-}  // namespace
 
 TGaOperation::TGaOperation(const GaParameters& parameters)
     : PopulationSize(parameters.PopulationSize),
@@ -44,7 +28,7 @@ TGaOperation::TGaOperation(const GaParameters& parameters)
       RunningBest(0),
       BestGeneration(0) {
   // The areas hold 4000 individuals of 2500 genes; nothing larger may run.
-  if (PopulationSize < 1) throw Exception("0 < Population Size にしてください");
+  if (PopulationSize < 1) throw Exception(kPopulationNotPositiveMessage);
   if (PopulationSize > kMaxPopulation) throw Exception(kPopulationTooLargeMessage);
   if (JspProblem->JobNum < 1 || JspProblem->MachineNum < 1 || JspProblem->JobNum > kMaxJobs ||
       JspProblem->MachineNum > kMaxMachines)
@@ -53,11 +37,11 @@ TGaOperation::TGaOperation(const GaParameters& parameters)
   // the population whatever this object is handed.
   EliteNum = std::clamp(EliteNum, 0, PopulationSize);
 
-  Fitness = NewArray<std::int32_t>(PopulationSize);
-  Rank = NewArray<std::int32_t>(PopulationSize);
-  BestIndividual = NewArray<std::int32_t>(GeneLength);
-  roulette_sums_ = NewArray<float>(PopulationSize);
-  tournament_marks_ = NewArray<std::uint32_t>(PopulationSize);
+  Fitness = NewOwnedArray<std::int32_t>(PopulationSize);
+  Rank = NewOwnedArray<std::int32_t>(PopulationSize);
+  BestIndividual = NewOwnedArray<std::int32_t>(GeneLength);
+  roulette_sums_ = NewOwnedArray<float>(PopulationSize);
+  tournament_marks_ = NewOwnedArray<std::uint32_t>(PopulationSize);
 }
 
 TGaOperation::~TGaOperation() {

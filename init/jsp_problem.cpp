@@ -1,33 +1,17 @@
 #include "init/jsp_problem.h"
 
 #include <algorithm>
-#include <new>
 
+#include "init/owned_array.h"
 #include "init/problem_cells.h"
-#include "platform/application.h"
-#include "platform/message_box.h"
 #include "platform/string_grid.h"
 
 TJspProblem* JspProblem = nullptr;
 
-namespace {
-
-// An owned counter array; no memory ends the program as the window reports it.
-std::int32_t* NewCounters(std::int32_t count) {
-  auto* counters = new (std::nothrow) std::int32_t[std::max(count, 0)];
-  if (!counters) {
-    ShowMessage("Memory Allocation Error");
-    Halt(-1);
-  }
-  return counters;
-}
-
-}  // namespace
-
 TJspProblem::TJspProblem(std::int32_t job_num, std::int32_t machine_num, std::int32_t problem_no)
     : JobNum(job_num), MachineNum(machine_num), OptimumFound(0), ProblemNo(problem_no) {
-  MachineOpCount = NewCounters(MachineNum);
-  JobOpCount = NewCounters(JobNum);
+  MachineOpCount = NewOwnedArray<std::int32_t>(MachineNum);
+  JobOpCount = NewOwnedArray<std::int32_t>(JobNum);
   // Every entry outside the problem holds -1; a problem wider or longer than
   // the tables simply leaves none outside.
   const int used_columns = std::clamp(MachineNum, 0, kMaxMachines);

@@ -6,6 +6,7 @@
 
 #include "init/capacity.h"
 #include "init/problem_cells.h"
+#include "init/texts.h"
 #include "platform/string_grid.h"
 
 std::string ProblemGridDefect(const TStringGrid& grid) {
@@ -24,17 +25,16 @@ std::string ProblemGridDefect(const TStringGrid& grid) {
         if (comma > 1) {
           total_time += value;
         } else if (value >= machines) {
-          defect = "機械番号は 0～機械数-1 にしてください";
+          defect = kMachineOutsideMessage;
         } else if (++operations_on[value] > kMaxJobs) {
-          defect = "1 台の機械の作業数は 50 以下にしてください";
+          defect = kMachineOverfullMessage;
         }
         return defect == nullptr;
       });
       if (defect) return defect;
-      if (commas != 2) return "問題の記述が正しくありません";
+      if (commas != 2) return kProblemMalformedMessage;
     }
   }
-  if (total_time > std::numeric_limits<std::int32_t>::max())
-    return "処理時間の合計は 2147483647 以下にしてください";
+  if (total_time > std::numeric_limits<std::int32_t>::max()) return kTotalTimeTooLargeMessage;
   return "";
 }

@@ -6,6 +6,7 @@
 
 #include "init/digit_buffer.h"
 #include "init/problem_cells.h"
+#include "init/texts.h"
 #include "platform/message_box.h"
 #include "platform/string_grid.h"
 

@@ -89,6 +89,16 @@ class TForm1 : public TForm {
   void SaveAsBitMap1Click(TObject* Sender);
   void CopyToClipBoad3Click(TObject* Sender);
   void SaveAsBitMap2Click(TObject* Sender);
+
+ private:
+  // The constructor's steps, in the order the components are made.
+  void LayOutFrame();
+  void LayOutProblemPage();
+  void LayOutParameterPage();
+  void LayOutResultPages();
+  void LayOutCounter();
+  void LayOutChartMenus();
+  void WireEvents();
 };
 
 extern TForm1* Form1;  // the main window, for as long as the program runs

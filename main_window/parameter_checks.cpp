@@ -7,17 +7,13 @@
 #include "ga_loop/ga_operation.h"
 #include "init/capacity.h"
 #include "init/problem_checks.h"
+#include "init/texts.h"
 #include "main_window/form1.h"
+#include "main_window/texts.h"
 #include "platform/conversions.h"
 #include "platform/message_box.h"
 
 namespace {
-
-constexpr const char* kPopulationMessage = "0 < Population Size にしてください";
-constexpr const char* kCrossoverMessage = "0≦CrossOver Rate≦1 にしてください";
-constexpr const char* kMutationMessage = "0≦Mutation Rate≦1 にしてください";
-constexpr const char* kEliteMessage = "0≦Elite Rate≦1 にしてください";
-constexpr const char* kTournamentMessage = "Turnament Size ≦PopulationSize にしてください";
 
 // Shows the message and takes the field back.
 void Refuse(TEdit* field, const char* message) {
@@ -29,7 +25,7 @@ void Refuse(TEdit* field, const char* message) {
 bool PopulationPasses() {
   const std::int32_t population = StrToInt(Form1->Edit1->Text());
   if (population <= 0) {
-    Refuse(Form1->Edit1, kPopulationMessage);
+    Refuse(Form1->Edit1, kPopulationNotPositiveMessage);
     return false;
   }
   if (population > kMaxPopulation) {
@@ -60,7 +56,7 @@ bool TournamentWithinPopulation() {
   const std::int32_t population = StrToInt(Form1->Edit1->Text());
   const std::int32_t tournament = StrToInt(Form1->Edit6->Text());
   if (population < tournament) {
-    Refuse(Form1->Edit6, kTournamentMessage);
+    Refuse(Form1->Edit6, kTournamentOverPopulationMessage);
     return false;
   }
   return true;
@@ -71,16 +67,16 @@ bool TournamentWithinPopulation() {
 void TForm1::Edit1Exit(TObject*) { PopulationPasses(); }
 
 void TForm1::Edit2Exit(TObject*) {
-  if (StrToInt(Edit2->Text()) <= 0) Refuse(Edit2, "0 < Generation Sizeにしてください");
+  if (StrToInt(Edit2->Text()) <= 0) Refuse(Edit2, kGenerationOnExitMessage);
   ShowGenerationTotal();
 }
 
-void TForm1::Edit3Exit(TObject*) { RatePasses(Edit3, kCrossoverMessage); }
-void TForm1::Edit4Exit(TObject*) { RatePasses(Edit4, kMutationMessage); }
-void TForm1::Edit5Exit(TObject*) { RatePasses(Edit5, kEliteMessage); }
+void TForm1::Edit3Exit(TObject*) { RatePasses(Edit3, kCrossoverRangeMessage); }
+void TForm1::Edit4Exit(TObject*) { RatePasses(Edit4, kMutationRangeMessage); }
+void TForm1::Edit5Exit(TObject*) { RatePasses(Edit5, kEliteRangeMessage); }
 
 void TForm1::Edit6Exit(TObject*) {
-  if (StrToInt(Edit6->Text()) < 0) Refuse(Edit6, "0≦Turnament Size にしてください");
+  if (StrToInt(Edit6->Text()) < 0) Refuse(Edit6, kTournamentNegativeMessage);
   TournamentWithinPopulation();
 }
 
@@ -94,13 +90,13 @@ bool CheckParameters() {
   // 1, 2 - A problem, complete, that a run can hold.
   TStringGrid* grid = Form1->StringGrid2;
   if (grid->Cell(0, 0).empty()) {
-    ShowMessage("問題が設定されていません");
+    ShowMessage(kNoProblemMessage);
     return false;
   }
   for (int row = 0; row < grid->RowCount(); ++row) {
     for (int col = 0; col < grid->ColCount(); ++col) {
       if (grid->Cell(col, row).empty()) {
-        ShowMessage("問題の記述が正しくありません");
+        ShowMessage(kProblemMalformedMessage);
         return false;
       }
     }
@@ -112,18 +108,18 @@ bool CheckParameters() {
   // 3 ... 7 - The fields in their order.
   if (!PopulationPasses()) return false;
   if (StrToInt(Form1->Edit2->Text()) <= 0) {
-    Refuse(Form1->Edit2, "0 < Generation Size にしてください");
+    Refuse(Form1->Edit2, kGenerationBeforeRunMessage);
     ShowGenerationTotal();
     return false;
   }
-  if (!RatePasses(Form1->Edit3, kCrossoverMessage)) return false;
-  if (!RatePasses(Form1->Edit4, kMutationMessage)) return false;
-  if (!RatePasses(Form1->Edit5, kEliteMessage)) return false;
+  if (!RatePasses(Form1->Edit3, kCrossoverRangeMessage)) return false;
+  if (!RatePasses(Form1->Edit4, kMutationRangeMessage)) return false;
+  if (!RatePasses(Form1->Edit5, kEliteRangeMessage)) return false;
   // 8 - A tournament needs at least one entrant and no more than the population.
   if (Form1->RadioGroup2->ItemIndex() == kTournamentSelection) {
     if (!TournamentWithinPopulation()) return false;
     if (StrToInt(Form1->Edit6->Text()) < 1) {
-      Refuse(Form1->Edit6, "1≦Turnament Size にしてください");
+      Refuse(Form1->Edit6, kTournamentNotPositiveMessage);
       return false;
     }
   }

@@ -7,6 +7,7 @@
 #include "main_window/form1.h"
 #include "main_window/parameter_checks.h"
 #include "main_window/parameter_fields.h"
+#include "main_window/texts.h"
 #include "platform/application.h"
 #include "platform/message_box.h"
 
@@ -40,7 +41,7 @@ void TForm1::Button1Click(TObject*) {
     JspProblem = new TJspProblem(StringGrid2->RowCount(), StringGrid2->ColCount(), RadioGroup1->ItemIndex());
     GaOperation = new TGaOperation(GaParametersFromFields());
   } catch (...) {
-    ShowMessage("Memory Allocation Error!");
+    ShowMessage(kStartNoMemoryMessage);
     Halt(-1);
   }
   // 6 ... 12 - The run and the report; whatever happens, the objects go and

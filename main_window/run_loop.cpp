@@ -4,7 +4,7 @@
 #include "ga_loop/ga_operation.h"
 #include "init/jsp_problem.h"
 #include "main_window/form1.h"
-#include "platform/conversions.h"
+#include "main_window/texts.h"
 
 void TGaOperation::Run() {
   // 1, 2 - The generation loop.
@@ -20,11 +20,11 @@ void TGaOperation::Run() {
   TMemoLines& log = Form1->Memo1->Lines;
   log.Clear();
   if (JspProblem->OptimumFound) {
-    log.Add("第" + IntToStr(i - 1) + "世代で最適解を得ました");
+    log.Add(OptimumReachedLine(i - 1));
     log.Add("");
     Form1->ProgressBar1->SetPosition(Form1->ProgressBar1->Max());
   } else {
-    log.Add("指定世代を終了しました");
+    log.Add(kAllGenerationsLine);
     log.Add("");
   }
 }

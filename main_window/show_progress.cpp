@@ -4,6 +4,7 @@
 // would paint them.
 #include "ga_loop/ga_operation.h"
 #include "main_window/form1.h"
+#include "main_window/texts.h"
 #include "platform/conversions.h"
 
 void TGaOperation::ShowProgress(std::int32_t generation) {
@@ -23,10 +24,10 @@ void TGaOperation::ShowProgress(std::int32_t generation) {
   // 8, 9 - The status lines.
   TMemoLines& log = Form1->Memo1->Lines;
   log.Clear();
-  log.Add("実行中・・・");
+  log.Add(kRunningLine);
   log.Add("");
-  log.Add("BestTime=" + IntToStr(GenerationBest));
+  log.Add(GenerationBestLine(GenerationBest));
   log.Add("");
-  log.Add("AverageTime=" + FormatGeneral(AverageTime));
+  log.Add(GenerationAverageLine(AverageTime));
   Form1->Memo1->Refresh();
 }

@@ -1,11 +1,12 @@
 // ShowResult: the final report in the log and the best schedule as two
 // Gantt charts, by job and by machine, each job in one colour in both.
 #include "ga_loop/ga_operation.h"
+#include "ga_loop/random_source.h"
 #include "init/job_color.h"
 #include "init/jsp_problem.h"
 #include "init/schedule_tables.h"
 #include "main_window/form1.h"
-#include "ga_loop/random_source.h"
+#include "main_window/texts.h"
 #include "platform/conversions.h"
 
 namespace {
@@ -22,31 +23,31 @@ void AddRangeBars(TGanttSeries* series, int rows) {
 void TJspProblem::ShowResult() {
   const TGaOperation& ga = *GaOperation;
   TMemoLines& log = Form1->Memo1->Lines;
-  log.Add("乱数シード=" + IntToStr(RandomSeed));
+  log.Add(SeedLine(RandomSeed));
   log.Add("");
-  log.Add("仕事数 = " + IntToStr(JobNum) + ",機械数 = " + IntToStr(MachineNum));
+  log.Add(ProblemSizeLine(JobNum, MachineNum));
   log.Add("");
-  log.Add("最良個体：");
+  log.Add(kBestIndividualLine);
   std::string chromosome;
   for (int g = 0; g < ga.GeneLength; ++g) chromosome += IntToStr(ga.BestIndividual[g]) + ".";
   log.Add(chromosome);
-  log.Add("(第" + IntToStr(ga.BestGeneration) + "世代)");
+  log.Add(BestGenerationLine(ga.BestGeneration));
   log.Add("");
-  log.Add("Job完了時刻(適合度) = " + IntToStr(ga.BestTime));
+  log.Add(MakespanLine(ga.BestTime));
 
   TGanttSeries* jobs = Form1->Series3;
   TGanttSeries* machines = Form1->Series4;
   AddRangeBars(jobs, JobNum);
   AddRangeBars(machines, MachineNum);
   for (int j = 0; j < JobNum; ++j) {
-    const std::string label = "JNo" + IntToStr(j);
+    const std::string label = JobRowLabel(j);
     for (int k = 0; k < MachineNum; ++k) {
       const ScheduleEntry& entry = BestJobSchedule.Row[j].Entry[k];
       jobs->AddGanttBar(entry.Start, entry.End, j + 1, label, JobColor(j));
     }
   }
   for (int m = 0; m < MachineNum; ++m) {
-    const std::string label = "MNo" + IntToStr(m);
+    const std::string label = MachineRowLabel(m);
     for (int e = 0; e < JobNum; ++e) {
       const ScheduleEntry& entry = BestMachineSchedule.Row[m].Entry[e];
       machines->AddGanttBar(entry.Start, entry.End, m + 1, label, JobColor(entry.Other));

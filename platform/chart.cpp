@@ -13,6 +13,7 @@
 #include "platform/gantt_plottable.h"
 #include "platform/line_graph.h"
 #include "platform/qt_bridge.h"
+#include "platform/texts.h"
 
 struct TChart::Impl {
   QPointer<ChartPlot> plot;  // null once Qt destroyed the widget
@@ -147,8 +148,7 @@ void TChart::CopyBitmapToClipboard() {
   const QImage picture = impl_->plot->Picture();
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard) clipboard->setImage(picture);
-  if (!clipboard || clipboard->image().isNull())
-    throw EClipboardException("クリップボードを開くことができません");
+  if (!clipboard || clipboard->image().isNull()) throw EClipboardException(kClipboardMessage);
 }
 
 namespace {
@@ -166,7 +166,7 @@ void SavePicture(const QImage& picture, const char* format, const std::string& f
   // overwritten in place.
   file.setDirectWriteFallback(true);
   if (!done || !file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit()) {
-    throw EFCreateError(FormatMessage("ファイル %s を作成できません", file_name));
+    throw EFCreateError(FormatMessage(kCannotCreateFileMessage, file_name));
   }
 }
 

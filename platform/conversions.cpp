@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/exceptions.h"
+#include "platform/texts.h"
 
 namespace {
 
@@ -32,16 +33,16 @@ std::int32_t StrToInt(const std::string& text) {
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  if (i == s.size()) throw EConvertError(FormatMessage("'%s' は整数ではありません", text));
+  if (i == s.size()) throw EConvertError(FormatMessage(kNotAnIntegerMessage, text));
   long long value = 0;
   for (; i < s.size(); ++i) {
-    if (!IsDigit(s[i])) throw EConvertError(FormatMessage("'%s' は整数ではありません", text));
+    if (!IsDigit(s[i])) throw EConvertError(FormatMessage(kNotAnIntegerMessage, text));
     value = value * 10 + (s[i] - '0');
-    if (value > 2147483648LL) throw EConvertError(FormatMessage("'%s' は整数ではありません", text));
+    if (value > 2147483648LL) throw EConvertError(FormatMessage(kNotAnIntegerMessage, text));
   }
   if (negative) value = -value;
   if (value > std::numeric_limits<std::int32_t>::max())
-    throw EConvertError(FormatMessage("'%s' は整数ではありません", text));
+    throw EConvertError(FormatMessage(kNotAnIntegerMessage, text));
   return static_cast<std::int32_t>(value);
 }
 
@@ -77,9 +78,9 @@ long double StrToFloat(const std::string& text) {
     }
     valid = exponent_digits > 0;
   }
-  if (!valid || i != s.size()) throw EConvertError(FormatMessage("'%s' は浮動小数点数ではありません", text));
+  if (!valid || i != s.size()) throw EConvertError(FormatMessage(kNotAFloatMessage, text));
   const long double value = std::strtold(c_form.c_str(), nullptr);
-  if (std::isinf(value)) throw EConvertError(FormatMessage("'%s' は浮動小数点数ではありません", text));
+  if (std::isinf(value)) throw EConvertError(FormatMessage(kNotAFloatMessage, text));
   return value;
 }
 

@@ -126,7 +126,7 @@ TEST_F(ProblemFileTest, ANumberOfTenDigitsRefusesTheWholeFile) {
     Form1->StringGrid2->SetColCount(5);
     messages_.clear();
     EXPECT_FALSE(ReadBytes(bytes)) << bytes;
-    EXPECT_EQ(MessageTexts(), std::vector<std::string>{kTooManyDigitsMessage}) << bytes;
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{"問題データの数値は 9 桁以下にしてください"}) << bytes;
     EXPECT_EQ(Form1->StringGrid2->RowCount(), 3) << bytes;
     EXPECT_EQ(Form1->StringGrid2->ColCount(), 5) << bytes;
     ExpectCells({}, bytes);
@@ -238,7 +238,7 @@ TEST_F(ReadFileButtonTest, ARefusedFileKeepsTheBenchmarkSelected) {
   answer_ = WriteFile("[1,2,]\n[12345678901,3,]\n");
   ClickReadFile();
   ExpectTheBenchmarkStill();
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{kTooManyDigitsMessage});
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"問題データの数値は 9 桁以下にしてください"});
 }
 
 }  // namespace
