@@ -1,5 +1,6 @@
-// The exception family that event handlers may raise. The window's event
-// dispatch catches every Exception and shows it in the error box.
+// The exception family that event handlers may raise. DispatchEvent shows
+// any std::exception that escapes a handler, these among them, in the error
+// box.
 #pragma once
 
 #include <stdexcept>

@@ -61,4 +61,3 @@ void TForm::Show() {
   Widget()->show();
 }
 
-void TForm::Close() { Widget()->close(); }

@@ -21,7 +21,6 @@ class TForm : public TWinControl {
   void SetWindowBounds(int left, int top, int width, int height);
   // Shows the window, with the focus chain built from the tab orders.
   void Show();
-  void Close();
 
   TButton* DefaultButton() const { return default_button_; }
 

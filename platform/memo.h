@@ -1,4 +1,4 @@
-// A read-only, wrapping, multi-line text box that holds at most MaxLength
+// A read-only, wrapping, multi-line text box that holds at most its maximum length of
 // characters (line breaks count one each).
 #pragma once
 
@@ -35,7 +35,6 @@ class TMemo : public TControl {
   explicit TMemo(TWinControl* parent);
 
   void SetMaxLength(int max_length) { max_length_ = max_length; }
-  int MaxLength() const { return max_length_; }
   void Refresh() override;
 
   TMemoLines Lines{this};

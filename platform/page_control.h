@@ -21,7 +21,4 @@ class TPageControl : public TWinControl {
   TTabSheet* ActivePage() const;
   void SetActivePage(TTabSheet* page);
   void AppendTabChain(std::vector<QWidget*>& chain) const override;
-
- private:
-  friend class TTabSheet;
 };

@@ -13,7 +13,6 @@ TProgressBar::TProgressBar(TWinControl* parent) : TControl(parent, new QProgress
   Widget()->setFocusPolicy(Qt::NoFocus);
 }
 
-int TProgressBar::Min() const { return Bar(Widget())->minimum(); }
 void TProgressBar::SetMin(int min) { Bar(Widget())->setMinimum(min); }
 int TProgressBar::Max() const { return Bar(Widget())->maximum(); }
 void TProgressBar::SetMax(int max) { Bar(Widget())->setMaximum(max); }

@@ -8,7 +8,6 @@ class TProgressBar : public TControl {
  public:
   explicit TProgressBar(TWinControl* parent);
 
-  int Min() const;
   void SetMin(int min);
   int Max() const;
   void SetMax(int max);

@@ -39,8 +39,7 @@ std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/"
 using BatchProgramTest = WindowTest;
 
 TEST_F(BatchProgramTest, ARunGivesTheLogOfTheSameRunInTheWindow) {
-  // 2026-01-01 00:00:00 UTC gives the window the seed 38339.
-  SetCalendarClock([] { return std::int64_t(1766400000); });
+  SetCalendarClock([] { return kTestClock; });
   const struct {
     int benchmark;
     std::vector<std::string> args;

@@ -13,9 +13,6 @@
 
 namespace {
 
-// 2026-01-01 00:00:00 UTC gives the seed 38339 (see the random source).
-constexpr std::int64_t kClock = 1766400000;
-
 class RunControlTest : public WindowTest {
  protected:
   void SetUp() override {
@@ -36,7 +33,7 @@ class RunControlTest : public WindowTest {
       return false;
     }
   };
-  std::int64_t clock_ = kClock;
+  std::int64_t clock_ = kTestClock;
 };
 
 TEST_F(RunControlTest, StartWithoutAProblemOnlySaysSo) {

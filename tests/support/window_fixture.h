@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@
 #include "init/jsp_problem.h"
 #include "main_window/form1.h"
 #include "platform/message_box.h"
+
+// The calendar clock the tests stop at, 2025-12-22 10:40:00 UTC: the random
+// source derives the seed 38339 from it.
+constexpr std::int64_t kTestClock = 1766400000;
 
 class WindowTest : public ::testing::Test {
  protected:
