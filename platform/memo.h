@@ -1,5 +1,5 @@
-// A read-only, wrapping, multi-line text box that holds at most its maximum length of
-// characters (line breaks count one each).
+// A read-only, wrapping, multi-line text box that holds at most the number
+// of characters SetMaxLength gives (line breaks count one each).
 #pragma once
 
 #include <string>
