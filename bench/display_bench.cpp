@@ -8,8 +8,8 @@
 #include <chrono>
 
 #include "bench/bench_problems.h"
-#include "main_window/form1.h"
 #include "ga_loop/random_source.h"
+#include "main_window/form1.h"
 #include "platform/clock.h"
 
 namespace {

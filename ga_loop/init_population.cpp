@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "ga_loop/ga_operation.h"
-#include "init/jsp_problem.h"
 #include "ga_loop/random_source.h"
+#include "init/jsp_problem.h"
 
 void TGaOperation::InitPopulation() {
   const int jobs = JspProblem->JobNum;

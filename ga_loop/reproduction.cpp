@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "ga_loop/ga_operation.h"
-#include "init/jsp_problem.h"
 #include "ga_loop/random_source.h"
+#include "init/jsp_problem.h"
 
 void TGaOperation::Reproduce() {
   // 1 - The elites.

@@ -1,7 +1,7 @@
 #include "main_window/display.h"
 
-#include "main_window/form1.h"
 #include "ga_loop/random_source.h"
+#include "main_window/form1.h"
 #include "platform/conversions.h"
 
 void InitDisplay() {

@@ -60,4 +60,3 @@ void TForm::Show() {
   for (std::size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
   Widget()->show();
 }
-

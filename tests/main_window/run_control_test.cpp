@@ -5,9 +5,9 @@
 #include <QTest>
 #include <cstdio>
 
+#include "ga_loop/random_source.h"
 #include "init/job_color.h"
 #include "main_window/benchmark_select.h"
-#include "ga_loop/random_source.h"
 #include "platform/clock.h"
 #include "support/window_fixture.h"
 

@@ -4,9 +4,9 @@
 
 #include "ga_loop/decode_schedule.h"
 #include "ga_loop/ga_operation.h"
+#include "ga_loop/random_source.h"
 #include "init/jsp_problem.h"
 #include "init/schedule_tables.h"
-#include "ga_loop/random_source.h"
 
 namespace plain {
 
