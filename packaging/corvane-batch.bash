@@ -1,0 +1,28 @@
+# Bash completion of corvane-batch. The option list is the one
+# "corvane-batch --help" shows; the test packaging_options_agree checks it.
+
+_corvane_batch() {
+  local cur prev words cword
+  _init_completion || return
+
+  case $prev in
+    --benchmark)
+      mapfile -t COMPREPLY < <(compgen -W 'ft06 ft10 ft20' -- "$cur")
+      return ;;
+    --selection)
+      mapfile -t COMPREPLY < <(compgen -W 'roulette tournament random' -- "$cur")
+      return ;;
+    --file | --instance | --trace | --write-problem-file)
+      _filedir
+      return ;;
+    --charts)
+      _filedir -d
+      return ;;
+    --population | --generations | --crossover | --mutation | --elite | --tournament | --seed | --runs | --jobs)
+      return ;;
+  esac
+
+  local options='--benchmark --file --instance --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --json --charts --help -h'
+  mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+}
+complete -F _corvane_batch corvane-batch
