@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QPalette>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,6 +18,11 @@
 TApplication* Application = nullptr;
 
 TApplication::TApplication(int& argc, char** argv) : qt_application_(new QApplication(argc, argv)) {
+  // Qt sets the C library's locale from the environment; numbers are read
+  // and written in the C form whatever the user's locale (a comma locale
+  // would make printf write "1,5" and strtod stop at a point). The window's
+  // own decimal separator comes from Qt's locale, not from this.
+  std::setlocale(LC_NUMERIC, "C");
   Application = this;
 }
 

@@ -9,7 +9,8 @@ class TForm;
 
 class TApplication {
  public:
-  // Creates the Qt application; argc and argv must outlive the object.
+  // Creates the Qt application, keeping the C library's numbers in the C
+  // form; argc and argv must outlive the object.
   TApplication(int& argc, char** argv);
   ~TApplication();
   TApplication(const TApplication&) = delete;

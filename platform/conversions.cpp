@@ -49,7 +49,8 @@ std::int32_t StrToInt(const std::string& text) {
 long double StrToFloat(const std::string& text) {
   const std::string s = Trimmed(text);
   // Check the form first, then let the C library convert a copy written with
-  // a point, so the result is correctly rounded whatever the C locale is.
+  // a point, correctly rounded (the application keeps the C library's
+  // numbers in the C form, see TApplication).
   std::string c_form;
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) c_form += s[i++];
