@@ -3,97 +3,112 @@
 #include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <algorithm>
+#include <optional>
 
 #include "platform/qt_bridge.h"
 
 namespace {
 
+// What a user's edit did, as known from the event that made it: typing a
+// character, deleting with Backspace or Delete, or anything else (paste,
+// cut, drop, a menu command).
+enum class EditKind { Typing, Deleting, Other };
+
+EditKind KindOf(const QEvent* event) {
+  if (event->type() == QEvent::InputMethod)
+    return static_cast<const QInputMethodEvent*>(event)->commitString().isEmpty() ? EditKind::Other
+                                                                                   : EditKind::Typing;
+  if (event->type() != QEvent::KeyPress) return EditKind::Other;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return EditKind::Deleting;
+  const QString text = key->text();
+  const bool command = key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+  return !command && !text.isEmpty() && text[0].isPrint() ? EditKind::Typing : EditKind::Other;
+}
+
 // The undo memory of a field, as a desktop edit control keeps it: the text
-// before the last editing action. Consecutive typing at the caret, or
-// consecutive deleting, is one action; anything else starts a new one.
+// before the last editing action. Typing on at the caret, or deleting on at
+// the caret, continues an action, also one that began by replacing or
+// deleting a selection; anything else starts a new one.
 class UndoMemory {
  public:
+  // The field as an edit found it.
+  struct Before {
+    EditKind kind;
+    QString text;
+    bool had_selection;
+    int caret;
+  };
+
   bool CanUndo() const { return can_undo_; }
-  const QString& Before() const { return before_; }
+  const QString& Text() const { return before_; }
   void Forget() {
     can_undo_ = false;
-    last_ = Action::None;
+    last_ = EditKind::Other;
   }
   // The next change starts a new action (the focus left, or an undo ran).
-  void Break() { last_ = Action::None; }
+  void Break() { last_ = EditKind::Other; }
   // An undo swaps the two texts, so the next undo brings the action back.
   void Swapped(const QString& replaced) {
     before_ = replaced;
-    last_ = Action::None;
+    last_ = EditKind::Other;
   }
 
-  // Records a change the user made from old_text to new_text.
-  void Record(const QString& old_text, const QString& new_text) {
-    const qsizetype shorter = std::min(old_text.size(), new_text.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && old_text[prefix] == new_text[prefix]) ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix &&
-           old_text[old_text.size() - 1 - suffix] == new_text[new_text.size() - 1 - suffix])
-      ++suffix;
-    const qsizetype removed = old_text.size() - prefix - suffix;
-    const qsizetype inserted = new_text.size() - prefix - suffix;
-
-    Action action = Action::Replacing;
-    bool continues = false;
-    if (removed == 0 && inserted > 0) {
-      action = Action::Typing;
-      continues = last_ == Action::Typing && prefix == caret_;
-      caret_ = prefix + inserted;
-    } else if (inserted == 0 && removed > 0) {
-      action = Action::Deleting;
-      // Backspace ends where the last deletion began; Delete starts there.
-      continues = last_ == Action::Deleting && (prefix + removed == caret_ || prefix == caret_);
-      caret_ = prefix;
-    } else {
-      caret_ = prefix + inserted;
-    }
-    if (!continues) before_ = old_text;
+  // Records an edit that left the caret at caret_after.
+  void Record(const Before& edit, int caret_after) {
+    const bool continues = edit.kind != EditKind::Other && edit.kind == last_ && !edit.had_selection &&
+                           edit.caret == caret_;
+    if (!continues) before_ = edit.text;
     can_undo_ = true;
-    // Typing on after a replaced selection continues that action.
-    last_ = action == Action::Replacing ? Action::Typing : action;
+    last_ = edit.kind;
+    caret_ = caret_after;
   }
 
  private:
-  enum class Action { None, Typing, Deleting, Replacing };
   QString before_;
   bool can_undo_ = false;
-  Action last_ = Action::None;
-  qsizetype caret_ = -1;
+  EditKind last_ = EditKind::Other;
+  int caret_ = -1;
 };
 
 class EditField : public QLineEdit {
  public:
   EditField(QWidget* parent, TEdit* edit) : QLineEdit(parent), edit_(edit) {
-    connect(this, &QLineEdit::textEdited, [this](const QString& now) {
-      undo_.Record(shown_, now);
-      shown_ = now;
+    // One event makes one edit, even when the field reports it in steps (a
+    // drop that moves text removes it, then inserts it). Every user edit
+    // comes through an event of the field: keys, the mouse, drops, its menu.
+    connect(this, &QLineEdit::textEdited, [this] {
+      if (!in_event_ || in_event_->recorded) return;
+      undo_.Record(in_event_->before, cursorPosition());
+      in_event_->recorded = true;
     });
   }
 
   void SetTextFromCode(const QString& text) {
     setText(text);
-    shown_ = text;
     undo_.Forget();
   }
 
   void Undo() {
     if (!undo_.CanUndo()) return;
     const QString replaced = text();
-    setText(undo_.Before());
-    shown_ = text();
+    setText(undo_.Text());
     undo_.Swapped(replaced);
   }
 
  protected:
+  // The field as it stood before an event tells what an edit in it did.
+  bool event(QEvent* event) override {
+    if (in_event_) return QLineEdit::event(event);
+    in_event_ = EventEdit{{KindOf(event), text(), hasSelectedText(), cursorPosition()}};
+    const bool handled = QLineEdit::event(event);
+    in_event_.reset();
+    return handled;
+  }
+
   void focusOutEvent(QFocusEvent* event) override {
     QLineEdit::focusOutEvent(event);
     undo_.Break();
@@ -132,7 +147,11 @@ class EditField : public QLineEdit {
  private:
   TEdit* edit_;
   UndoMemory undo_;
-  QString shown_;  // the text as last seen, to tell what a user edit changed
+  struct EventEdit {
+    UndoMemory::Before before;
+    bool recorded = false;
+  };
+  std::optional<EventEdit> in_event_;  // while the field handles an event
 };
 
 EditField* Field(QWidget* widget) { return static_cast<EditField*>(widget); }

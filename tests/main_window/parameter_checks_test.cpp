@@ -42,6 +42,7 @@ TEST_F(ParameterChecksTest, LeavingAFieldWithABadValueShowsWhyAndTakesItBack) {
       {Form1->Edit1, "0", "0 < Population Size にしてください", "50"},
       {Form1->Edit1, "-5", "0 < Population Size にしてください", "50"},
       {Form1->Edit1, "4001", "Population Size ≦4000 にしてください", "50"},
+      {Form1->Edit1, "5000", "Population Size ≦4000 にしてください", "50"},
       {Form1->Edit2, "0", "0 < Generation Sizeにしてください", "200"},
       {Form1->Edit3, "1.01", "0≦CrossOver Rate≦1 にしてください", "0.6"},
       {Form1->Edit3, "-0.1", "0≦CrossOver Rate≦1 にしてください", "0.6"},

@@ -1,7 +1,9 @@
 // The behaviour of our controls that the window relies on.
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 #include "app/startup.h"
 #include "platform/application.h"
@@ -37,6 +39,68 @@ TEST_F(ControlsTest, UndoTakesBackTheLastEditingActionAndASecondUndoRedoesIt) {
   edit->SetText("7");
   edit->Undo();
   EXPECT_EQ(edit->Text(), "7");
+}
+
+// Edit actions on a field holding "50", made with the keys on the real
+// control: the text they leave, then what Undo gives (the text before the
+// last action), then a second Undo (the last action again).
+TEST_F(ControlsTest, UndoTogglesBetweenTheTextsBeforeAndAfterTheLastEditAction) {
+  using Step = std::function<void(QWidget*)>;
+  const auto type = [](const char* keys) { return Step([=](QWidget* w) { QTest::keyClicks(w, keys); }); };
+  const auto key = [](Qt::Key k, Qt::KeyboardModifiers modifiers = {}) {
+    return Step([=](QWidget* w) { QTest::keyClick(w, k, modifiers); });
+  };
+  const Step select_all = key(Qt::Key_A, Qt::ControlModifier);
+  const Step select_left = key(Qt::Key_Left, Qt::ShiftModifier);
+  const Step home = key(Qt::Key_Home), end = key(Qt::Key_End);
+  const Step backspace = key(Qt::Key_Backspace), del = key(Qt::Key_Delete);
+  const Step cut = key(Qt::Key_X, Qt::ControlModifier);
+  const auto paste = [](const char* text) {
+    return Step([=](QWidget* w) {
+      QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+      QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+    });
+  };
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    const char* edited;
+    const char* undone;
+  } cases[] = {
+      {"typing over all of it", {select_all, type("5000")}, "5000", "50"},
+      {"typing over all of it, keeping the first digit", {select_all, type("5")}, "5", "50"},
+      {"typing over part of it", {end, select_left, type("5")}, "55", "50"},
+      {"typing on at the end is one action", {end, type("0"), type("0")}, "5000", "50"},
+      {"typing elsewhere is a new action", {end, type("1"), home, type("2")}, "2501", "501"},
+      {"backspaces in a row are one action", {end, backspace, backspace}, "", "50"},
+      {"deleting ahead of the caret", {home, del}, "0", "50"},
+      {"a deleted selection and the deleting after it", {end, select_left, del, backspace}, "", "50"},
+      {"deleting after typing is a new action", {end, type("1"), backspace}, "50", "501"},
+      {"typing after deleting is a new action", {select_all, backspace, type("7")}, "7", ""},
+      {"pasting", {end, paste("12")}, "5012", "50"},
+      {"pasting after typing is a new action", {end, type("1"), paste("2")}, "5012", "501"},
+      {"typing after pasting is a new action", {end, paste("12"), type("3")}, "50123", "5012"},
+      {"pasting over all of it", {select_all, paste("5")}, "5", "50"},
+      {"cutting", {select_all, cut}, "", "50"},
+  };
+  Form1->PageControl1->SetActivePage(Form1->TabSheet2);
+  TEdit* edit = Form1->Edit1;
+  for (const auto& c : cases) {
+    edit->SetText("50");
+    edit->SetFocus();
+    for (const Step& step : c.steps) step(edit->Widget());
+    EXPECT_EQ(edit->Text(), c.edited) << c.what;
+    edit->Undo();
+    EXPECT_EQ(edit->Text(), c.undone) << c.what;
+    edit->Undo();
+    EXPECT_EQ(edit->Text(), c.edited) << c.what;
+  }
+  // A key that changes nothing is no edit: there is still nothing to undo.
+  edit->SetText("50");
+  home(edit->Widget());
+  backspace(edit->Widget());
+  edit->Undo();
+  EXPECT_EQ(edit->Text(), "50");
 }
 
 TEST_F(ControlsTest, ExitRunsWhenTheFocusMovesToAnotherControl) {
