@@ -25,6 +25,8 @@ struct RunEnd {
     Form1->ProgressBar1->SetPosition(0);
     Form1->Label8->SetCaption("0");
     Form1->Label8->Refresh();
+    // The run did not read the input made while it held the window.
+    DiscardWaitingInput();
   }
 };
 

@@ -63,6 +63,19 @@ void SilencePlatformWarnings() {
   });
 }
 
+void DiscardWaitingInput() {
+  struct InputFilter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+      return event->isInputEvent() || event->type() == QEvent::InputMethod;
+    }
+  } filter;
+  QCoreApplication::instance()->installEventFilter(&filter);
+  // What the window system has sent so far is taken in and delivered, the
+  // input to the filter and everything else (paints, closing) as usual.
+  QGuiApplication::sync();
+  QCoreApplication::instance()->removeEventFilter(&filter);
+}
+
 std::string ApplicationTitle() {
   QString name = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
   const auto point = name.indexOf(QLatin1Char('.'));

@@ -36,5 +36,11 @@ void SilencePlatformWarnings();
 // lower case.
 std::string ApplicationTitle();
 
+// Drops the mouse and key input waiting to be delivered. Called when a run
+// that held the thread ends: what the user clicked or typed meanwhile was
+// aimed at a window that could not take it (START greyed, other pages), and
+// must not be carried out later.
+void DiscardWaitingInput();
+
 // Ends the program at once with the exit code; nothing is saved.
 [[noreturn]] void Halt(int exit_code);

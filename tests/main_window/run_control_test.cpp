@@ -1,9 +1,12 @@
 #include <sys/resource.h>
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <cstdio>
+#include <functional>
 
 #include "ga_loop/random_source.h"
 #include "init/job_color.h"
@@ -162,6 +165,60 @@ TEST_F(RunControlTest, EnterInAFieldStartsTheRunWithoutItsExitCheck) {
   EXPECT_EQ(Form1->Label10->Caption(), "5");
   EXPECT_TRUE(field->Focused());
   EXPECT_TRUE(messages_.empty());
+}
+
+// A run holds the window and reads no input. Clicks on the greyed START and
+// an Enter made while it runs reach the window system's queue; none of them
+// may start another run once this one is over.
+TEST_F(RunControlTest, InputMadeDuringARunIsDroppedNotCarriedOutAfterIt) {
+  int runs = 0;  // each run reads the clock once, for its seed
+  SetCalendarClock([&] { return kTestClock + runs++; });
+  SetBenchmark(1);
+  Form1->RadioGroup1->SetItemIndex(-1);  // no optimum to stop at: every generation runs
+  Form1->Edit1->SetText("4000");  // the largest population: a run of a second or two
+  Form1->Edit2->SetText("150");
+  QWidget* window = Form1->Widget();
+  const QPointF on_start = Form1->Button1->Widget()->mapTo(window, Form1->Button1->Widget()->rect().center());
+  const auto queue_click = [&] {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QCoreApplication::postEvent(window->windowHandle(),
+                                  new QMouseEvent(type, on_start, window->mapToGlobal(on_start), Qt::LeftButton,
+                                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                                  Qt::NoModifier));
+    }
+  };
+  // The counter is repainted once per generation while the run holds the
+  // thread: the input is made then.
+  struct DuringTheRun : QObject {
+    std::function<void(int)> at_generation;
+    int repaints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) at_generation(++repaints);
+      return false;
+    }
+  } during;
+  during.at_generation = [&](int generation) {
+    if (generation == 20 || generation == 60) queue_click();
+    if (generation == 100) {
+      for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier));
+    }
+  };
+  Form1->Label8->Widget()->installEventFilter(&during);
+  Start();
+  Form1->Label8->Widget()->removeEventFilter(&during);
+  ASSERT_GE(during.repaints, 100);
+  const std::vector<std::string> report = Log();
+  QTest::qWait(50);  // the window reads its input again
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(Log(), report);
+  EXPECT_EQ(report[2], "乱数シード=38339");
+  EXPECT_EQ(Form1->Series1->Count(), 151);
+  EXPECT_TRUE(Form1->Button1->Enabled());
+  // The window reads new input as before.
+  Form1->Edit2->SetText("5");
+  Start();
+  EXPECT_EQ(runs, 2);
 }
 
 TEST_F(RunControlTest, ABadFieldStopsStartBeforeAnythingChanges) {
