@@ -36,7 +36,10 @@ void TForm1::Button1Click(TObject*) {
   // 1 - The checks; a refusal has shown its message.
   if (!CheckParameters()) return;
   // 2, 3 - Running: START locked, the display reset, the seed installed.
+  // From here on, whatever fails, the objects go and START comes back (the
+  // failure then shows in the error box), steps 10 ... 12.
   Button1->SetEnabled(false);
+  RunEnd run_end;
   InitDisplay();
   // 4, 5 - The problem, whose size the GA reads, then the GA.
   try {
@@ -46,9 +49,7 @@ void TForm1::Button1Click(TObject*) {
     ShowMessage(kStartNoMemoryMessage);
     Halt(-1);
   }
-  // 6 ... 12 - The run and the report; whatever happens, the objects go and
-  // START comes back (a failure then shows in the error box).
-  RunEnd run_end;
+  // 6 ... 9 - The run and the report.
   JspProblem->ReadFromGrid(*StringGrid2);
   GaOperation->InitPopulation();
   GaOperation->Run();

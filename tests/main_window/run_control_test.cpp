@@ -12,6 +12,7 @@
 #include "init/job_color.h"
 #include "main_window/benchmark_select.h"
 #include "platform/clock.h"
+#include "platform/exceptions.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -219,6 +220,19 @@ TEST_F(RunControlTest, InputMadeDuringARunIsDroppedNotCarriedOutAfterIt) {
   Form1->Edit2->SetText("5");
   Start();
   EXPECT_EQ(runs, 2);
+}
+
+TEST_F(RunControlTest, AFailureWhileTheDisplayIsResetLeavesStartEnabled) {
+  SetBenchmark(0);
+  SetCalendarClock([]() -> std::int64_t { throw Exception("the clock cannot be read"); });
+  Start();
+  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"the clock cannot be read."});
+  ASSERT_TRUE(Form1->Button1->Enabled());
+  EXPECT_EQ(JspProblem, nullptr);
+  SetCalendarClock([] { return kTestClock; });
+  Start();
+  ASSERT_EQ(Log().size(), 11u);
+  EXPECT_EQ(Log()[2], "乱数シード=38339");
 }
 
 TEST_F(RunControlTest, ABadFieldStopsStartBeforeAnythingChanges) {
