@@ -1,15 +1,26 @@
 #include "platform/text_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 bool TTextFile::Open(const std::string& path) {
   Close();
-  struct stat info {};
-  // A folder opens under Linux but reads nothing; it is not a file to read.
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  file_ = std::fopen(path.c_str(), "rb");
   ended_ = false;
-  return file_ != nullptr;
+  // Only a regular file has an end to read to: a folder reads nothing, a
+  // named pipe waits for a writer and a device may never end. The name is
+  // checked before it is opened (opening some devices does something), and
+  // what was opened is checked again, opened without waiting for a writer
+  // (which a regular file never makes a read do).
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || !(file_ = ::fdopen(descriptor, "rb"))) {
+    ::close(descriptor);
+    return false;
+  }
+  return true;
 }
 
 void TTextFile::Close() {

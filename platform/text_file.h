@@ -14,7 +14,8 @@ class TTextFile {
   TTextFile(const TTextFile&) = delete;
   TTextFile& operator=(const TTextFile&) = delete;
 
-  // Opens a file for reading; false when it cannot be opened.
+  // Opens a regular file for reading; false when it cannot be opened or is
+  // not a regular file (a folder, a named pipe, a device).
   bool Open(const std::string& path);
   void Close();
   // The next byte (0 ... 255), or kEnd at the end of the text.

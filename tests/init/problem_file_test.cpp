@@ -1,5 +1,7 @@
 #include "init/problem_file.h"
 
+#include <sys/stat.h>
+
 #include <QTemporaryDir>
 #include <QTest>
 #include <fstream>
@@ -224,14 +226,17 @@ TEST_F(ReadFileButtonTest, NoFileToReadChangesNothingAndSaysNothing) {
       {"cancel", std::nullopt},
       {"a name that does not exist", dir_.filePath("missing.dat").toStdString()},
       {"a folder", dir_.path().toStdString()},
+      {"a named pipe nobody writes to", dir_.filePath("pipe").toStdString()},
+      {"a device without end", "/dev/zero"},
   };
+  ASSERT_EQ(mkfifo(dir_.filePath("pipe").toLocal8Bit().constData(), 0600), 0);
   for (const auto& c : cases) {
     answer_ = c.answer;
     ClickReadFile();
     ExpectTheBenchmarkStill();
     EXPECT_TRUE(messages_.empty()) << c.label;
   }
-  EXPECT_EQ(requests_.size(), 3u);
+  EXPECT_EQ(requests_.size(), 5u);
 }
 
 TEST_F(ReadFileButtonTest, ARefusedFileKeepsTheBenchmarkSelected) {
