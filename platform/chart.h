@@ -87,8 +87,9 @@ class TLineSeries : public TFastLineSeries {
   explicit TLineSeries(TChart* chart);
 };
 
-// Bars from start to end on a row, each in its own colour, plain rectangles
-// without outline and without lines between them.
+// Bars from start to end on a row, each in its own colour with a thin dark
+// outline, without lines between them. A bar in the chart's background
+// colour has no outline: it stays unseen and only makes room on the axes.
 class TGanttSeries : public TChartSeries {
  public:
   explicit TGanttSeries(TChart* chart);

@@ -137,7 +137,7 @@ void ChartPlot::ArrangeTitleAndLegend() {
                                                            : QMargins());
 }
 
-void ChartPlot::ApplyAutomaticRanges() {
+void ChartPlot::FollowData() {
   DataExtent keys;
   DataExtent values;
   for (int i = 0; i < plottableCount(); ++i) {
@@ -146,14 +146,18 @@ void ChartPlot::ApplyAutomaticRanges() {
       values.Include(series->ValueExtent());
     }
   }
-  xAxis->setRange(AutomaticRange(keys));
-  yAxis->setRange(AutomaticRange(values));
+  if (!zoomed_) {
+    xAxis->setRange(AutomaticRange(keys));
+    yAxis->setRange(AutomaticRange(values));
+  }
+  bottom_labels_->SetWholeNumbers(keys.AllWhole());
+  left_labels_->SetWholeNumbers(values.AllWhole());
 }
 
 void ChartPlot::updateLayout() {
   layout_stale_ = false;
   ArrangeTitleAndLegend();
-  if (!zoomed_) ApplyAutomaticRanges();
+  FollowData();
   QCustomPlot::updateLayout();
   // The labels were thinned for the plot area of the previous layout; when
   // this layout changed its size, thin them again for the new one.

@@ -63,7 +63,9 @@ class ChartPlot : public QCustomPlot {
   void SetUpLook();
   void SetUpLayout();
   void ArrangeTitleAndLegend();
-  void ApplyAutomaticRanges();
+  // Fits the axes to the data, unless zoomed, and tells their tickers
+  // whether the data are whole numbers.
+  void FollowData();
   void FollowWidgetSize();
   void FinishZoomRectangle(const QPoint& end);
   void ScrollTo(const QPoint& position);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 class PointLabelTicker;
@@ -11,15 +12,24 @@ class PointLabelTicker;
 struct DataExtent {
   double Min = std::numeric_limits<double>::infinity();
   double Max = -std::numeric_limits<double>::infinity();
+  bool Whole = true;  // every value included is a whole number
 
   bool Empty() const { return Min > Max; }
+  // True when there are values and all of them are whole numbers.
+  bool AllWhole() const { return !Empty() && Whole; }
   void Include(double value) {
+    Reach(value);
+    Whole = Whole && value == std::floor(value);
+  }
+  // Makes room for a value that is not itself data.
+  void Reach(double value) {
     Min = std::min(Min, value);
     Max = std::max(Max, value);
   }
   void Include(const DataExtent& other) {
     Min = std::min(Min, other.Min);
     Max = std::max(Max, other.Max);
+    Whole = Whole && other.Whole;
   }
 };
 

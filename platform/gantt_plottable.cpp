@@ -15,6 +15,11 @@ bool InSignDomain(double value, QCP::SignDomain domain) {
   return domain == QCP::sdBoth || (domain == QCP::sdPositive ? value > 0 : value < 0);
 }
 
+// A bar in the chart's background colour cannot be seen: the window adds such
+// bars only to make room on the axes. It gets no outline, which would show
+// it, and its start and end are not times of the schedule.
+bool MakesRoomOnly(const TGanttBar& bar) { return bar.Color == clBtnFace; }
+
 }  // namespace
 
 GanttPlottable::GanttPlottable(ChartPlot* plot)
@@ -26,8 +31,13 @@ GanttPlottable::GanttPlottable(ChartPlot* plot)
 
 void GanttPlottable::Add(const TGanttBar& bar) {
   bars_.push_back(bar);
-  key_extent_.Include(bar.Start);
-  key_extent_.Include(bar.End);
+  for (double key : {bar.Start, bar.End}) {
+    if (MakesRoomOnly(bar)) {
+      key_extent_.Reach(key);
+    } else {
+      key_extent_.Include(key);
+    }
+  }
   value_extent_.Include(bar.Y - kBarHeight / 2);
   value_extent_.Include(bar.Y + kBarHeight / 2);
   plot_->LeftLabels().Add(bar.Y, ToQString(bar.Label));
@@ -74,6 +84,10 @@ QColor GanttPlottable::ColorOf(const TGanttBar& bar) const {
   return bar.Color == clTeeColor ? pen().color() : ToQColor(bar.Color);
 }
 
+QPen GanttPlottable::Outline(const TGanttBar& bar) const {
+  return MakesRoomOnly(bar) ? QPen(Qt::NoPen) : QPen(Qt::black, 1);
+}
+
 void GanttPlottable::draw(QCPPainter* painter) {
   applyDefaultAntialiasingHint(painter);
   const QCPRange keys = keyAxis()->range();
@@ -81,7 +95,9 @@ void GanttPlottable::draw(QCPPainter* painter) {
     if (std::max(bar.Start, bar.End) < keys.lower || std::min(bar.Start, bar.End) > keys.upper) continue;
     const QPointF corner = coordsToPixels(bar.Start, bar.Y - kBarHeight / 2);
     const QPointF opposite = coordsToPixels(bar.End, bar.Y + kBarHeight / 2);
-    painter->fillRect(QRectF(corner, opposite).normalized(), ColorOf(bar));
+    painter->setPen(Outline(bar));
+    painter->setBrush(ColorOf(bar));
+    painter->drawRect(QRectF(corner, opposite).normalized());
   }
 }
 

@@ -1,5 +1,5 @@
-// The plottable of a Gantt series: plain filled rectangles from start to end
-// (keys) on their rows (values), without outline, lines or marks.
+// The plottable of a Gantt series: filled rectangles with a thin dark outline
+// from start to end (keys) on their rows (values), without lines or marks.
 #pragma once
 
 #include <qcustomplot.h>
@@ -22,6 +22,9 @@ class GanttPlottable : public QCPAbstractPlottable, public ChartPlottable {
   void Clear();
   int Count() const { return int(bars_.size()); }
   const TGanttBar& Bar(int index) const { return bars_.at(index); }
+  // The pen that outlines a bar: thin and dark, none for a bar that only
+  // makes room on the axes.
+  QPen Outline(const TGanttBar& bar) const;
 
   DataExtent KeyExtent() const override { return key_extent_; }
   DataExtent ValueExtent() const override { return value_extent_; }
@@ -41,6 +44,6 @@ class GanttPlottable : public QCPAbstractPlottable, public ChartPlottable {
 
   ChartPlot* plot_;
   std::vector<TGanttBar> bars_;
-  DataExtent key_extent_;    // from the earliest start to the latest end
+  DataExtent key_extent_;    // from the earliest start to the latest end; its times
   DataExtent value_extent_;  // from the lowest bar's bottom to the highest bar's top
 };

@@ -46,6 +46,13 @@ int PointLabelTicker::Extent(const Label& label, const QFontMetrics& metrics) co
   return axis_->orientation() == Qt::Horizontal ? metrics.horizontalAdvance(label.text) : metrics.height();
 }
 
+// Labels side by side need a gap to be read apart; labels one above the
+// other are apart once they do not overlap, the font's height holding its
+// own spacing between lines.
+int PointLabelTicker::Gap(const QFontMetrics& metrics) const {
+  return axis_->orientation() == Qt::Horizontal ? metrics.height() / 2 : 0;
+}
+
 int PointLabelTicker::FirstShownIndex(Iterator first, int step) const {
   const int index = int(first - labels_.begin());
   return (index + step - 1) / step * step;
@@ -61,8 +68,7 @@ int PointLabelTicker::ThinningStep(Iterator first, Iterator last, const QFontMet
   const double spacing = std::abs(Pixel(*(last - 1)) - Pixel(*first)) / (count - 1);
   const int widest = std::max(
       {Extent(*first, metrics), Extent(*(first + count / 2), metrics), Extent(*(last - 1), metrics)});
-  const int margin = metrics.height() / 2;
-  const double wanted = (widest + margin) / spacing;
+  const double wanted = (widest + Gap(metrics)) / spacing;
   if (!(wanted < count)) return count;
   int step = NiceStepAtLeast(wanted);
   while (step < count && ShownLabelsOverlap(first, last, step, metrics)) step = NextNiceStep(step);
@@ -71,7 +77,7 @@ int PointLabelTicker::ThinningStep(Iterator first, Iterator last, const QFontMet
 
 bool PointLabelTicker::ShownLabelsOverlap(Iterator first, Iterator last, int step,
                                           const QFontMetrics& metrics) const {
-  const int gap = metrics.height() / 2;
+  const int gap = Gap(metrics);
   const int end = int(last - labels_.begin());
   const Label* previous = nullptr;
   for (int i = FirstShownIndex(first, step); i < end; i += step) {
@@ -83,6 +89,12 @@ bool PointLabelTicker::ShownLabelsOverlap(Iterator first, Iterator last, int ste
     previous = &label;
   }
   return false;
+}
+
+// Whole numbers get a whole step: at least 1, and 2 in place of 2.5.
+double PointLabelTicker::getTickStep(const QCPRange& range) {
+  const double step = QCPAxisTicker::getTickStep(range);
+  return whole_numbers_ ? std::max(1.0, std::floor(step)) : step;
 }
 
 void PointLabelTicker::generate(const QCPRange& range, const QLocale& locale, QChar formatChar, int precision,

@@ -14,11 +14,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "platform/exceptions.h"
 #include "platform/form.h"
+#include "platform/gantt_plottable.h"
 #include "platform/menus.h"
 
 namespace {
@@ -272,6 +274,87 @@ TEST_F(ChartTest, GanttRowsAreLabelledOnTheLeftAxisAndTimeIsNumbered) {
   chart_->Refresh();
   EXPECT_EQ(chart_->LeftAxisLabels(), (std::vector<std::string>{"M1", "M2", "M3", "M4", "M5", "M6"}));
   for (const std::string& label : chart_->BottomAxisLabels()) EXPECT_NO_THROW(std::stod(label)) << label;
+}
+
+// The window's Gantt charts at their size: a range bar below and above the
+// rows, which only stretch the axis, and the rows 1 ... N labelled
+// "JNo0" ... . Every row is labelled when the labels fit one above the other
+// at the axis font; only when they do not are they thinned, and then to
+// labels that do not overlap.
+TEST_F(ChartTest, GanttRowsAreAllLabelledWhenTheLabelsFit) {
+  const struct {
+    int rows;
+    int labelled_every;
+  } cases[] = {{5, 1}, {6, 1}, {10, 1}, {20, 2}};
+  chart_->SetTitle("Job Scheduling");
+  auto* series = new TGanttSeries(chart_);
+  series->SetShowInLegend(false);
+  Show();
+  const QFontMetrics metrics(Plot()->yAxis->tickLabelFont());
+  for (const auto& c : cases) {
+    series->Clear();
+    series->AddGanttBar(1, 1.0000001, 0.5, "", clBtnFace);
+    series->AddGanttBar(1, 1.0000001, c.rows + 0.5, "", clBtnFace);
+    for (int row = 1; row <= c.rows; ++row) {
+      for (int operation = 0; operation < 5; ++operation)
+        series->AddGanttBar(operation * 10, operation * 10 + 9, row, "JNo" + std::to_string(row - 1), clRed);
+    }
+    chart_->Refresh();
+    std::vector<std::string> expected;
+    for (int row = 1; row <= c.rows; row += c.labelled_every) expected.push_back("JNo" + std::to_string(row - 1));
+    EXPECT_EQ(chart_->LeftAxisLabels(), expected) << c.rows << " rows";
+    const double row_pitch = std::abs(Plot()->yAxis->coordToPixel(2) - Plot()->yAxis->coordToPixel(1));
+    const double shown_pitch = row_pitch * c.labelled_every;
+    EXPECT_GE(shown_pitch, metrics.height()) << c.rows << " rows: shown labels overlap";
+    if (c.labelled_every > 1) {
+      EXPECT_LT(row_pitch, metrics.height()) << c.rows << " rows: thinned, yet all fit";
+    }
+  }
+}
+
+// Times of a schedule are whole numbers, and so are the ticks of their axis
+// (no 2.5, 7.5, ...), whatever span they cover; the window's range bars, in
+// the background colour from 1 to 1.0000001, are not times. Other data keep
+// fractional steps.
+TEST_F(ChartTest, WholeNumberTimesGetWholeNumberTicks) {
+  const struct {
+    double end;
+    bool whole;
+  } cases[] = {{12, true}, {3, true}, {55, true}, {930, true}, {2.5, false}};
+  auto* series = new TGanttSeries(chart_);
+  Show();
+  for (const auto& c : cases) {
+    series->Clear();
+    series->AddGanttBar(1, 1.0000001, 0.5, "", clBtnFace);
+    series->AddGanttBar(1, 1.0000001, 2.5, "", clBtnFace);
+    series->AddGanttBar(0, std::floor(c.end / 2), 1, "M0", clRed);
+    series->AddGanttBar(std::floor(c.end / 2), c.end, 2, "M1", clBlue);
+    chart_->Refresh();
+    const std::vector<std::string> labels = chart_->BottomAxisLabels();
+    ASSERT_GE(labels.size(), 2u) << c.end;
+    bool all_whole = true;
+    for (const std::string& label : labels) all_whole = all_whole && label.find('.') == std::string::npos;
+    EXPECT_EQ(all_whole, c.whole) << c.end << ": " << ::testing::PrintToString(labels);
+  }
+}
+
+// Each bar has a thin dark outline, so that back-to-back bars and bars of
+// like colours stay apart; a bar in the chart's background colour (the
+// window's range bars) has none, so it stays unseen.
+TEST_F(ChartTest, GanttBarsHaveAThinDarkOutline) {
+  auto* series = new TGanttSeries(chart_);
+  series->AddGanttBar(0, 5, 1, "M0", clRed);
+  series->AddGanttBar(5, 9, 1, "M0", clRed);
+  series->AddGanttBar(1, 1.0000001, 0.5, "", clBtnFace);
+  const auto* bars = dynamic_cast<const GanttPlottable*>(Plot()->plottable(0));
+  ASSERT_NE(bars, nullptr);
+  for (int i : {0, 1}) {
+    const QPen outline = bars->Outline(series->Bar(i));
+    EXPECT_EQ(outline.style(), Qt::SolidLine);
+    EXPECT_LE(outline.widthF(), 1);
+    EXPECT_LT(outline.color().lightness(), 64);
+  }
+  EXPECT_EQ(bars->Outline(series->Bar(2)).style(), Qt::NoPen);
 }
 
 // Labels 1..count at positions ascending with them (evenly or crowded at the
