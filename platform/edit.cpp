@@ -2,8 +2,8 @@
 
 #include <QContextMenuEvent>
 #include <QFocusEvent>
-#include <QKeyEvent>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <optional>
@@ -20,7 +20,7 @@ enum class EditKind { Typing, Deleting, Other };
 EditKind KindOf(const QEvent* event) {
   if (event->type() == QEvent::InputMethod)
     return static_cast<const QInputMethodEvent*>(event)->commitString().isEmpty() ? EditKind::Other
-                                                                                   : EditKind::Typing;
+                                                                                  : EditKind::Typing;
   if (event->type() != QEvent::KeyPress) return EditKind::Other;
   const auto* key = static_cast<const QKeyEvent*>(event);
   if (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete) return EditKind::Deleting;
@@ -59,8 +59,8 @@ class UndoMemory {
 
   // Records an edit that left the caret at caret_after.
   void Record(const Before& edit, int caret_after) {
-    const bool continues = edit.kind != EditKind::Other && edit.kind == last_ && !edit.had_selection &&
-                           edit.caret == caret_;
+    const bool continues =
+        edit.kind != EditKind::Other && edit.kind == last_ && !edit.had_selection && edit.caret == caret_;
     if (!continues) before_ = edit.text;
     can_undo_ = true;
     last_ = edit.kind;

@@ -176,16 +176,16 @@ TEST_F(RunControlTest, InputMadeDuringARunIsDroppedNotCarriedOutAfterIt) {
   SetCalendarClock([&] { return kTestClock + runs++; });
   SetBenchmark(1);
   Form1->RadioGroup1->SetItemIndex(-1);  // no optimum to stop at: every generation runs
-  Form1->Edit1->SetText("4000");  // the largest population: a run of a second or two
+  Form1->Edit1->SetText("4000");         // the largest population: a run of a second or two
   Form1->Edit2->SetText("150");
   QWidget* window = Form1->Widget();
   const QPointF on_start = Form1->Button1->Widget()->mapTo(window, Form1->Button1->Widget()->rect().center());
   const auto queue_click = [&] {
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-      QCoreApplication::postEvent(window->windowHandle(),
-                                  new QMouseEvent(type, on_start, window->mapToGlobal(on_start), Qt::LeftButton,
-                                                  type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                                                  Qt::NoModifier));
+      QCoreApplication::postEvent(
+          window->windowHandle(),
+          new QMouseEvent(type, on_start, window->mapToGlobal(on_start), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
     }
   };
   // The counter is repainted once per generation while the run holds the
@@ -202,7 +202,8 @@ TEST_F(RunControlTest, InputMadeDuringARunIsDroppedNotCarriedOutAfterIt) {
     if (generation == 20 || generation == 60) queue_click();
     if (generation == 100) {
       for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QCoreApplication::postEvent(window->windowHandle(), new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier));
+        QCoreApplication::postEvent(window->windowHandle(),
+                                    new QKeyEvent(type, Qt::Key_Return, Qt::NoModifier));
     }
   };
   Form1->Label8->Widget()->installEventFilter(&during);

@@ -301,7 +301,8 @@ TEST_F(ChartTest, GanttRowsAreAllLabelledWhenTheLabelsFit) {
     }
     chart_->Refresh();
     std::vector<std::string> expected;
-    for (int row = 1; row <= c.rows; row += c.labelled_every) expected.push_back("JNo" + std::to_string(row - 1));
+    for (int row = 1; row <= c.rows; row += c.labelled_every)
+      expected.push_back("JNo" + std::to_string(row - 1));
     EXPECT_EQ(chart_->LeftAxisLabels(), expected) << c.rows << " rows";
     const double row_pitch = std::abs(Plot()->yAxis->coordToPixel(2) - Plot()->yAxis->coordToPixel(1));
     const double shown_pitch = row_pitch * c.labelled_every;
