@@ -76,13 +76,15 @@ void TChartSeries::SetShowInLegend(bool show) {
 
 // New data shows at the next repaint at the latest: when the event loop runs
 // again, if no Refresh came first.
+ChartPlot* TChartSeries::PlotOf(TChart* chart) { return chart->impl_->plot; }
+
 void TChartSeries::Changed() { chart_->impl_->plot->replot(QCustomPlot::rpQueuedReplot); }
 
 // A series without points (a Gantt series) ignores them.
 void TChartSeries::AddPoint(double, double, const std::string&, TColor) {}
 
 TFastLineSeries::TFastLineSeries(TChart* chart)
-    : TChartSeries(chart, new Plot{new LineGraph(chart->impl()->plot)}) {}
+    : TChartSeries(chart, new Plot{new LineGraph(PlotOf(chart))}) {}
 
 void TFastLineSeries::AddPoint(double x, double y, const std::string& label, TColor color) {
   GraphOf(plot_)->Add({x, y, label, color});
@@ -99,7 +101,7 @@ void TFastLineSeries::SetLineVisible(bool visible) { plot_->plottable->setVisibl
 TLineSeries::TLineSeries(TChart* chart) : TFastLineSeries(chart) {}
 
 TGanttSeries::TGanttSeries(TChart* chart)
-    : TChartSeries(chart, new Plot{new GanttPlottable(chart->impl()->plot)}) {}
+    : TChartSeries(chart, new Plot{new GanttPlottable(PlotOf(chart))}) {}
 
 void TGanttSeries::AddGanttBar(double start, double end, double y, const std::string& label, TColor color) {
   GanttOf(plot_)->Add({start, end, y, label, color});
@@ -123,7 +125,6 @@ TChart::~TChart() {
   // The series go first, while the chart they remove themselves from exists
   // (through the owner's way of deleting, as a series' destructor is hidden).
   while (!impl_->series.empty()) delete static_cast<TComponent*>(impl_->series.back());
-  delete impl_;
 }
 
 TChartSeries* TChart::Series(int index) const {

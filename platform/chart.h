@@ -4,12 +4,14 @@
 // a context menu, and export as a bitmap.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/colors.h"
 #include "platform/control.h"
 
+class ChartPlot;
 class TChart;
 class TPopupMenu;
 
@@ -58,6 +60,8 @@ class TChartSeries : public TComponent {
  protected:
   TChartSeries(TChart* chart, Plot* plot);
   ~TChartSeries() override;
+  // The chart's plot, which a series kind draws its plottable on.
+  static ChartPlot* PlotOf(TChart* chart);
   // Asks the chart to show changed data.
   void Changed();
   Plot* plot_;
@@ -146,11 +150,9 @@ class TChart : public TControl {
   // Titles of the entries the legend shows.
   std::vector<std::string> LegendEntries() const;
 
-  // Platform internals.
-  struct Impl;
-  Impl* impl() const { return impl_; }
 
  private:
   friend class TChartSeries;
-  Impl* impl_;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
