@@ -1,4 +1,6 @@
 // The behaviour of our controls that the window relies on.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
@@ -7,19 +9,69 @@
 
 #include "app/startup.h"
 #include "platform/application.h"
+#include "platform/button.h"
+#include "platform/edit.h"
 #include "platform/exceptions.h"
+#include "platform/form.h"
 #include "platform/memo.h"
-#include "support/window_fixture.h"
+#include "platform/message_box.h"
+#include "platform/string_grid.h"
 
 namespace {
 
-using ControlsTest = WindowTest;
+// A small form of the controls under test, shown and active as a window on
+// the desktop is, with message boxes recorded instead of shown.
+class ControlsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMessageBoxHook([this](const ShownMessage& message) { messages_.push_back(message); });
+    form_.SetWindowBounds(0, 0, 400, 300);
+    first_ = NewEdit("50", 0, 10);
+    second_ = NewEdit("", 1, 40);
+    third_ = NewEdit("", 2, 70);
+    grid_ = new TStringGrid(&form_);
+    grid_->SetBounds(150, 10, 200, 100);
+    grid_->SetTabOrder(3);
+    memo_ = new TMemo(&form_);
+    memo_->SetBounds(150, 120, 200, 100);
+    memo_->SetMaxLength(10000);
+    memo_->SetTabOrder(4);
+    button_ = new TButton(&form_);
+    button_->SetBounds(10, 230, 80, 30);
+    button_->SetTabOrder(5);
+    form_.Show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.Widget()));
+    QApplication::setActiveWindow(form_.Widget());
+  }
+  void TearDown() override { SetMessageBoxHook({}); }
+
+  TEdit* NewEdit(const char* text, int tab_order, int top) {
+    auto* edit = new TEdit(&form_);
+    edit->SetBounds(10, top, 100, 23);
+    edit->SetText(text);
+    edit->SetTabOrder(tab_order);
+    return edit;
+  }
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& message : messages_) texts.push_back(message.Text);
+    return texts;
+  }
+
+  std::vector<ShownMessage> messages_;
+  TForm form_;
+  TEdit* first_;
+  TEdit* second_;
+  TEdit* third_;
+  TStringGrid* grid_;
+  TMemo* memo_;
+  TButton* button_;
+};
 
 void Type(TEdit* edit, const char* keys) { QTest::keyClicks(edit->Widget(), keys); }
 
 TEST_F(ControlsTest, UndoTakesBackTheLastEditingActionAndASecondUndoRedoesIt) {
-  Form1->PageControl1->SetActivePage(Form1->TabSheet2);
-  TEdit* edit = Form1->Edit1;
+  TEdit* edit = first_;
   edit->Undo();  // set from code: nothing to undo
   EXPECT_EQ(edit->Text(), "50");
   edit->SetFocus();
@@ -83,8 +135,7 @@ TEST_F(ControlsTest, UndoTogglesBetweenTheTextsBeforeAndAfterTheLastEditAction) 
       {"pasting over all of it", {select_all, paste("5")}, "5", "50"},
       {"cutting", {select_all, cut}, "", "50"},
   };
-  Form1->PageControl1->SetActivePage(Form1->TabSheet2);
-  TEdit* edit = Form1->Edit1;
+  TEdit* edit = first_;
   for (const auto& c : cases) {
     edit->SetText("50");
     edit->SetFocus();
@@ -104,20 +155,19 @@ TEST_F(ControlsTest, UndoTogglesBetweenTheTextsBeforeAndAfterTheLastEditAction) 
 }
 
 TEST_F(ControlsTest, ExitRunsWhenTheFocusMovesToAnotherControl) {
-  Form1->PageControl1->SetActivePage(Form1->TabSheet2);
   int exits = 0;
-  Form1->Edit3->OnExit = [&](TObject*) { ++exits; };
-  Form1->Edit3->SetFocus();
-  QTest::keyClick(Form1->Edit3->Widget(), Qt::Key_Tab);
+  second_->OnExit = [&](TObject*) { ++exits; };
+  second_->SetFocus();
+  QTest::keyClick(second_->Widget(), Qt::Key_Tab);
   EXPECT_EQ(exits, 1);
-  EXPECT_TRUE(Form1->Edit4->Focused());
-  Form1->Edit3->SetFocus();
-  QTest::mouseClick(Form1->Edit1->Widget(), Qt::LeftButton);
+  EXPECT_TRUE(third_->Focused());
+  second_->SetFocus();
+  QTest::mouseClick(first_->Widget(), Qt::LeftButton);
   EXPECT_EQ(exits, 2);
 }
 
 TEST_F(ControlsTest, TheGridKeepsItsCellsApartFromItsCounts) {
-  TStringGrid* grid = Form1->StringGrid2;
+  TStringGrid* grid = grid_;
   grid->SetColCount(10);
   grid->SetRowCount(10);
   grid->Cells[8][9] = "8,9,";
@@ -138,7 +188,7 @@ TEST_F(ControlsTest, TheGridKeepsItsCellsApartFromItsCounts) {
 }
 
 TEST_F(ControlsTest, TheMemoHoldsAtMostItsLimit) {
-  TMemo* memo = Form1->Memo1;
+  TMemo* memo = memo_;
   memo->Lines.Add(std::string(9990, 'x'));
   memo->Lines.Add("最良個体：0123456789");  // cut to what fits: a break and 9 characters
   EXPECT_EQ(memo->Lines.Count(), 2);
@@ -175,10 +225,10 @@ TEST_F(ControlsTest, TheErrorBoxEndsItsMessageWithAPointUnlessItEndsInPunctuatio
 }
 
 TEST_F(ControlsTest, AHandlerThatRaisesIsShownAndTheWindowGoesOn) {
-  Form1->Button2->OnClick = [](TObject*) { throw EConvertError("'x' は整数ではありません"); };
-  QTest::mouseClick(Form1->Button2->Widget(), Qt::LeftButton);
+  button_->OnClick = [](TObject*) { throw EConvertError("'x' は整数ではありません"); };
+  QTest::mouseClick(button_->Widget(), Qt::LeftButton);
   ASSERT_EQ(MessageTexts(), std::vector<std::string>{"'x' は整数ではありません."});
-  EXPECT_TRUE(Form1->Widget()->isVisible());
+  EXPECT_TRUE(form_.Widget()->isVisible());
 }
 
 TEST(ApplicationTitle, IsTheProgramNameUpToItsFirstPointWithTheRestInLowerCase) {
