@@ -150,7 +150,6 @@ class TChart : public TControl {
   // Titles of the entries the legend shows.
   std::vector<std::string> LegendEntries() const;
 
-
  private:
   friend class TChartSeries;
   struct Impl;
