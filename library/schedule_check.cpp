@@ -108,8 +108,8 @@ class ScheduleReader {
     if (rows_.empty() && !seen_.insert(row.seed).second)
       throw InputError(name_ + ":" + N(number) + ": seed " + N(row.seed) +
                        " again after other seeds; the rows of a seed must follow one another");
-    // Rows beyond the problem's operations are sure to repeat one of them;
-    // one is kept to show it.
+    // More rows than the problem has operations hold a fault among them: one
+    // row beyond is kept to show it, the rest are not.
     if (rows_.size() <= std::size_t(problem_.JobNum) * std::size_t(problem_.MachineNum)) rows_.push_back(row);
   }
 
