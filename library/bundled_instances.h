@@ -1,6 +1,6 @@
 // The job-shop instances compiled into Corvane, with the best known bounds
 // of their makespans. The table is generated at build time from
-// library/instances/ (the standard-form files, bounds.tsv and ATTRIBUTION.md).
+// library/instances/ (the standard-form files, bounds.tsv and ATTRIBUTION).
 #pragma once
 
 #include <optional>
@@ -41,7 +41,7 @@ const BundledInstance* FindBundledInstance(std::string_view name);
 LoadedProblem ReadBundledInstance(const BundledInstance& instance);
 
 // Where the instances and bounds come from, their date and licence: the text
-// of ATTRIBUTION.md, which is installed beside the data.
+// of ATTRIBUTION, which is installed beside the data.
 extern const std::string_view kInstanceAttribution;
 
 // What --instance names: a path that exists is read as a standard-form file

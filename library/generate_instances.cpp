@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
     const std::vector<Entry> entries = ReadInstances(folder);
     for (const Entry& entry : entries)
       WriteWhole(data + "/" + entry.name + ".dat", ProblemDataText(entry.problem.Instance()));
-    WriteWhole(table, TableSource(entries, ReadText(folder + "/ATTRIBUTION.md")));
+    WriteWhole(table, TableSource(entries, ReadText(folder + "/ATTRIBUTION")));
   } catch (const std::exception& e) {
     std::cerr << "generate_instances: " << e.what() << '\n';
     return 1;

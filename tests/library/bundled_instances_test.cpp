@@ -141,7 +141,7 @@ TEST(BundledInstancesTest, TheListAgreesWithTheBoundsTableAndNamesItsSource) {
   // Then the source of the bounds, their date and licence, as installed beside the data.
   const std::string attribution(std::istreambuf_iterator<char>(list), {});
   EXPECT_EQ(attribution, kInstanceAttribution);
-  std::ifstream file(Source("ATTRIBUTION.md"));
+  std::ifstream file(Source("ATTRIBUTION"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), kInstanceAttribution);
   for (const char* credit : {"ScheduleOpt", "August 2026", "CC BY-SA 4.0"})
     EXPECT_NE(attribution.find(credit), std::string::npos) << credit;

@@ -20,7 +20,7 @@ class StandardFormTest : public ::testing::Test {
   std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
 
   std::string WriteFile(const std::string& bytes, const char* name = "instance.txt") const {
-    const std::string path = Path(name);
+    std::string path = Path(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
@@ -139,7 +139,7 @@ class PipeWriter {
  public:
   enum Then { kClose, kHoldOpen, kSendForever };
 
-  PipeWriter(const std::string& path, std::string text, Then then) {
+  PipeWriter(const std::string& path, const std::string& text, Then then) {
     mkfifo(path.c_str(), 0600);
     thread_ = std::thread([this, path, text, then] {
       // A write after the reader has gone fails with EPIPE; the signal it
