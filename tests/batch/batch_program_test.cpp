@@ -205,7 +205,8 @@ TEST_F(BatchProgramTest, AnInstanceThatIsNotAProperProblemIsRefusedSayingWhere) 
     EXPECT_EQ(outcome.status, 2);
     EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
   }
-  EXPECT_EQ(Batch({"--instance", "/no/such/file"}).err, "corvane-batch: cannot open /no/such/file\n");
+  EXPECT_EQ(Batch({"--instance", "/no/such/file"}).err,
+            "corvane-batch: cannot open /no/such/file: No such file or directory\n");
 }
 
 TEST_F(BatchProgramTest, AProblemFileIsReadByTheWindowsReader) {

@@ -1,0 +1,62 @@
+// What the benchmark library adds around a run: looking an instance up and
+// reading it, exporting the best schedule as CSV and JSON, and checking it;
+// to set against BM_BatchRun, the run itself.
+#include <benchmark/benchmark.h>
+
+#include <QWidget>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "ga_loop/random_source.h"
+#include "library/bundled_instances.h"
+#include "library/schedule_check.h"
+#include "library/schedule_export.h"
+#include "main_window/benchmark_select.h"
+#include "main_window/form1.h"
+
+namespace {
+
+// ft10 after a run at the defaults, so that BestJobSchedule holds its best.
+const LoadedProblem& Ft10AfterARun() {
+  static const LoadedProblem problem = [] {
+    LoadedProblem ft10 = ReadBundledInstance(*FindBundledInstance("ft10"));
+    Form1->Widget()->hide();
+    Form1->RadioGroup1->SetItemIndex(-1);
+    ShowProblemInGrid(ft10.Instance());
+    SetFixedSeed(12345);
+    Form1->Button1->Click();
+    SetFixedSeed(std::nullopt);
+    return ft10;
+  }();
+  return problem;
+}
+
+void BM_InstanceLookup(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ReadBundledInstance(*FindBundledInstance("yn4")).pairs.data());
+}
+
+void BM_ScheduleExport(benchmark::State& state) {
+  const LoadedProblem& ft10 = Ft10AfterARun();
+  for (auto _ : state) {
+    const std::vector<SeedSchedule> schedules = {{12345, BestSchedule(ft10.jobs, ft10.machines)}};
+    std::ostringstream csv;
+    WriteScheduleCsv(csv, schedules);
+    benchmark::DoNotOptimize(csv.str().size() + ScheduleJson(schedules[0].operations).dump().size());
+  }
+}
+
+void BM_ScheduleCheck(benchmark::State& state) {
+  const LoadedProblem& ft10 = Ft10AfterARun();
+  std::ostringstream csv;
+  const std::vector<SeedSchedule> schedules = {{12345, BestSchedule(ft10.jobs, ft10.machines)}};
+  WriteScheduleCsv(csv, schedules);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(VerifyScheduleText(csv.str(), "bench", ft10.Instance()).all_valid);
+}
+
+}  // namespace
+
+BENCHMARK(BM_InstanceLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScheduleExport)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScheduleCheck)->Unit(benchmark::kMicrosecond);

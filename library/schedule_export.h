@@ -1,0 +1,36 @@
+// The best schedule of a run as data: CSV rows and JSON, for other programs
+// (and the checker) to read.
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+#include <ostream>
+#include <span>
+#include <vector>
+
+struct ScheduledOperation {
+  int job;        // from 0, as in the problem
+  int operation;  // the job's operation, from 0
+  int machine;
+  int start;
+  int end;
+};
+
+// The schedule the Gantt charts show after a run (BestJobSchedule), job by
+// job and operation by operation.
+std::vector<ScheduledOperation> BestSchedule(int jobs, int machines);
+
+struct SeedSchedule {
+  int seed;
+  std::vector<ScheduledOperation> operations;  // by job, then operation
+};
+
+constexpr const char* kScheduleCsvHeader = "seed,job,operation,machine,start,end";
+
+// The header and a row "seed,job,operation,machine,start,end" per operation,
+// by seed, then as each schedule lists them. A seed given twice is written
+// once: the same seed gives the same run.
+void WriteScheduleCsv(std::ostream& out, std::span<const SeedSchedule> schedules);
+
+// [{"job": j, "operation": k, "machine": m, "start": s, "end": e}, ...] in
+// the order given; ordered_json keeps the keys in that order.
+nlohmann::ordered_json ScheduleJson(std::span<const ScheduledOperation> operations);

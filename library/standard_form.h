@@ -1,0 +1,48 @@
+// Problems in the standard form of the benchmark collections: a line
+// "jobs machines", then one line per job of "machine time" pairs in
+// processing order, machines counted from 0; blank lines and lines whose
+// first non-blank is "#" are comments.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "benchmarks/benchmark_instances.h"
+#include "init/capacity.h"
+#include "library/text_input.h"
+
+// A problem read from a file; Instance() views it as the built-in ones are.
+struct LoadedProblem {
+  int jobs = 0;
+  int machines = 0;
+  std::vector<BenchmarkPair> pairs;  // jobs rows of machines pairs
+  BenchmarkInstance Instance() const { return {"", "", jobs, machines, 0, pairs.data()}; }
+};
+
+// Anything that keeps an input from being a proper problem, or from being
+// read at all; the text names the input and, where it can, the line.
+class ProblemFormatError : public InputError {
+  using InputError::InputError;
+};
+
+// No line of a proper problem comes near this length (50 pairs of a 2-digit
+// machine and a 9-digit time, however widely spaced), nor any proper problem
+// file near this size: reading stops there.
+constexpr std::size_t kMaxStandardLine = 16 * 1024;
+constexpr std::size_t kMaxStandardText = 1024 * 1024;
+
+// Reads the file and stops as soon as the outcome is certain. Raises
+// ProblemFormatError, saying where, for anything that is not a proper problem
+// of 1 to max_count jobs and machines (every job visits every machine once),
+// or that cannot be read (see ReadFileLines).
+LoadedProblem ReadStandardInstance(const std::string& path, int max_count = kMaxJobs);
+
+// The same reading of a text held in memory; name stands for the path in
+// messages.
+LoadedProblem ReadStandardText(std::string_view text, const std::string& name, int max_count = kMaxJobs);
+
+// The problem as a problem data file of the window's own format: a line
+// "[m,t,m,t,...,]" per job.
+std::string ProblemDataText(const BenchmarkInstance& problem);
