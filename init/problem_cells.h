@@ -38,4 +38,6 @@ class CellScanner {
 };
 
 // The cell text of an operation: "machine,time,".
-std::string ProblemCellText(std::int32_t machine, std::int32_t time);
+inline std::string ProblemCellText(std::int32_t machine, std::int32_t time) {
+  return std::to_string(machine) + "," + std::to_string(time) + ",";
+}

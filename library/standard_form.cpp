@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "init/problem_cells.h"
+
 namespace {
 
 static_assert(kMaxJobs == kMaxMachines, "the size refusal names one bound for both");
@@ -150,7 +152,7 @@ std::string ProblemDataText(const BenchmarkInstance& problem) {
     text += '[';
     for (int k = 0; k < problem.MachineNum; ++k) {
       const BenchmarkPair& pair = problem.Pair(j, k);
-      text += std::to_string(pair.Machine) + "," + std::to_string(pair.Time) + ",";
+      text += ProblemCellText(pair.Machine, pair.Time);
     }
     text += "]\n";
   }
