@@ -31,17 +31,15 @@ std::vector<double> Generations(std::size_t count) {
   return x;
 }
 
-constexpr LinePattern kThresholdPatterns[] = {LinePattern::Solid, LinePattern::Dashed, LinePattern::Dotted};
-static_assert(std::size(kThresholdPatterns) == kGapThresholds.size());
-
 Figure Convergence(const InstanceAnalysis& instance, const std::string& stem) {
   LinePlot plot;
   plot.title = instance.name + ": median best makespan per generation";
   plot.x_label = "generation";
   plot.y_label = "best makespan";
+  plot.panels.resize(1);
   for (const SetupConvergence& setup : instance.convergence)
-    plot.lines.push_back({setup.setup, setup.style, std::nullopt, Generations(setup.median.size()),
-                          setup.median, setup.lower_quartile, setup.upper_quartile});
+    plot.panels[0].lines.push_back({setup.setup, setup.style, Generations(setup.median.size()), setup.median,
+                                    setup.lower_quartile, setup.upper_quartile});
   const std::string caption =
       "The median over the runs of the best makespan found by each generation, one line per setup, with the "
       "band from the lower to the upper quartile. A run that stopped early keeps its last best. " +
@@ -56,20 +54,17 @@ Figure WithinGap(const InstanceAnalysis& instance, const std::string& stem) {
   plot.y_label = "fraction of runs";
   plot.y_min = -0.03;
   plot.y_max = 1.03;
-  for (const SetupConvergence& setup : instance.convergence)
-    for (std::size_t t = 0; t < kGapThresholds.size(); ++t)
-      plot.lines.push_back({setup.setup + ", gap ≤ " + std::to_string(kGapThresholds[t]) + " %",
-                            setup.style,
-                            kThresholdPatterns[t],
-                            Generations(setup.within_gap[t].size()),
-                            setup.within_gap[t],
-                            {},
-                            {}});
+  for (std::size_t t = 0; t < kGapThresholds.size(); ++t) {
+    PlotPanel panel;
+    panel.title = "gap ≤ " + std::to_string(kGapThresholds[t]) + " %";
+    for (const SetupConvergence& setup : instance.convergence)
+      panel.lines.push_back(
+          {setup.setup, setup.style, Generations(setup.within_gap[t].size()), setup.within_gap[t], {}, {}});
+    plot.panels.push_back(panel);
+  }
   const std::string caption =
-      "The fraction of runs whose best makespan so far lies within 0 % (solid), 1 % (dashed) and 5 % "
-      "(dotted) of "
-      "the upper bound " +
-      std::to_string(*instance.upper_bound) + ", per generation; colour and marker tell the setups apart. " +
+      "The fraction of runs whose best makespan so far lies within 0 %, 1 % and 5 % of the upper bound " +
+      std::to_string(*instance.upper_bound) + " (left to right), per generation; one line per setup. " +
       Runs(instance.runs) + ": " + RunsPerSetup(instance.convergence) + ".";
   return {stem + "-within-gap", caption, plot};
 }
@@ -103,16 +98,17 @@ Figure Sweep(const ParameterSweep& sweep) {
   plot.x_categories = sweep.values;
   int runs = 0;
   std::string per_instance;
+  plot.panels.resize(1);
   for (const ParameterSweep::Line& line : sweep.lines) {
-    plot.lines.push_back({line.instance, line.style, std::nullopt, Generations(sweep.values.size()),
-                          line.median, line.lower_quartile, line.upper_quartile});
+    plot.panels[0].lines.push_back({line.instance, line.style, Generations(sweep.values.size()), line.median,
+                                    line.lower_quartile, line.upper_quartile});
     const int line_runs = std::accumulate(line.runs.begin(), line.runs.end(), 0);
     runs += line_runs;
     per_instance += (per_instance.empty() ? "" : ", ") + line.instance + " (" + Runs(line_runs) + ")";
   }
   const std::string caption = "The median final gap of the runs at each " + sweep.parameter +
-                              " the setups try, pooled over the other parameters, with the band from the "
-                              "lower to the upper quartile; "
+                              " the setups try, pooled over the other parameters, with bars from the lower "
+                              "to the upper quartile; "
                               "one line per instance. " +
                               Runs(runs) + ": " + per_instance + ".";
   return {"parameter-" + FileNamePart(sweep.parameter), caption, plot};

@@ -225,10 +225,9 @@ class Page {
       ++figure_number_;
       const std::string png = "plots/" + figure.name + ".png", svg = "plots/" + figure.name + ".svg";
       html_ << "<figure id=\"" << Escape(figure.name) << "\">\n<img src=\"" << Escape(png) << "\" width=\""
-            << kReportPlotWidth << "\" height=\"" << kReportPlotHeight << "\" alt=\""
-            << Escape(figure.caption) << "\">\n<figcaption><b>Figure " << figure_number_ << ".</b> "
-            << Escape(figure.caption) << " (<a href=\"" << Escape(png) << "\">PNG</a>, <a href=\""
-            << Escape(svg) << "\">SVG</a>)</figcaption>\n</figure>\n";
+            << kReportPlotWidth << "\" alt=\"" << Escape(figure.caption) << "\">\n<figcaption><b>Figure "
+            << figure_number_ << ".</b> " << Escape(figure.caption) << " (<a href=\"" << Escape(png)
+            << "\">PNG</a>, <a href=\"" << Escape(svg) << "\">SVG</a>)</figcaption>\n</figure>\n";
     }
   }
 
@@ -282,7 +281,7 @@ keeps its last best makespan for the generations after it.</dd>
 <dt>Box plots</dt><dd>Box from the lower to the upper quartile, median line, whiskers to the furthest run within
 1.5 interquartile ranges of the box, runs beyond drawn as markers.</dd>
 <dt>Colours</dt><dd>Okabe and Ito's palette, readable with the common colour-vision deficiencies; every series
-also has its own marker and, for setups, its own line pattern.</dd>
+also has its own marker and line pattern.</dd>
 </dl>
 </section>
 )";

@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QSvgGenerator>
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -40,7 +41,6 @@ struct NamedPattern {
   Qt::PenStyle style;
   const char* name;
 };
-// In the order of LinePattern.
 constexpr std::array<NamedPattern, 5> kPatterns = {{{Qt::SolidLine, "solid"},
                                                     {Qt::DashLine, "dashed"},
                                                     {Qt::DotLine, "dotted"},
@@ -55,30 +55,51 @@ auto Pick(const Table& table, int index) {
 }
 QColor ColorOf(int style) { return QColor(Pick(kColors, style).rgb); }
 
-// A plot with a title above, the legend below and a light grid.
+constexpr int kLegendColumns = 4;
+constexpr int kLegendRowHeight = 22;
+
+QVector<double> ToQVector(const std::vector<double>& values) {
+  return QVector<double>(values.begin(), values.end());
+}
+
+// A plot with a title above, its panels side by side, each with a light grid
+// and an optional title, and the legend below.
 class ReportPlot : public QCustomPlot {
  public:
-  explicit ReportPlot(const std::string& title) : title_(title) {
+  ReportPlot(const std::string& title, const std::vector<std::string>& panel_titles) : title_(title) {
     setBackground(Qt::white);
-    QFont font = this->font();
-    font.setPixelSize(13);
-    for (QCPAxis* axis : {xAxis, yAxis}) {
-      axis->setTickLabelFont(font);
-      axis->setLabelFont(font);
-      axis->grid()->setPen(QPen(QColor(0xDD, 0xDD, 0xDD), 1, Qt::DotLine));
-    }
-    // Only a gap of 0 % is worth a line of its own.
-    xAxis->grid()->setZeroLinePen(Qt::NoPen);
-    QFont title_font = font;
+    font_ = font();
+    font_.setPixelSize(13);
+    QFont title_font = font_;
     title_font.setPixelSize(15);
     title_font.setBold(true);
     plotLayout()->insertRow(0);
     plotLayout()->addElement(0, 0, new QCPTextElement(this, ToQString(title), title_font));
+
+    // Row 1: a title row over the panels, then the panels.
+    QCPAxisRect* first = axisRect();
+    plotLayout()->take(first);
+    QCPLayoutGrid* grid = new QCPLayoutGrid;
+    plotLayout()->addElement(1, 0, grid);
+    QFont panel_font = font_;
+    panel_font.setBold(true);
+    const bool titled =
+        std::any_of(panel_titles.begin(), panel_titles.end(), [](auto& t) { return !t.empty(); });
+    for (std::size_t i = 0; i < std::max<std::size_t>(panel_titles.size(), 1); ++i) {
+      QCPAxisRect* panel = i == 0 ? first : new QCPAxisRect(this);
+      if (titled)
+        grid->addElement(0, int(i), new QCPTextElement(this, ToQString(panel_titles[i]), panel_font));
+      grid->addElement(titled ? 1 : 0, int(i), panel);
+      StyleAxes(panel);
+      panels_.push_back(panel);
+    }
+    if (titled) grid->setRowStretchFactor(0, 0.001);
+
     legend->setVisible(true);
-    legend->setFont(font);
+    legend->setFont(font_);
     legend->setBorderPen(Qt::NoPen);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    legend->setWrap(3);
+    legend->setWrap(kLegendColumns);
     QCPLayoutGrid* below = new QCPLayoutGrid;
     plotLayout()->addElement(2, 0, below);
     below->setMargins(QMargins(8, 0, 8, 6));
@@ -87,26 +108,33 @@ class ReportPlot : public QCustomPlot {
     plotLayout()->setRowStretchFactor(2, 0.001);
   }
 
+  QCPAxisRect* Panel(std::size_t index) const { return panels_[index]; }
+  std::size_t Panels() const { return panels_.size(); }
+
   EncodedPlot Encode() {
     EncodedPlot encoded;
+    encoded.width = kReportPlotWidth;
+    const int legend_rows =
+        legend->visible() ? (legend->itemCount() + kLegendColumns - 1) / kLegendColumns : 0;
+    encoded.height = kReportPlotHeight + kLegendRowHeight * legend_rows;
     QByteArray png;
     QBuffer png_buffer(&png);
     png_buffer.open(QIODevice::WriteOnly);
-    if (!toPixmap(kReportPlotWidth, kReportPlotHeight).save(&png_buffer, "PNG"))
+    if (!toPixmap(encoded.width, encoded.height).save(&png_buffer, "PNG"))
       throw std::runtime_error("the plot could not be encoded as PNG");
 
     QByteArray svg;
     QBuffer svg_buffer(&svg);
     QSvgGenerator generator;
     generator.setOutputDevice(&svg_buffer);
-    generator.setSize(QSize(kReportPlotWidth, kReportPlotHeight));
-    generator.setViewBox(QRect(0, 0, kReportPlotWidth, kReportPlotHeight));
+    generator.setSize(QSize(encoded.width, encoded.height));
+    generator.setViewBox(QRect(0, 0, encoded.width, encoded.height));
     generator.setTitle(ToQString(title_));
     QCPPainter painter;
     if (!painter.begin(&generator)) throw std::runtime_error("the plot could not be encoded as SVG");
     painter.setMode(QCPPainter::pmVectorized);
     painter.setMode(QCPPainter::pmNoCaching);
-    toPainter(&painter, kReportPlotWidth, kReportPlotHeight);
+    toPainter(&painter, encoded.width, encoded.height);
     painter.end();
     encoded.png = png.toStdString();
     encoded.svg = svg.toStdString();
@@ -114,40 +142,58 @@ class ReportPlot : public QCustomPlot {
   }
 
  private:
+  void StyleAxes(QCPAxisRect* panel) {
+    for (QCPAxis* axis : panel->axes()) {
+      axis->setTickLabelFont(font_);
+      axis->setLabelFont(font_);
+      axis->grid()->setPen(QPen(QColor(0xDD, 0xDD, 0xDD), 1, Qt::DotLine));
+    }
+    // Only a gap of 0 % is worth a line of its own.
+    panel->axis(QCPAxis::atBottom)->grid()->setZeroLinePen(Qt::NoPen);
+  }
+
   std::string title_;
+  QFont font_;
+  std::vector<QCPAxisRect*> panels_;
 };
 
-QVector<double> ToQVector(const std::vector<double>& values) {
-  return QVector<double>(values.begin(), values.end());
+// The shaded band of a line, drawn under every line of its panel.
+void AddBand(ReportPlot& plot, QCPAxisRect* panel, const PlotLine& line, int alpha) {
+  const QColor color = ColorOf(line.style);
+  QCPAxis* x = panel->axis(QCPAxis::atBottom);
+  QCPAxis* y = panel->axis(QCPAxis::atLeft);
+  QCPGraph* low = plot.addGraph(x, y);
+  QCPGraph* high = plot.addGraph(x, y);
+  low->setData(ToQVector(line.x), ToQVector(line.band_low), true);
+  high->setData(ToQVector(line.x), ToQVector(line.band_high), true);
+  QColor edge = color;
+  edge.setAlpha(std::min(255, 2 * alpha));
+  for (QCPGraph* graph : {low, high}) {
+    graph->setPen(QPen(edge, 1, Qt::SolidLine));
+    graph->removeFromLegend();
+  }
+  QColor fill = color;
+  fill.setAlpha(alpha);
+  high->setBrush(fill);
+  high->setChannelFillGraph(low);
 }
 
-// A line over categories shows its band as error bars, each line's a little
-// beside the others' so that they do not hide each other.
-void AddLine(ReportPlot& plot, const PlotLine& line, bool categories, double offset) {
+// A line in its colour, marker and pattern; over categories with its band as
+// error bars, moved a little beside the others' so that none hides another.
+void AddLine(ReportPlot& plot, QCPAxisRect* panel, const PlotLine& line, bool categories, double offset,
+             bool in_legend) {
   const QColor color = ColorOf(line.style);
   std::vector<double> x = line.x;
   for (double& at : x) at += offset;
-  if (!line.band_low.empty() && !categories) {
-    QCPGraph* low = plot.addGraph();
-    QCPGraph* high = plot.addGraph();
-    low->setData(ToQVector(line.x), ToQVector(line.band_low), true);
-    high->setData(ToQVector(line.x), ToQVector(line.band_high), true);
-    QColor fill = color;
-    fill.setAlpha(46);
-    for (QCPGraph* edge : {low, high}) {
-      QColor edge_color = color;
-      edge_color.setAlpha(90);
-      edge->setPen(QPen(edge_color, 1, Qt::SolidLine));
-      edge->removeFromLegend();
-    }
-    high->setBrush(fill);
-    high->setChannelFillGraph(low);
-  }
-  QCPGraph* graph = plot.addGraph();
+  QCPGraph* graph = plot.addGraph(panel->axis(QCPAxis::atBottom), panel->axis(QCPAxis::atLeft));
   graph->setName(ToQString(line.name));
   graph->setData(ToQVector(x), ToQVector(line.y), true);
+  graph->setPen(QPen(color, 2, Pick(kPatterns, line.style).style));
+  graph->setScatterStyle(QCPScatterStyle(Pick(kMarkers, line.style).shape, color, Qt::white, 8));
+  if (!categories) graph->setScatterSkip(std::max(0, int(line.x.size()) / kMarkersPerLine - 1));
+  if (!in_legend) graph->removeFromLegend();
   if (!line.band_low.empty() && categories) {
-    auto* bars = new QCPErrorBars(plot.xAxis, plot.yAxis);
+    auto* bars = new QCPErrorBars(graph->keyAxis(), graph->valueAxis());
     bars->removeFromLegend();
     bars->setDataPlottable(graph);
     QVector<double> below, above;
@@ -159,11 +205,6 @@ void AddLine(ReportPlot& plot, const PlotLine& line, bool categories, double off
     bars->setPen(QPen(color, 1.5));
     bars->setWhiskerWidth(10);
   }
-  const NamedPattern pattern =
-      line.pattern ? kPatterns[std::size_t(*line.pattern)] : Pick(kPatterns, line.style);
-  graph->setPen(QPen(color, 2, pattern.style));
-  graph->setScatterStyle(QCPScatterStyle(Pick(kMarkers, line.style).shape, color, Qt::white, 8));
-  if (!categories) graph->setScatterSkip(std::max(0, int(line.x.size()) / kMarkersPerLine - 1));
 }
 
 }  // namespace
@@ -174,31 +215,57 @@ PlotStyleText DescribePlotStyle(int style) {
 }
 
 EncodedPlot DrawPlot(const LinePlot& description) {
-  ReportPlot plot(description.title);
-  plot.xAxis->setLabel(ToQString(description.x_label));
-  plot.yAxis->setLabel(ToQString(description.y_label));
+  std::vector<std::string> panel_titles;
+  for (const PlotPanel& panel : description.panels) panel_titles.push_back(panel.title);
+  ReportPlot plot(description.title, panel_titles);
   const bool categories = !description.x_categories.empty();
-  const std::size_t lines = description.lines.size();
-  for (std::size_t i = 0; i < lines; ++i)
-    AddLine(plot, description.lines[i], categories,
-            categories ? 0.05 * (double(i) - double(lines - 1) / 2) : 0);
-  plot.rescaleAxes();
-  if (categories) {
-    QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
-    for (std::size_t i = 0; i < description.x_categories.size(); ++i)
-      ticker->addTick(double(i), ToQString(description.x_categories[i]));
-    plot.xAxis->setTicker(ticker);
-    plot.xAxis->setRange(-0.5, double(description.x_categories.size()) - 0.5);
+  QCPRange y_range;
+  bool y_found = false;
+  for (std::size_t p = 0; p < description.panels.size(); ++p) {
+    const std::vector<PlotLine>& lines = description.panels[p].lines;
+    QCPAxisRect* panel = plot.Panel(p);
+    // Many bands over each other stay apart only when each is light.
+    const int alpha = lines.size() <= 3 ? 46 : 24;
+    if (!categories)
+      for (const PlotLine& line : lines)
+        if (!line.band_low.empty()) AddBand(plot, panel, line, alpha);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      AddLine(plot, panel, lines[i], categories,
+              categories ? 0.05 * (double(i) - double(lines.size() - 1) / 2) : 0, p == 0);
+    QCPAxis* x = panel->axis(QCPAxis::atBottom);
+    QCPAxis* y = panel->axis(QCPAxis::atLeft);
+    x->setLabel(ToQString(description.x_label));
+    if (p == 0) y->setLabel(ToQString(description.y_label));
+    bool x_found = false;
+    QCPRange x_range;
+    for (QCPAbstractPlottable* plottable : panel->plottables()) {
+      bool has_keys = false, has_values = false;
+      const QCPRange keys = plottable->getKeyRange(has_keys);
+      const QCPRange values = plottable->getValueRange(has_values);
+      if (has_keys) x_range = x_found ? x_range.expanded(keys) : keys;
+      if (has_values) y_range = y_found ? y_range.expanded(values) : values;
+      x_found = x_found || has_keys;
+      y_found = y_found || has_values;
+    }
+    if (x_found) x->setRange(x_range);
+    if (categories) {
+      QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
+      for (std::size_t i = 0; i < description.x_categories.size(); ++i)
+        ticker->addTick(double(i), ToQString(description.x_categories[i]));
+      x->setTicker(ticker);
+      x->setRange(-0.5, double(description.x_categories.size()) - 0.5);
+    }
   }
-  QCPRange y = plot.yAxis->range();
-  const double margin = std::max(y.size() * 0.05, 0.5);
-  y = QCPRange(description.y_min.value_or(y.lower - margin), description.y_max.value_or(y.upper + margin));
-  plot.yAxis->setRange(y);
+  // Every panel shares the y axis's range.
+  const double margin = std::max(y_range.size() * 0.05, 0.5);
+  const QCPRange y(description.y_min.value_or(y_range.lower - margin),
+                   description.y_max.value_or(y_range.upper + margin));
+  for (std::size_t p = 0; p < plot.Panels(); ++p) plot.Panel(p)->axis(QCPAxis::atLeft)->setRange(y);
   return plot.Encode();
 }
 
 EncodedPlot DrawPlot(const BoxPlot& description) {
-  ReportPlot plot(description.title);
+  ReportPlot plot(description.title, {""});
   plot.legend->setVisible(false);  // each box is named under it
   plot.yAxis->setLabel(ToQString(description.y_label));
   QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);

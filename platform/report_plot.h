@@ -9,22 +9,22 @@
 #include <string>
 #include <vector>
 
-// The size of every figure, in pixels.
+// The width of every figure, and its height without the legend, in pixels.
 inline constexpr int kReportPlotWidth = 880;
-inline constexpr int kReportPlotHeight = 480;
-
-// The line patterns a line can ask for.
-enum class LinePattern { Solid, Dashed, Dotted, DashDotted, DashDotDotted };
+inline constexpr int kReportPlotHeight = 440;
 
 struct PlotLine {
   std::string name;  // its legend entry
-  int style = 0;     // its colour and marker: the style-th of each, round again after the last
-  // Its line pattern; none: the style-th pattern.
-  std::optional<LinePattern> pattern;
+  int style = 0;     // its colour, marker and line pattern: the style-th of each, round again after the last
   std::vector<double> x, y;
   // A shaded band from band_low to band_high at each x (error bars over
   // categories), or none when empty.
   std::vector<double> band_low, band_high;
+};
+
+struct PlotPanel {
+  std::string title;  // above the panel, or none when empty
+  std::vector<PlotLine> lines;
 };
 
 struct LinePlot {
@@ -32,7 +32,8 @@ struct LinePlot {
   // When given, x holds the indices 0, 1, ... of these texts, which label the axis.
   std::vector<std::string> x_categories;
   std::optional<double> y_min, y_max;  // fixed ends of the y axis; none: fitted to the data
-  std::vector<PlotLine> lines;
+  // Side by side, sharing the y axis's range; the legend names the first panel's lines.
+  std::vector<PlotPanel> panels;
 };
 
 struct PlotBox {
@@ -49,6 +50,7 @@ struct BoxPlot {
 
 struct EncodedPlot {
   std::string png, svg;  // the files' bytes
+  int width, height;     // in pixels: the height grows with the rows of the legend
 };
 
 // How the style-th series is drawn, in words and as a colour "#RRGGBB".

@@ -16,7 +16,7 @@ QImage PngOf(const EncodedPlot& plot) {
 QImage SvgDrawn(const EncodedPlot& plot) {
   QSvgRenderer renderer(QByteArray::fromStdString(plot.svg));
   EXPECT_TRUE(renderer.isValid());
-  QImage image(kReportPlotWidth, kReportPlotHeight, QImage::Format_RGB32);
+  QImage image(plot.width, plot.height, QImage::Format_RGB32);
   image.fill(Qt::white);
   QPainter painter(&image);
   renderer.render(&painter);
@@ -35,9 +35,11 @@ TEST(ReportPlotTest, APlotIsAPngAndAnSvgOfItsSizeInTheSeriesColours) {
   lines.title = "ft06";
   lines.x_label = "generation";
   lines.y_label = "best makespan";
-  lines.lines = {
-      {"roulette", 0, std::nullopt, {0, 1, 2, 3}, {60, 58, 57, 57}, {59, 57, 56, 56}, {61, 59, 58, 58}},
-      {"tournament", 1, LinePattern::Dotted, {0, 1, 2}, {62, 56, 55}, {}, {}}};
+  lines.panels = {{"",
+                   {{"roulette", 0, {0, 1, 2, 3}, {60, 58, 57, 57}, {59, 57, 56, 56}, {61, 59, 58, 58}},
+                    {"tournament", 1, {0, 1, 2}, {62, 56, 55}, {}, {}}}}};
+  LinePlot panels = lines;
+  panels.panels.push_back({"second", {{"roulette", 0, {0, 1}, {1, 2}, {}, {}}}});
   LinePlot categories = lines;
   categories.x_categories = {"50", "200", "400", "800"};
   BoxPlot boxes;
@@ -46,10 +48,11 @@ TEST(ReportPlotTest, APlotIsAPngAndAnSvgOfItsSizeInTheSeriesColours) {
   boxes.boxes = {{"roulette", 0, 0, 1, 2, 3, 5, {9}}, {"tournament", 1, 0, 0.5, 1, 2, 3, {}}};
 
   int i = 0;
-  for (const EncodedPlot& plot : {DrawPlot(lines), DrawPlot(categories), DrawPlot(boxes)}) {
-    SCOPED_TRACE(i++);
+  for (const EncodedPlot& plot : {DrawPlot(lines), DrawPlot(panels), DrawPlot(categories), DrawPlot(boxes)}) {
+    SCOPED_TRACE(i++);  // the plot
     const QImage png = PngOf(plot);
-    ASSERT_EQ(png.size(), QSize(kReportPlotWidth, kReportPlotHeight));
+    ASSERT_EQ(png.size(), QSize(plot.width, plot.height));
+    EXPECT_EQ(plot.width, kReportPlotWidth);
     EXPECT_TRUE(HasColor(png, 0x0072B2));  // the first two of the palette
     EXPECT_TRUE(HasColor(png, 0xD55E00));
     EXPECT_EQ(plot.svg.rfind("<?xml", 0), 0u);
