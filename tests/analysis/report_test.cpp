@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
+#include "benchmarks/benchmark_instances.h"
 #include "support/browser.h"
 #include "support/run_records.h"
 
@@ -35,6 +37,42 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// Real runs: corvane-batch --json on a built-in benchmark with the given
+// options, seeds first_seed, first_seed + 1, ...; one TestRun each, with its trace.
+std::vector<TestRun> BatchRuns(const std::string& benchmark, const std::string& setup,
+                               const std::vector<std::string>& options, int first_seed, int runs) {
+  QStringList args = {"--benchmark", QString::fromStdString(benchmark),
+                      "--seed",      QString::number(first_seed),
+                      "--runs",      QString::number(runs),
+                      "--json"};
+  for (const std::string& option : options) args << QString::fromStdString(option);
+  QProcess process;
+  process.start(CORVANE_BATCH_PROGRAM, args);
+  if (!process.waitForFinished(120000) || process.exitCode() != 0)
+    throw std::runtime_error("corvane-batch failed: " + process.readAllStandardError().toStdString());
+  const nlohmann::json output = nlohmann::json::parse(process.readAllStandardOutput().toStdString());
+
+  const int optimum = kBenchmarkInstances[BenchmarkIndex(benchmark.c_str())].Optimum;
+  std::vector<TestRun> result;
+  for (const nlohmann::json& r : output["runs"]) {
+    TestRun run;
+    run.instance = benchmark;
+    run.lower_bound = run.upper_bound = optimum;
+    run.setup = setup;
+    run.selection = output["parameters"]["selection"];
+    run.population = output["parameters"]["population"];
+    run.generations = output["parameters"]["generations"];
+    run.tournament = output["parameters"]["tournament"];
+    run.seed = r["seed"];
+    run.best = r["best"];
+    run.generation = r["generation"];
+    for (const nlohmann::json& point : r["trace"]) run.trace.push_back(point[0]);
+    run.stop_reason = r["optimum_reached"] ? "optimum" : "generations";
+    result.push_back(run);
+  }
+  return result;
 }
 
 // A real small experiment: ft06 and ft10, roulette against a tournament of 5,

@@ -34,10 +34,5 @@ void WriteRecords(const std::string& folder, const std::vector<TestRun>& runs);
 // The merged CSV of the runs, rows in the order given.
 std::string MergedCsvOf(const std::vector<TestRun>& runs);
 
-// Real runs: corvane-batch --json on a built-in benchmark with the given
-// options, seeds first_seed, first_seed + 1, ...; one TestRun each, with its trace.
-std::vector<TestRun> BatchRuns(const std::string& benchmark, const std::string& setup,
-                               const std::vector<std::string>& options, int first_seed, int runs);
-
 void WriteTextFile(const std::string& path, const std::string& text);
 std::string ReadTextFile(const std::string& path);
