@@ -159,20 +159,20 @@ std::vector<RunRecord> LoadFolder(const fs::path& folder) {
 }
 
 // The merged CSV's columns the report reads.
+// clang-format off
 constexpr const char* kCsvColumns[] = {
-    "instance", "setup",           "population",      "generations", "crossover",
-    "mutation", "elite",           "selection",       "tournament",  "seed",
-    "best",     "generation",      "evaluations",     "stop_reason", "gap",
-    "ms",       "generations_run", "evaluations_run", "lower_bound", "upper_bound",
-    "status",   "index",           "experiment"};
+    "instance", "setup", "population", "generations", "crossover", "mutation", "elite", "selection",
+    "tournament", "seed", "best", "generation", "evaluations", "stop_reason", "gap", "ms", "generations_run",
+    "evaluations_run", "lower_bound", "upper_bound", "status", "index", "experiment"};
+// clang-format on
 
 std::vector<RunRecord> LoadCsv(const fs::path& file) {
   const std::string name = file.string();
+  const std::string csv = ReadWholeFile(file);
   std::vector<CsvRow> rows;
   try {
-    rows = ParseCsv(ReadWholeFile(file));
+    rows = ParseCsv(csv);
   } catch (const std::runtime_error& e) {
-    if (dynamic_cast<const RecordError*>(&e)) throw;
     throw RecordError(name + ": " + e.what());
   }
   if (rows.empty()) throw RecordError(name + ": empty, not a merged CSV of run records");
