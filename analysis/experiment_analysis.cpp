@@ -221,6 +221,9 @@ InstanceAnalysis AnalyzeInstance(const std::string& name, const std::vector<cons
   return instance;
 }
 
+// A parameter is swept when the setups of some instance try more than one
+// value of it; a line is drawn for each instance that does, over the values
+// it tries.
 std::vector<ParameterSweep> SweepsOf(const std::vector<RunRecord>& records,
                                      const std::vector<std::string>& instances) {
   std::vector<ParameterSweep> sweeps;
@@ -238,33 +241,37 @@ std::vector<ParameterSweep> SweepsOf(const std::vector<RunRecord>& records,
     ParameterSweep sweep;
     sweep.parameter = kParameterNames[p];
     sweep.values = values;
+    bool swept = false;
     for (const std::string& instance : instances) {
       std::vector<std::vector<double>> gaps(values.size());
+      std::set<std::string> tried;
       bool every_gap = true;
       for (const RunRecord& record : records) {
-        if (record.instance != instance || !record.done) continue;
+        if (record.instance != instance) continue;
+        tried.insert(record.parameters[p]);
+        if (!record.done) continue;
         if (!record.gap) every_gap = false;
         if (record.gap) gaps[std::size_t(PlaceOf(values, record.parameters[p]))].push_back(*record.gap);
       }
+      if (tried.size() < 2) continue;
+      swept = true;
       if (!every_gap) continue;
       ParameterSweep::Line line;
       line.instance = instance;
       line.style = PlaceOf(instances, instance);
-      bool complete = true;
-      for (std::vector<double>& at_value : gaps) {
-        if (at_value.empty()) {
-          complete = false;
-          break;
-        }
+      for (std::size_t v = 0; v < values.size(); ++v) {
+        std::vector<double>& at_value = gaps[v];
+        if (at_value.empty()) continue;
         std::sort(at_value.begin(), at_value.end());
+        line.value_index.push_back(int(v));
         line.median.push_back(QuantileOfSorted(at_value, 0.5));
         line.lower_quartile.push_back(QuantileOfSorted(at_value, 0.25));
         line.upper_quartile.push_back(QuantileOfSorted(at_value, 0.75));
         line.runs.push_back(int(at_value.size()));
       }
-      if (complete) sweep.lines.push_back(line);
+      sweep.lines.push_back(line);
     }
-    sweeps.push_back(sweep);
+    if (swept) sweeps.push_back(sweep);
   }
   return sweeps;
 }

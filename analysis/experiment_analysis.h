@@ -92,15 +92,17 @@ struct InstanceAnalysis {
 };
 
 // The final gaps of the runs at each value of a parameter that the setups
-// vary, pooled over the other parameters, per instance with an upper bound.
+// of an instance vary, pooled over the other parameters, per instance with
+// an upper bound that tries more than one value.
 struct ParameterSweep {
   std::string parameter;
-  std::vector<std::string> values;  // numerically ordered when all are numbers
+  std::vector<std::string> values;  // every value tried, numerically ordered when all are numbers
   struct Line {
     std::string instance;
-    int style = 0;  // the instance's place in the experiment
-    std::vector<double> median, lower_quartile, upper_quartile;
-    std::vector<int> runs;  // per value
+    int style = 0;                 // the instance's place in the experiment
+    std::vector<int> value_index;  // the values the instance's runs have, into values
+    std::vector<double> median, lower_quartile, upper_quartile;  // per value it has
+    std::vector<int> runs;
   };
   std::vector<Line> lines;
 };

@@ -100,8 +100,12 @@ Figure Sweep(const ParameterSweep& sweep) {
   std::string per_instance;
   plot.panels.resize(1);
   for (const ParameterSweep::Line& line : sweep.lines) {
-    plot.panels[0].lines.push_back({line.instance, line.style, Generations(sweep.values.size()), line.median,
-                                    line.lower_quartile, line.upper_quartile});
+    plot.panels[0].lines.push_back({line.instance,
+                                    line.style,
+                                    {line.value_index.begin(), line.value_index.end()},
+                                    line.median,
+                                    line.lower_quartile,
+                                    line.upper_quartile});
     const int line_runs = std::accumulate(line.runs.begin(), line.runs.end(), 0);
     runs += line_runs;
     per_instance += (per_instance.empty() ? "" : ", ") + line.instance + " (" + Runs(line_runs) + ")";
@@ -146,7 +150,7 @@ ReportFigures PlanFigures(const ExperimentAnalysis& analysis) {
   for (const ParameterSweep& sweep : analysis.sweeps) {
     if (sweep.lines.empty()) {
       figures.sweeps.notes.push_back("No figure of the gap against " + sweep.parameter +
-                                     ": no instance with an upper bound has runs at every value.");
+                                     ": no instance with an upper bound tries more than one value.");
     } else {
       figures.sweeps.figures.push_back(Sweep(sweep));
     }

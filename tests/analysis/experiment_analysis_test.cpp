@@ -231,18 +231,28 @@ TEST(ExperimentAnalysisTest, ASweepPoolsTheOtherParametersAndOrdersNumbers) {
       runs.push_back(run);
     }
   }
+  // Another instance tries one population of its own: it sweeps nothing.
+  for (int seed = 0; seed < 2; ++seed) {
+    RunRecord run = DoneRun("p100", seed, {700});
+    run.instance = "la02";
+    run.parameters[0] = "100";
+    runs.push_back(run);
+  }
   const ExperimentAnalysis analysis = AnalyzeExperiment(runs, Rule("ub"));
   ASSERT_EQ(analysis.sweeps.size(), 2u);
   const ParameterSweep& population = analysis.sweeps[0];
   EXPECT_EQ(population.parameter, "population");
-  EXPECT_EQ(population.values, (std::vector<std::string>{"50", "200"}));
+  EXPECT_EQ(population.values, (std::vector<std::string>{"50", "100", "200"}));
   ASSERT_EQ(population.lines.size(), 1u);
+  EXPECT_EQ(population.lines[0].instance, "la01");
+  EXPECT_EQ(population.lines[0].value_index, (std::vector<int>{0, 2}));
   // At 50: 680, 690, 700, 710; at 200: 666, 668, 670, 672.
   EXPECT_DOUBLE_EQ(population.lines[0].median[0], (695.0 - 666) / 666 * 100);
   EXPECT_DOUBLE_EQ(population.lines[0].median[1], (669.0 - 666) / 666 * 100);
   EXPECT_EQ(population.lines[0].runs, (std::vector<int>{4, 4}));
   EXPECT_EQ(analysis.sweeps[1].parameter, "selection");
   EXPECT_EQ(analysis.sweeps[1].values, (std::vector<std::string>{"roulette", "tournament"}));
+  EXPECT_EQ(analysis.sweeps[1].lines.size(), 1u);
 }
 
 }  // namespace

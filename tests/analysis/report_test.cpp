@@ -75,20 +75,16 @@ std::vector<TestRun> BatchRuns(const std::string& benchmark, const std::string& 
   return result;
 }
 
-// A real small experiment: ft06 and ft10, roulette against a tournament of 5,
-// ten common seeds each, every run with its trace.
+// A real small experiment: ft06 and ft10, roulette against a tournament of 5
+// at the default parameters, ten common seeds each, every run with its trace.
 std::vector<TestRun> SmallExperiment() {
+  const std::vector<std::pair<std::string, std::vector<std::string>>> setups = {
+      {"roulette", {"--tournament", "5"}},
+      {"tournament-5", {"--selection", "tournament", "--tournament", "5"}}};
   std::vector<TestRun> runs;
-  for (const auto& [benchmark, options] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-           {"ft06", {"--population", "10", "--generations", "100"}}, {"ft10", {}}}) {
-    for (const auto& [setup, selection] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-             {"roulette", {"--tournament", "5"}},
-             {"tournament-5", {"--selection", "tournament", "--tournament", "5"}}}) {
-      std::vector<std::string> all = options;
-      all.insert(all.end(), selection.begin(), selection.end());
-      for (TestRun& run : BatchRuns(benchmark, setup, all, 100, 10)) runs.push_back(run);
-    }
-  }
+  for (const char* benchmark : {"ft06", "ft10"})
+    for (const auto& [setup, options] : setups)
+      for (TestRun& run : BatchRuns(benchmark, setup, options, 100, 10)) runs.push_back(run);
   return runs;
 }
 
