@@ -57,7 +57,7 @@ std::vector<TestRun> LargeExperiment() {
 // The records, written once into a folder kept for every benchmark here.
 const fs::path& RecordsFolder() {
   static const fs::path folder = [] {
-    const fs::path path = fs::temp_directory_path() / ("corvane-report-bench-" + std::to_string(getpid()));
+    fs::path path = fs::temp_directory_path() / ("corvane-report-bench-" + std::to_string(getpid()));
     const std::vector<TestRun> runs = LargeExperiment();
     nlohmann::json schedule = nlohmann::json::array();
     for (int job = 0; job < 10; ++job)

@@ -60,5 +60,5 @@ struct PlotStyleText {
 PlotStyleText DescribePlotStyle(int style);
 
 // Needs the application object (TApplication) on any platform, offscreen included.
-EncodedPlot DrawPlot(const LinePlot& plot);
-EncodedPlot DrawPlot(const BoxPlot& plot);
+EncodedPlot DrawPlot(const LinePlot& description);
+EncodedPlot DrawPlot(const BoxPlot& description);

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::string RunChromium(QStringList args) {
+std::string RunChromium(const QStringList& args) {
   QTemporaryDir profile;
   QStringList all = {"--headless",
                      "--disable-gpu",

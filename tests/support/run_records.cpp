@@ -94,7 +94,7 @@ std::string MergedCsvOf(const std::vector<TestRun>& runs) {
     const auto field = [&](const nlohmann::json& value) -> std::string {
       if (value.is_null()) return "";
       if (!value.is_string()) return value.dump();
-      const std::string text = value.get<std::string>();
+      std::string text = value.get<std::string>();
       if (text.find_first_of(",\"") == std::string::npos) return text;
       std::string quoted = "\"";
       for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
