@@ -1,0 +1,332 @@
+#include "analysis/experiment_analysis.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <set>
+
+#include "analysis/text_format.h"
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Names in the order of their first appearance.
+template <typename Key>
+std::vector<std::string> InOrderOfAppearance(const std::vector<RunRecord>& records, Key key) {
+  std::vector<std::string> names;
+  std::set<std::string> seen;
+  for (const RunRecord& record : records)
+    if (seen.insert(key(record)).second) names.push_back(key(record));
+  return names;
+}
+
+int PlaceOf(const std::vector<std::string>& names, const std::string& name) {
+  return int(std::find(names.begin(), names.end(), name) - names.begin());
+}
+
+std::optional<std::int64_t> TargetOf(const TargetRule& rule, const RunRecord& record) {
+  switch (rule.kind) {
+    case TargetRule::Kind::UpperBound:
+      return record.upper_bound;
+    case TargetRule::Kind::LowerBound:
+      return record.lower_bound;
+    case TargetRule::Kind::Makespan:
+      return rule.makespan;
+  }
+  return std::nullopt;
+}
+
+// Effort of one run towards the target: evaluations and generations.
+struct Effort {
+  double evaluations, generations;
+};
+Effort EffortOf(const RunRecord& run, std::optional<std::int64_t> target) {
+  if (target && run.best <= *target) {
+    std::int64_t generation = run.generation;
+    if (!run.trace_best.empty()) {
+      const auto first = std::find_if(run.trace_best.begin(), run.trace_best.end(),
+                                      [&](std::int64_t best) { return best <= *target; });
+      generation = first - run.trace_best.begin();
+    }
+    return {double(run.Population() * (generation + 1)), double(generation + 1)};
+  }
+  return {double(run.evaluations_run), double(run.generations_run)};
+}
+
+SetupStatistics StatisticsOf(const std::string& setup, int style, const std::vector<const RunRecord*>& runs,
+                             std::optional<std::int64_t> target) {
+  SetupStatistics stats;
+  stats.setup = setup;
+  stats.style = style;
+  std::vector<double> bests, gaps;
+  Effort spent{0, 0};
+  for (const RunRecord* run : runs) {
+    if (!run->done) {
+      ++stats.failed;
+      continue;
+    }
+    bests.push_back(double(run->best));
+    if (run->gap) gaps.push_back(*run->gap);
+    const Effort effort = EffortOf(*run, target);
+    spent.evaluations += effort.evaluations;
+    spent.generations += effort.generations;
+    if (target && run->best <= *target) ++stats.reached;
+  }
+  stats.runs = int(bests.size());
+  if (bests.empty()) return stats;
+  std::sort(bests.begin(), bests.end());
+  stats.best = bests.front();
+  stats.worst = bests.back();
+  stats.median = QuantileOfSorted(bests, 0.5);
+  stats.lower_quartile = QuantileOfSorted(bests, 0.25);
+  stats.upper_quartile = QuantileOfSorted(bests, 0.75);
+  stats.mean = Mean(bests);
+  stats.sd = SampleStandardDeviation(bests);
+  if (!gaps.empty() && gaps.size() == bests.size()) {
+    stats.mean_gap = Mean(gaps);
+    stats.geometric_mean_gap = ShiftedGeometricMean(gaps, kGapShift);
+  }
+  stats.ert_evaluations = stats.reached ? spent.evaluations / stats.reached : kInfinity;
+  stats.ert_generations = stats.reached ? spent.generations / stats.reached : kInfinity;
+  return stats;
+}
+
+std::vector<double> BestsOf(const std::vector<const RunRecord*>& runs) {
+  std::vector<double> bests;
+  for (const RunRecord* run : runs)
+    if (run->done) bests.push_back(double(run->best));
+  return bests;
+}
+
+std::vector<SetupComparison> Compare(const std::vector<SetupStatistics>& setups,
+                                     const std::map<std::string, std::vector<const RunRecord*>>& runs_of) {
+  std::vector<SetupComparison> comparisons;
+  for (std::size_t a = 0; a < setups.size(); ++a) {
+    for (std::size_t b = a + 1; b < setups.size(); ++b) {
+      SetupComparison comparison;
+      comparison.setup_a = setups[a].setup;
+      comparison.setup_b = setups[b].setup;
+      comparison.runs_a = setups[a].runs;
+      comparison.runs_b = setups[b].runs;
+      comparison.median_a = setups[a].median;
+      comparison.median_b = setups[b].median;
+      comparison.test =
+          MannWhitneyU(BestsOf(runs_of.at(comparison.setup_a)), BestsOf(runs_of.at(comparison.setup_b)));
+      comparisons.push_back(comparison);
+    }
+  }
+  std::vector<double> p;
+  for (const SetupComparison& comparison : comparisons) p.push_back(comparison.test.p);
+  const std::vector<double> adjusted = HolmAdjust(p);
+  for (std::size_t i = 0; i < comparisons.size(); ++i) {
+    SetupComparison& comparison = comparisons[i];
+    comparison.p_holm = adjusted[i];
+    if (comparison.p_holm < kSignificanceLevel)
+      comparison.better =
+          comparison.test.mean_rank_a < comparison.test.mean_rank_b ? comparison.setup_a : comparison.setup_b;
+  }
+  return comparisons;
+}
+
+SetupConvergence ConvergenceOf(const std::string& setup, int style, const std::vector<const RunRecord*>& runs,
+                               std::optional<std::int64_t> upper_bound) {
+  SetupConvergence convergence;
+  convergence.setup = setup;
+  convergence.style = style;
+  std::vector<const RunRecord*> done;
+  std::size_t generations = 0;
+  for (const RunRecord* run : runs) {
+    if (!run->done) continue;
+    done.push_back(run);
+    generations = std::max(generations, run->trace_best.size());
+  }
+  convergence.runs = int(done.size());
+  // The best so far of each run: a generation's best can be worse than an
+  // earlier one's when no elite carries it on.
+  std::vector<std::int64_t> best_so_far(done.size(), std::numeric_limits<std::int64_t>::max());
+  std::vector<double> values(done.size());
+  for (std::size_t g = 0; g < generations; ++g) {
+    std::array<int, kGapThresholds.size()> within{};
+    for (std::size_t r = 0; r < done.size(); ++r) {
+      const std::vector<std::int64_t>& trace = done[r]->trace_best;
+      if (g < trace.size()) best_so_far[r] = std::min(best_so_far[r], trace[g]);
+      const std::int64_t best = best_so_far[r];
+      values[r] = double(best);
+      // best <= ub (1 + t / 100), in whole numbers.
+      if (upper_bound)
+        for (std::size_t t = 0; t < kGapThresholds.size(); ++t)
+          within[t] += best * 100 <= *upper_bound * (100 + kGapThresholds[t]);
+    }
+    std::sort(values.begin(), values.end());
+    convergence.median.push_back(QuantileOfSorted(values, 0.5));
+    convergence.lower_quartile.push_back(QuantileOfSorted(values, 0.25));
+    convergence.upper_quartile.push_back(QuantileOfSorted(values, 0.75));
+    if (upper_bound)
+      for (std::size_t t = 0; t < kGapThresholds.size(); ++t)
+        convergence.within_gap[t].push_back(double(within[t]) / double(done.size()));
+  }
+  return convergence;
+}
+
+InstanceAnalysis AnalyzeInstance(const std::string& name, const std::vector<const RunRecord*>& runs,
+                                 const std::vector<std::string>& all_setups, const TargetRule& rule) {
+  InstanceAnalysis instance;
+  instance.name = name;
+  instance.lower_bound = runs.front()->lower_bound;
+  instance.upper_bound = runs.front()->upper_bound;
+  instance.target = TargetOf(rule, *runs.front());
+
+  std::map<std::string, std::vector<const RunRecord*>> runs_of;
+  std::vector<std::string> setups;
+  for (const RunRecord* run : runs) {
+    if (!runs_of.count(run->setup)) setups.push_back(run->setup);
+    runs_of[run->setup].push_back(run);
+  }
+  bool every_gap = true;
+  for (const RunRecord* run : runs) {
+    if (!run->done) {
+      ++instance.failed;
+      continue;
+    }
+    ++instance.runs;
+    if (run->trace_best.empty()) ++instance.runs_without_trace;
+    if (!run->gap) every_gap = false;
+  }
+
+  for (const std::string& setup : setups) {
+    SetupStatistics stats = StatisticsOf(setup, PlaceOf(all_setups, setup), runs_of[setup], instance.target);
+    if (stats.runs > 0) instance.setups.push_back(stats);
+  }
+  if (instance.setups.empty()) return instance;
+  const auto best = std::min_element(instance.setups.begin(), instance.setups.end(),
+                                     [](const SetupStatistics& a, const SetupStatistics& b) {
+                                       return std::pair(a.median, a.mean) < std::pair(b.median, b.mean);
+                                     });
+  best->best_setup = true;
+  instance.comparisons = Compare(instance.setups, runs_of);
+
+  if (instance.runs_without_trace == 0)
+    for (const SetupStatistics& stats : instance.setups)
+      instance.convergence.push_back(
+          ConvergenceOf(stats.setup, stats.style, runs_of[stats.setup], instance.upper_bound));
+
+  instance.final_values_are_gaps = every_gap;
+  for (const SetupStatistics& stats : instance.setups) {
+    std::vector<double> values;
+    for (const RunRecord* run : runs_of[stats.setup])
+      if (run->done) values.push_back(every_gap ? *run->gap : double(run->best));
+    instance.final_values.push_back({stats.setup, stats.style, SummarizeBox(values), int(values.size())});
+  }
+  return instance;
+}
+
+// A parameter is swept when the setups of some instance try more than one
+// value of it; a line is drawn for each instance that does, over the values
+// it tries.
+std::vector<ParameterSweep> SweepsOf(const std::vector<RunRecord>& records,
+                                     const std::vector<std::string>& instances) {
+  std::vector<ParameterSweep> sweeps;
+  for (std::size_t p = 0; p < kParameterNames.size(); ++p) {
+    std::vector<std::string> values =
+        InOrderOfAppearance(records, [&](const RunRecord& r) { return r.parameters[p]; });
+    if (values.size() < 2) continue;
+    const bool numeric =
+        std::all_of(values.begin(), values.end(), [](const std::string& v) { return ParseNumber(v); });
+    if (numeric)
+      std::stable_sort(values.begin(), values.end(), [](const std::string& a, const std::string& b) {
+        return *ParseNumber(a) < *ParseNumber(b);
+      });
+
+    ParameterSweep sweep;
+    sweep.parameter = kParameterNames[p];
+    sweep.values = values;
+    bool swept = false;
+    for (const std::string& instance : instances) {
+      std::vector<std::vector<double>> gaps(values.size());
+      std::set<std::string> tried;
+      bool every_gap = true;
+      for (const RunRecord& record : records) {
+        if (record.instance != instance) continue;
+        tried.insert(record.parameters[p]);
+        if (!record.done) continue;
+        if (!record.gap) every_gap = false;
+        if (record.gap) gaps[std::size_t(PlaceOf(values, record.parameters[p]))].push_back(*record.gap);
+      }
+      if (tried.size() < 2) continue;
+      swept = true;
+      if (!every_gap) continue;
+      ParameterSweep::Line line;
+      line.instance = instance;
+      line.style = PlaceOf(instances, instance);
+      for (std::size_t v = 0; v < values.size(); ++v) {
+        std::vector<double>& at_value = gaps[v];
+        if (at_value.empty()) continue;
+        std::sort(at_value.begin(), at_value.end());
+        line.value_index.push_back(int(v));
+        line.median.push_back(QuantileOfSorted(at_value, 0.5));
+        line.lower_quartile.push_back(QuantileOfSorted(at_value, 0.25));
+        line.upper_quartile.push_back(QuantileOfSorted(at_value, 0.75));
+        line.runs.push_back(int(at_value.size()));
+      }
+      sweep.lines.push_back(line);
+    }
+    if (swept) sweeps.push_back(sweep);
+  }
+  return sweeps;
+}
+
+}  // namespace
+
+std::optional<TargetRule> ParseTargetRule(const std::string& text) {
+  if (text == "ub") return TargetRule{TargetRule::Kind::UpperBound, 0};
+  if (text == "lb") return TargetRule{TargetRule::Kind::LowerBound, 0};
+  const auto makespan = ParseInteger(text);
+  if (makespan && *makespan >= 1) return TargetRule{TargetRule::Kind::Makespan, *makespan};
+  return std::nullopt;
+}
+
+std::string TargetRuleText(const TargetRule& rule) {
+  switch (rule.kind) {
+    case TargetRule::Kind::UpperBound:
+      return "ub";
+    case TargetRule::Kind::LowerBound:
+      return "lb";
+    case TargetRule::Kind::Makespan:
+      return std::to_string(rule.makespan);
+  }
+  return "";
+}
+
+ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, const TargetRule& target) {
+  ExperimentAnalysis analysis;
+  analysis.target_rule = target;
+  if (records.empty()) return analysis;
+  analysis.experiment = records.front().experiment;
+  for (const std::string& version :
+       InOrderOfAppearance(records, [](const RunRecord& r) { return r.corvane_version; }))
+    if (!version.empty()) analysis.corvane_versions.push_back(version);
+
+  const std::vector<std::string> setups =
+      InOrderOfAppearance(records, [](const RunRecord& r) { return r.setup; });
+  for (const std::string& setup : setups) {
+    const auto first =
+        std::find_if(records.begin(), records.end(), [&](const RunRecord& r) { return r.setup == setup; });
+    analysis.setups.emplace_back(setup, first->parameters);
+  }
+  const std::vector<std::string> instances =
+      InOrderOfAppearance(records, [](const RunRecord& r) { return r.instance; });
+  std::map<std::string, std::vector<const RunRecord*>> runs_of;
+  for (const RunRecord& record : records) {
+    runs_of[record.instance].push_back(&record);
+    ++analysis.runs;
+    if (!record.done) {
+      ++analysis.failed;
+      analysis.failed_runs.push_back(&record);
+    }
+  }
+  for (const std::string& instance : instances)
+    analysis.instances.push_back(AnalyzeInstance(instance, runs_of[instance], setups, target));
+  analysis.sweeps = SweepsOf(records, instances);
+  return analysis;
+}

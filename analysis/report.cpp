@@ -1,0 +1,73 @@
+#include "analysis/report.h"
+
+#include <filesystem>
+
+#include "analysis/experiment_analysis.h"
+#include "analysis/record_loader.h"
+#include "analysis/report_figures.h"
+#include "analysis/report_page.h"
+#include "analysis/report_tables.h"
+#include "analysis/whole_file.h"
+
+namespace {
+
+constexpr int kWritten = 0, kWriteFailed = 1, kRefused = 2;
+constexpr const char* kPrefix = "corvane-batch report: ";
+
+std::string Count(std::size_t count, const std::string& thing) {
+  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+}
+
+void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAnalysis& analysis,
+                      const ReportRequest& request) {
+  namespace fs = std::filesystem;
+  const fs::path folder(request.out_dir);
+  std::error_code error;
+  fs::create_directories(folder / "plots", error);
+  if (error)
+    throw WriteError("cannot make the folder " + (folder / "plots").string() + ": " + error.message());
+
+  const ReportFigures figures = PlanFigures(analysis);
+  const auto draw = [&](const FigureGroup& group) {
+    for (const Figure& figure : group.figures) {
+      const EncodedPlot encoded = std::visit([](const auto& plot) { return DrawPlot(plot); }, figure.plot);
+      WriteWholeFile((folder / "plots" / (figure.name + ".png")).string(), encoded.png);
+      WriteWholeFile((folder / "plots" / (figure.name + ".svg")).string(), encoded.svg);
+    }
+  };
+  for (const FigureGroup& group : figures.instances) draw(group);
+  draw(figures.sweeps);
+  WriteWholeFile((folder / "end-results.csv").string(), EndResultsCsv(records));
+  WriteWholeFile((folder / "statistics.csv").string(), StatisticsCsv(analysis));
+  WriteWholeFile((folder / "comparison.csv").string(), ComparisonCsv(analysis));
+  WriteWholeFile((folder / "index.html").string(), ReportPage(analysis, figures, request.input));
+}
+
+}  // namespace
+
+int RunReport(const ReportRequest& request, std::ostream& out, std::ostream& err) {
+  const std::optional<TargetRule> target = ParseTargetRule(request.target);
+  if (!target) {
+    err << kPrefix << "--target must be ub, lb or a makespan (a whole number, 1 or more), not \""
+        << request.target << "\"\n";
+    return kRefused;
+  }
+  std::vector<RunRecord> records;
+  try {
+    records = LoadRunRecords(request.input);
+  } catch (const RecordError& e) {
+    err << kPrefix << e.what() << '\n';
+    return kRefused;
+  }
+  const ExperimentAnalysis analysis = AnalyzeExperiment(records, *target);
+  try {
+    WriteReportFiles(records, analysis, request);
+  } catch (const std::exception& e) {
+    err << kPrefix << e.what() << '\n';
+    return kWriteFailed;
+  }
+  out << "report of " << Count(std::size_t(analysis.runs), "run") << " ("
+      << Count(analysis.instances.size(), "instance") << ", " << Count(analysis.setups.size(), "setup")
+      << "): " << (std::filesystem::path(request.out_dir) / "index.html").string() << '\n';
+  return kWritten;
+}

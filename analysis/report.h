@@ -1,0 +1,21 @@
+// corvane-batch report: reads an experiment's runs (a folder of run records
+// or a merged CSV) and writes its report into a folder: end-results.csv,
+// statistics.csv, comparison.csv, every figure under plots/ as PNG and SVG,
+// and index.html, which shows it all. Each file is written whole or not at
+// all; index.html is written last, so the page is there only when
+// everything it shows is.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+struct ReportRequest {
+  std::string input;          // a folder of run records, or a merged CSV
+  std::string out_dir;        // created when missing
+  std::string target = "ub";  // "ub", "lb" or a makespan
+};
+
+// Returns the exit status: 0 written, 1 a file could not be written, 2 the
+// request or its input refused. Messages go to err, a line naming the page to
+// out. Needs the application object (the figures are drawn with Qt).
+int RunReport(const ReportRequest& request, std::ostream& out, std::ostream& err);

@@ -1,0 +1,311 @@
+#include "analysis/report_page.h"
+
+#include <cmath>
+#include <sstream>
+
+#include "analysis/text_format.h"
+
+namespace {
+
+std::string Escape(const std::string& text) {
+  std::string escaped;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      case '"':
+        escaped += "&quot;";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string Count(int count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// Numbers as the page shows them: makespans whole, medians to a half, means,
+// deviations and gaps to two decimals, p-values to three digits.
+std::string Whole(double value) { return DecimalText(value, 0); }
+std::string OneDecimal(double value) { return FixedText(value, 1); }
+std::string TwoDecimals(double value) { return FixedText(value, 2); }
+std::string Probability(double value) { return SignificantText(value, 3); }
+std::string Effort(double value) { return std::isinf(value) ? "∞" : FixedText(value, 1); }
+std::string Optional(const std::optional<double>& value) { return value ? TwoDecimals(*value) : "–"; }
+
+constexpr const char* kStyle = R"(
+body { margin: 0; font: 15px/1.45 "Liberation Sans", "DejaVu Sans", Arial, sans-serif; color: #1b1b1b; background: #fff; }
+main { max-width: 1240px; margin: 0 auto; padding: 12px 20px 40px; }
+h1 { font-size: 26px; margin: 10px 0 4px; }
+h2 { font-size: 21px; margin: 34px 0 6px; padding-top: 8px; border-top: 2px solid #0072b2; }
+h3 { font-size: 16px; margin: 18px 0 6px; }
+nav { background: #f3f5f7; padding: 6px 12px; border-radius: 4px; }
+nav a { margin-right: 14px; }
+.scroll { overflow-x: auto; }
+table { border-collapse: collapse; margin: 4px 0 10px; font-size: 14px; }
+th, td { border: 1px solid #c8ccd0; padding: 3px 8px; text-align: right; white-space: nowrap; }
+th { background: #eef1f4; white-space: normal; }
+td.name, th.name { text-align: left; }
+tr.best td { background: #e4f1fa; font-weight: bold; }
+.badge { display: inline-block; margin-left: 6px; padding: 0 5px; border: 1px solid #0072b2; border-radius: 3px; font-size: 12px; }
+.swatch { display: inline-block; width: 12px; height: 12px; margin-right: 5px; vertical-align: -1px; border: 1px solid #555; }
+.note { background: #fff6e0; border-left: 4px solid #e69f00; padding: 6px 10px; margin: 8px 0; }
+figure { margin: 16px 0 22px; }
+figure img { display: block; max-width: 100%; height: auto; border: 1px solid #d6d9dc; }
+figcaption { max-width: 880px; font-size: 14px; margin-top: 5px; }
+dl dt { font-weight: bold; margin-top: 8px; }
+dl dd { margin-left: 18px; }
+)";
+
+class Page {
+ public:
+  Page(const ExperimentAnalysis& analysis, const ReportFigures& figures, const std::string& source)
+      : analysis_(analysis), figures_(figures), source_(source) {}
+
+  std::string Write() {
+    html_ << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+          << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+          << "<title>Corvane report: experiment " << Escape(analysis_.experiment) << "</title>\n"
+          << "<style>" << kStyle << "</style>\n</head>\n<body>\n<main>\n";
+    Overview();
+    Setups();
+    for (std::size_t i = 0; i < analysis_.instances.size(); ++i) Instance(i);
+    Sweeps();
+    FailedRuns();
+    Methods();
+    Files();
+    html_ << "</main>\n</body>\n</html>\n";
+    return html_.str();
+  }
+
+ private:
+  void Overview() {
+    const ExperimentAnalysis& a = analysis_;
+    html_ << "<h1>Experiment report</h1>\n<p>" << Count(a.runs, "run", "runs") << " of "
+          << Count(int(a.instances.size()), "instance", "instances") << " and "
+          << Count(int(a.setups.size()), "setup", "setups") << " from <code>" << Escape(source_)
+          << "</code>; experiment <code>" << Escape(a.experiment) << "</code>";
+    if (!a.corvane_versions.empty()) {
+      html_ << ", recorded by Corvane";
+      for (std::size_t i = 0; i < a.corvane_versions.size(); ++i)
+        html_ << (i ? ", " : " ") << Escape(a.corvane_versions[i]);
+    }
+    html_ << ". Target: " << TargetDescription() << ".";
+    if (a.failed)
+      html_ << " " << Count(a.failed, "run", "runs") << " failed (<a href=\"#failed\">listed below</a>).";
+    html_ << "</p>\n<nav>";
+    html_ << "<a href=\"#setups\">Setups</a>";
+    for (std::size_t i = 0; i < a.instances.size(); ++i)
+      html_ << "<a href=\"#instance-" << i + 1 << "\">" << Escape(a.instances[i].name) << "</a>";
+    if (!a.sweeps.empty()) html_ << "<a href=\"#parameters\">Parameters</a>";
+    if (a.failed) html_ << "<a href=\"#failed\">Failed runs</a>";
+    html_ << "<a href=\"#methods\">Methods</a><a href=\"#files\">Files</a></nav>\n";
+  }
+
+  std::string TargetDescription() const {
+    switch (analysis_.target_rule.kind) {
+      case TargetRule::Kind::UpperBound:
+        return "each instance's best known upper bound (<code>--target ub</code>)";
+      case TargetRule::Kind::LowerBound:
+        return "each instance's lower bound (<code>--target lb</code>)";
+      case TargetRule::Kind::Makespan:
+        return "the makespan " + std::to_string(analysis_.target_rule.makespan) + " on every instance";
+    }
+    return "";
+  }
+
+  void Setups() {
+    html_ << "<h2 id=\"setups\">Setups</h2>\n<p>In the figures each setup keeps its colour, marker and line "
+             "pattern on every instance.</p>\n<div class=\"scroll\"><table>\n<thead><tr><th "
+             "class=\"name\">setup</th>"
+             "<th class=\"name\">drawn as</th>";
+    for (const char* parameter : kParameterNames) html_ << "<th>" << parameter << "</th>";
+    html_ << "</tr></thead>\n<tbody>\n";
+    for (std::size_t s = 0; s < analysis_.setups.size(); ++s) {
+      const auto& [name, parameters] = analysis_.setups[s];
+      const PlotStyleText style = DescribePlotStyle(int(s));
+      html_ << "<tr><td class=\"name\">" << Escape(name) << "</td><td class=\"name\"><span class=\"swatch\" "
+            << "style=\"background:" << style.color << "\"></span>" << style.color_name << ", "
+            << style.marker << ", " << style.pattern << "</td>";
+      for (const std::string& text : parameters) html_ << "<td>" << Escape(text) << "</td>";
+      html_ << "</tr>\n";
+    }
+    html_ << "</tbody></table></div>\n";
+  }
+
+  void Instance(std::size_t index) {
+    const InstanceAnalysis& instance = analysis_.instances[index];
+    html_ << "<section id=\"instance-" << index + 1 << "\">\n<h2>" << Escape(instance.name) << "</h2>\n<p>";
+    html_ << "Lower bound " << (instance.lower_bound ? std::to_string(*instance.lower_bound) : "unknown")
+          << ", upper bound " << (instance.upper_bound ? std::to_string(*instance.upper_bound) : "unknown")
+          << "; target "
+          << (instance.target ? std::to_string(*instance.target) : "none (the bound it names is unknown)")
+          << "; " << Count(instance.runs, "run", "runs");
+    if (instance.failed) html_ << ", " << instance.failed << " more failed";
+    html_ << ".</p>\n";
+    if (!instance.setups.empty()) {
+      StatisticsTable(instance);
+      ComparisonTable(instance);
+    }
+    const FigureGroup& group = figures_.instances[index];
+    if (!group.figures.empty() || !group.notes.empty()) html_ << "<h3>Figures</h3>\n";
+    Figures(group);
+    html_ << "</section>\n";
+  }
+
+  void StatisticsTable(const InstanceAnalysis& instance) {
+    html_ << "<h3>Statistics</h3>\n<p>Best makespans of the runs per setup; gaps in percent of the upper "
+             "bound. The setup with the lowest median (then mean) is marked best.</p>\n"
+             "<div class=\"scroll\"><table class=\"statistics\">\n<thead><tr><th class=\"name\">setup</th>"
+             "<th>runs</th><th>best</th><th>median</th><th>mean</th><th>sd</th><th>worst</th><th>mean gap "
+             "%</th>"
+             "<th>geometric mean gap %</th><th>reached target</th><th>ERT evaluations</th><th>ERT "
+             "generations</th>"
+             "</tr></thead>\n<tbody>\n";
+    for (const SetupStatistics& s : instance.setups) {
+      html_ << (s.best_setup ? "<tr class=\"best\">" : "<tr>") << "<td class=\"name\">" << Escape(s.setup)
+            << (s.best_setup ? "<span class=\"badge\">★ best</span>" : "") << "</td><td>" << s.runs;
+      if (s.failed) html_ << " (+" << s.failed << " failed)";
+      html_ << "</td><td>" << Whole(s.best) << "</td><td>" << OneDecimal(s.median) << "</td><td>"
+            << TwoDecimals(s.mean) << "</td><td>" << Optional(s.sd) << "</td><td>" << Whole(s.worst)
+            << "</td><td>" << Optional(s.mean_gap) << "</td><td>" << Optional(s.geometric_mean_gap)
+            << "</td>";
+      if (instance.target) {
+        html_ << "<td>" << s.reached << " of " << s.runs << "</td><td>" << Effort(s.ert_evaluations)
+              << "</td><td>" << Effort(s.ert_generations) << "</td>";
+      } else {
+        html_ << "<td>–</td><td>–</td><td>–</td>";
+      }
+      html_ << "</tr>\n";
+    }
+    html_ << "</tbody></table></div>\n";
+  }
+
+  void ComparisonTable(const InstanceAnalysis& instance) {
+    html_ << "<h3>Comparisons</h3>\n";
+    if (instance.comparisons.empty()) {
+      html_ << "<p>One setup: nothing to compare.</p>\n";
+      return;
+    }
+    html_ << "<p>Two-sided Mann–Whitney U test of the best makespans of every two setups; p-values "
+             "Holm-corrected over the "
+          << Count(int(instance.comparisons.size()), "pair", "pairs")
+          << " of this instance. A setup is named better when the corrected p-value is below "
+          << DecimalText(kSignificanceLevel, 2)
+          << ".</p>\n<div class=\"scroll\"><table class=\"comparison\">\n"
+          << "<thead><tr><th class=\"name\">setup A</th><th class=\"name\">setup B</th><th>runs A</th>"
+             "<th>runs B</th><th>median A</th><th>median B</th><th>U</th><th>method</th><th>p</th><th>p "
+             "(Holm)</th>"
+             "<th class=\"name\">better</th></tr></thead>\n<tbody>\n";
+    for (const SetupComparison& c : instance.comparisons) {
+      html_ << "<tr><td class=\"name\">" << Escape(c.setup_a) << "</td><td class=\"name\">"
+            << Escape(c.setup_b) << "</td><td>" << c.runs_a << "</td><td>" << c.runs_b << "</td><td>"
+            << OneDecimal(c.median_a) << "</td><td>" << OneDecimal(c.median_b) << "</td><td>"
+            << DecimalText(c.test.u, 1) << "</td><td>" << (c.test.exact ? "exact" : "normal") << "</td><td>"
+            << Probability(c.test.p) << "</td><td>" << Probability(c.p_holm) << "</td><td class=\"name\">"
+            << (c.better.empty() ? "no significant difference" : "<strong>" + Escape(c.better) + "</strong>")
+            << "</td></tr>\n";
+    }
+    html_ << "</tbody></table></div>\n";
+  }
+
+  void Figures(const FigureGroup& group) {
+    for (const std::string& note : group.notes) html_ << "<p class=\"note\">" << Escape(note) << "</p>\n";
+    for (const Figure& figure : group.figures) {
+      ++figure_number_;
+      const std::string png = "plots/" + figure.name + ".png", svg = "plots/" + figure.name + ".svg";
+      html_ << "<figure id=\"" << Escape(figure.name) << "\">\n<img src=\"" << Escape(png) << "\" width=\""
+            << kReportPlotWidth << "\" alt=\"" << Escape(figure.caption) << "\">\n<figcaption><b>Figure "
+            << figure_number_ << ".</b> " << Escape(figure.caption) << " (<a href=\"" << Escape(png)
+            << "\">PNG</a>, <a href=\"" << Escape(svg) << "\">SVG</a>)</figcaption>\n</figure>\n";
+    }
+  }
+
+  void Sweeps() {
+    if (analysis_.sweeps.empty()) return;
+    html_ << "<section id=\"parameters\">\n<h2>Parameters</h2>\n<p>The final gap against each parameter the "
+             "setups vary.</p>\n";
+    Figures(figures_.sweeps);
+    html_ << "</section>\n";
+  }
+
+  void FailedRuns() {
+    if (analysis_.failed_runs.empty()) return;
+    html_ << "<section id=\"failed\">\n<h2>Failed runs</h2>\n<p>These runs left no result; they are in no "
+             "table "
+             "or figure above.</p>\n<div class=\"scroll\"><table class=\"failed\">\n<thead><tr>"
+             "<th class=\"name\">instance</th><th class=\"name\">setup</th><th>seed</th><th "
+             "class=\"name\">error</th>"
+             "<th class=\"name\">record</th></tr></thead>\n<tbody>\n";
+    for (const RunRecord* run : analysis_.failed_runs)
+      html_ << "<tr><td class=\"name\">" << Escape(run->instance) << "</td><td class=\"name\">"
+            << Escape(run->setup) << "</td><td>" << run->seed << "</td><td class=\"name\">"
+            << Escape(run->error) << "</td><td class=\"name\">" << Escape(run->source) << "</td></tr>\n";
+    html_ << "</tbody></table></div>\n</section>\n";
+  }
+
+  void Methods() {
+    html_ << R"(<section id="methods">
+<h2>Methods</h2>
+<dl>
+<dt>Median and quartiles</dt><dd>The median of an even count is the mean of the two middle values. Quartiles
+interpolate linearly between the order statistics at (n − 1)·q (R's default, type 7).</dd>
+<dt>Standard deviation</dt><dd>The sample standard deviation, divisor n − 1; none for a single run.</dd>
+<dt>Gap</dt><dd>(best − upper bound) / upper bound × 100, from each run's record.</dd>
+<dt>Geometric mean gap</dt><dd>A shifted geometric mean, so that runs with a gap of 0 % do not make it 0:
+exp(mean(ln(gap + 1))) − 1, with gaps in percent (a shift of one percentage point).</dd>
+<dt>Reached target</dt><dd>Runs whose best makespan is at or below the target.</dd>
+<dt>ERT (expected running time)</dt><dd>The evaluations (or generations) spent by all runs, divided by the runs
+that reached the target; ∞ when none did. A run that reached it counts its effort up to the first generation at or
+below the target, read from its trace when recorded (otherwise up to the generation of its best, which is the same
+when the run stopped on reaching the target); one evaluation is one chromosome, a generation is the population's
+size of them. A run that did not reach it counts everything it ran.</dd>
+<dt>Mann–Whitney U test</dt><dd>Two-sided, on the runs' best makespans; U counts the pairs in which setup A's
+run is larger, ties one half. Exact distribution when no values tie and both setups have fewer than 50 runs,
+otherwise the normal approximation with the variance corrected for ties and a continuity correction of one half.</dd>
+<dt>Holm correction</dt><dd>Over the pairs of setups of one instance: the k-th smallest of m p-values is
+multiplied by m − k + 1, and the results are made non-decreasing and capped at 1.</dd>
+<dt>Better setup</dt><dd>The one with the lower mean rank, when the Holm-corrected p-value is below 0.05.</dd>
+<dt>Convergence figures</dt><dd>A run that stopped before others (at the target, the optimum or a budget)
+keeps its last best makespan for the generations after it.</dd>
+<dt>Box plots</dt><dd>Box from the lower to the upper quartile, median line, whiskers to the furthest run within
+1.5 interquartile ranges of the box, runs beyond drawn as markers.</dd>
+<dt>Colours</dt><dd>Okabe and Ito's palette, readable with the common colour-vision deficiencies; every series
+also has its own marker and line pattern.</dd>
+</dl>
+</section>
+)";
+  }
+
+  void Files() {
+    html_ << "<section id=\"files\">\n<h2>Files</h2>\n<ul>\n"
+             "<li><a href=\"end-results.csv\">end-results.csv</a>: one row per run.</li>\n"
+             "<li><a href=\"statistics.csv\">statistics.csv</a>: one row per instance and setup.</li>\n"
+             "<li><a href=\"comparison.csv\">comparison.csv</a>: one row per instance and pair of "
+             "setups.</li>\n"
+             "<li>Every figure as PNG and SVG in <a href=\"plots/\">plots/</a>.</li>\n</ul>\n</section>\n";
+  }
+
+  const ExperimentAnalysis& analysis_;
+  const ReportFigures& figures_;
+  const std::string& source_;
+  std::ostringstream html_;
+  int figure_number_ = 0;
+};
+
+}  // namespace
+
+std::string ReportPage(const ExperimentAnalysis& analysis, const ReportFigures& figures,
+                       const std::string& source) {
+  return Page(analysis, figures, source).Write();
+}

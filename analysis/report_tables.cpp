@@ -1,0 +1,69 @@
+#include "analysis/report_tables.h"
+
+#include <sstream>
+
+#include "analysis/text_format.h"
+
+namespace {
+
+template <typename T>
+std::string Optional(const std::optional<T>& value, std::string (*text)(double)) {
+  return value ? text(double(*value)) : "";
+}
+std::string Whole(std::int64_t value) { return std::to_string(value); }
+
+std::string MakespanText(double value) { return DecimalText(value, 4); }
+std::string GapText(double value) { return DecimalText(value, 4); }
+std::string EffortText(double value) { return DecimalText(value, 2); }
+std::string ProbabilityText(double value) { return SignificantText(value, 6); }
+
+}  // namespace
+
+std::string EndResultsCsv(const std::vector<RunRecord>& records) {
+  std::ostringstream csv;
+  csv << "instance,setup,seed,best,gap,generation,evaluations,ms,generations_run,evaluations_run,stop_"
+         "reason\n";
+  for (const RunRecord& run : records) {
+    if (!run.done) continue;
+    csv << CsvField(run.instance) << ',' << CsvField(run.setup) << ',' << run.seed << ',' << run.best << ','
+        << (run.gap ? DecimalText(*run.gap, 6) : "") << ',' << run.generation << ',' << run.evaluations << ','
+        << DecimalText(run.ms, 3) << ',' << run.generations_run << ',' << run.evaluations_run << ','
+        << CsvField(run.stop_reason) << '\n';
+  }
+  return csv.str();
+}
+
+std::string StatisticsCsv(const ExperimentAnalysis& analysis) {
+  std::ostringstream csv;
+  csv << "instance,setup,runs,best,median,mean,sd,worst,mean_gap,geometric_mean_gap,target,reached,"
+         "ert_evaluations,ert_generations,lower_quartile,upper_quartile,failed\n";
+  for (const InstanceAnalysis& instance : analysis.instances) {
+    for (const SetupStatistics& s : instance.setups) {
+      csv << CsvField(instance.name) << ',' << CsvField(s.setup) << ',' << s.runs << ','
+          << MakespanText(s.best) << ',' << MakespanText(s.median) << ',' << MakespanText(s.mean) << ','
+          << Optional(s.sd, MakespanText) << ',' << MakespanText(s.worst) << ','
+          << Optional(s.mean_gap, GapText) << ',' << Optional(s.geometric_mean_gap, GapText) << ','
+          << (instance.target ? Whole(*instance.target) : "") << ','
+          << (instance.target ? Whole(s.reached) : "") << ','
+          << (instance.target ? EffortText(s.ert_evaluations) : "") << ','
+          << (instance.target ? EffortText(s.ert_generations) : "") << ',' << MakespanText(s.lower_quartile)
+          << ',' << MakespanText(s.upper_quartile) << ',' << s.failed << '\n';
+    }
+  }
+  return csv.str();
+}
+
+std::string ComparisonCsv(const ExperimentAnalysis& analysis) {
+  std::ostringstream csv;
+  csv << "instance,setup_a,setup_b,runs_a,runs_b,median_a,median_b,u,method,p,p_holm,better\n";
+  for (const InstanceAnalysis& instance : analysis.instances) {
+    for (const SetupComparison& c : instance.comparisons) {
+      csv << CsvField(instance.name) << ',' << CsvField(c.setup_a) << ',' << CsvField(c.setup_b) << ','
+          << c.runs_a << ',' << c.runs_b << ',' << MakespanText(c.median_a) << ',' << MakespanText(c.median_b)
+          << ',' << DecimalText(c.test.u, 1) << ',' << (c.test.exact ? "exact" : "normal") << ','
+          << ProbabilityText(c.test.p) << ',' << ProbabilityText(c.p_holm) << ',' << CsvField(c.better)
+          << '\n';
+    }
+  }
+  return csv.str();
+}

@@ -1,0 +1,21 @@
+// The report's three tables as CSV text: a row per run, per instance and
+// setup, and per pair of setups of an instance. Numbers have a point in
+// every locale; an empty field stands for a value that does not exist (no
+// upper bound, no target, one run's standard deviation), "inf" for an
+// expected running time with no run at the target.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "analysis/experiment_analysis.h"
+#include "analysis/run_record.h"
+
+// instance,setup,seed,best,gap,generation,evaluations,ms,generations_run,evaluations_run,stop_reason
+// for every done run, in index order.
+std::string EndResultsCsv(const std::vector<RunRecord>& records);
+// instance,setup,runs,best,median,mean,sd,worst,mean_gap,geometric_mean_gap,target,reached,
+// ert_evaluations,ert_generations,lower_quartile,upper_quartile,failed
+std::string StatisticsCsv(const ExperimentAnalysis& analysis);
+// instance,setup_a,setup_b,runs_a,runs_b,median_a,median_b,u,method,p,p_holm,better
+std::string ComparisonCsv(const ExperimentAnalysis& analysis);

@@ -1,0 +1,158 @@
+#include "analysis/statistics.h"
+
+#include <algorithm>
+#include <boost/math/distributions/normal.hpp>
+#include <cmath>
+#include <numeric>
+#include <stdexcept>
+
+double Mean(const std::vector<double>& values) {
+  return std::accumulate(values.begin(), values.end(), 0.0) / double(values.size());
+}
+
+double Median(std::vector<double> values) { return Quantile(std::move(values), 0.5); }
+
+double Quantile(std::vector<double> values, double q) {
+  std::sort(values.begin(), values.end());
+  return QuantileOfSorted(values, q);
+}
+
+double QuantileOfSorted(const std::vector<double>& sorted, double q) {
+  const double position = double(sorted.size() - 1) * q;
+  const auto below = std::size_t(std::floor(position));
+  const std::size_t above = std::min(below + 1, sorted.size() - 1);
+  const double fraction = position - double(below);
+  return sorted[below] + fraction * (sorted[above] - sorted[below]);
+}
+
+std::optional<double> SampleStandardDeviation(const std::vector<double>& values) {
+  if (values.size() < 2) return std::nullopt;
+  const double mean = Mean(values);
+  double squares = 0;
+  for (double v : values) squares += (v - mean) * (v - mean);
+  return std::sqrt(squares / double(values.size() - 1));
+}
+
+std::optional<double> ShiftedGeometricMean(const std::vector<double>& values, double shift) {
+  double logs = 0;
+  for (double v : values) {
+    if (v + shift <= 0) return std::nullopt;
+    logs += std::log(v + shift);
+  }
+  return std::exp(logs / double(values.size())) - shift;
+}
+
+BoxSummary SummarizeBox(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  BoxSummary box{};
+  box.lower_quartile = QuantileOfSorted(values, 0.25);
+  box.median = QuantileOfSorted(values, 0.5);
+  box.upper_quartile = QuantileOfSorted(values, 0.75);
+  const double reach = 1.5 * (box.upper_quartile - box.lower_quartile);
+  box.lower_whisker = box.lower_quartile;
+  box.upper_whisker = box.upper_quartile;
+  for (double v : values) {
+    if (v < box.lower_quartile - reach || v > box.upper_quartile + reach) {
+      box.outliers.push_back(v);
+    } else {
+      box.lower_whisker = std::min(box.lower_whisker, v);
+      box.upper_whisker = std::max(box.upper_whisker, v);
+    }
+  }
+  return box;
+}
+
+double ExactUCumulative(int m, int n, double u) {
+  if (u < 0) return 0;
+  const auto top = int(std::floor(u));
+  if (top >= m * n) return 1;
+  // count[j][k]: orderings of i values of a and j of b with U = k, for the
+  // current i. The largest pooled value is either a's (beating all j values
+  // of b) or b's (beating none): count(i, j, k) = count(i-1, j, k-j) + count(i, j-1, k).
+  std::vector<std::vector<double>> previous(std::size_t(n) + 1, std::vector<double>(std::size_t(top) + 1, 0));
+  for (auto& row : previous) row[0] = 1;  // i = 0: U is 0
+  std::vector<std::vector<double>> current = previous;
+  for (int i = 1; i <= m; ++i) {
+    current[0].assign(std::size_t(top) + 1, 0);
+    current[0][0] = 1;
+    for (int j = 1; j <= n; ++j) {
+      for (int k = 0; k <= top; ++k) {
+        const double a_largest = k >= j ? previous[std::size_t(j)][std::size_t(k - j)] : 0;
+        current[std::size_t(j)][std::size_t(k)] = a_largest + current[std::size_t(j) - 1][std::size_t(k)];
+      }
+    }
+    std::swap(previous, current);
+  }
+  const std::vector<double>& counts = previous[std::size_t(n)];
+  const double at_most = std::accumulate(counts.begin(), counts.end(), 0.0);
+  // All orderings: (m + n) choose m.
+  double orderings = 1;
+  for (int k = 1; k <= m; ++k) orderings = orderings * double(n + k) / double(k);
+  return std::min(1.0, at_most / orderings);
+}
+
+RankTest MannWhitneyU(const std::vector<double>& a, const std::vector<double>& b) {
+  if (a.empty() || b.empty()) throw std::invalid_argument("MannWhitneyU needs two non-empty samples");
+  const std::size_t m = a.size(), n = b.size(), total = m + n;
+  struct Value {
+    double value;
+    bool from_a;
+  };
+  std::vector<Value> pooled;
+  pooled.reserve(total);
+  for (double v : a) pooled.push_back({v, true});
+  for (double v : b) pooled.push_back({v, false});
+  std::sort(pooled.begin(), pooled.end(), [](const Value& x, const Value& y) { return x.value < y.value; });
+
+  double rank_sum_a = 0, tie_term = 0;
+  bool ties = false;
+  for (std::size_t first = 0; first < total;) {
+    std::size_t last = first;
+    while (last + 1 < total && pooled[last + 1].value == pooled[first].value) ++last;
+    const double mean_rank = double(first + last) / 2 + 1;
+    const double tied = double(last - first + 1);
+    if (tied > 1) ties = true;
+    tie_term += tied * tied * tied - tied;
+    for (std::size_t k = first; k <= last; ++k)
+      if (pooled[k].from_a) rank_sum_a += mean_rank;
+    first = last + 1;
+  }
+  const double dm = double(m), dn = double(n), dt = double(total);
+  RankTest test{};
+  test.u = rank_sum_a - dm * (dm + 1) / 2;
+  test.mean_rank_a = rank_sum_a / dm;
+  test.mean_rank_b = (dt * (dt + 1) / 2 - rank_sum_a) / dn;
+
+  const double centre = dm * dn / 2;
+  test.exact = !ties && m < 50 && n < 50;
+  if (test.exact) {
+    // The distribution is symmetric about its centre: the tail beyond the
+    // observed U on one side equals the tail on the other.
+    const double lower_tail = std::min(test.u, dm * dn - test.u);
+    test.p = std::min(1.0, 2 * ExactUCumulative(int(m), int(n), lower_tail));
+    return test;
+  }
+  const double variance = dm * dn / 12 * ((dt + 1) - tie_term / (dt * (dt - 1)));
+  if (variance <= 0) {  // every value the same
+    test.p = 1;
+    return test;
+  }
+  const double distance = std::max(0.0, std::abs(test.u - centre) - 0.5);
+  const boost::math::normal standard;
+  test.p =
+      std::min(1.0, 2 * boost::math::cdf(boost::math::complement(standard, distance / std::sqrt(variance))));
+  return test;
+}
+
+std::vector<double> HolmAdjust(const std::vector<double>& p) {
+  std::vector<std::size_t> order(p.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return p[x] < p[y]; });
+  std::vector<double> adjusted(p.size());
+  double running = 0;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    running = std::max(running, std::min(1.0, double(p.size() - k) * p[order[k]]));
+    adjusted[order[k]] = running;
+  }
+  return adjusted;
+}

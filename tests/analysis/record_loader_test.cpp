@@ -1,0 +1,195 @@
+#include "analysis/record_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+
+#include "support/run_records.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class RecordLoaderTest : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const {
+    return dir_.filePath(QString::fromStdString(name)).toStdString();
+  }
+  // The message LoadRunRecords refuses the path with.
+  static std::string Refusal(const std::string& path) {
+    try {
+      LoadRunRecords(path);
+    } catch (const RecordError& e) {
+      return e.what();
+    }
+    return "(accepted)";
+  }
+  QTemporaryDir dir_;
+};
+
+std::vector<TestRun> ThreeRuns() {
+  TestRun first;
+  first.seed = 7;
+  first.best = 58;
+  first.generation = 2;
+  first.trace = {61, 60, 58};
+  first.stop_reason = "generations";
+  TestRun second = first;
+  second.setup = "tournament, 5";  // a comma, quoted in the CSV
+  second.selection = "tournament";
+  second.best = 55;
+  second.trace = {57, 55};
+  second.stop_reason = "optimum";
+  TestRun third = first;
+  third.instance = "la01";
+  third.lower_bound.reset();
+  third.upper_bound.reset();
+  third.failed = true;
+  return {first, second, third};
+}
+
+TEST_F(RecordLoaderTest, AFolderAndItsMergedCsvGiveTheSameRuns) {
+  const std::vector<TestRun> runs = ThreeRuns();
+  WriteRecords(Path("records"), runs);
+  // The temporary file of a record being written is no record.
+  WriteTextFile(Path("records/ft06/roulette/s7.json.part-123"), "{");
+  WriteTextFile(Path("merged.csv"), MergedCsvOf(runs));
+
+  const std::vector<RunRecord> from_folder = LoadRunRecords(Path("records"));
+  const std::vector<RunRecord> from_csv = LoadRunRecords(Path("merged.csv"));
+  for (const std::vector<RunRecord>* records : {&from_folder, &from_csv}) {
+    ASSERT_EQ(records->size(), 3u);
+    const RunRecord& first = (*records)[0];
+    EXPECT_EQ(first.experiment, "00c0ffee00c0ffee");
+    EXPECT_EQ(first.index, 0);
+    EXPECT_EQ(first.instance, "ft06");
+    EXPECT_EQ(first.upper_bound, 55);
+    EXPECT_EQ(first.setup, "roulette");
+    EXPECT_EQ(first.parameters[0], "10");
+    EXPECT_EQ(first.parameters[5], "roulette");
+    EXPECT_EQ(first.seed, 7);
+    EXPECT_TRUE(first.done);
+    EXPECT_EQ(first.best, 58);
+    EXPECT_EQ(first.generation, 2);
+    EXPECT_EQ(first.evaluations, 30);
+    EXPECT_EQ(first.ms, 4.5);
+    EXPECT_EQ(first.generations_run, 3);
+    EXPECT_EQ(first.evaluations_run, 30);
+    EXPECT_EQ(first.Population(), 10);
+    EXPECT_EQ(first.stop_reason, "generations");
+    EXPECT_NEAR(*first.gap, 300.0 / 55, 1e-12);
+    EXPECT_EQ((*records)[1].setup, "tournament, 5");
+    const RunRecord& failed = (*records)[2];
+    EXPECT_FALSE(failed.done);
+    EXPECT_FALSE(failed.upper_bound);
+  }
+  // Only records carry the trace, the version and the error.
+  EXPECT_EQ(from_folder[0].trace_best, (std::vector<std::int64_t>{61, 60, 58}));
+  EXPECT_TRUE(from_csv[0].trace_best.empty());
+  EXPECT_EQ(from_folder[0].corvane_version, "1.10");
+  EXPECT_EQ(from_folder[2].error, "the worker was killed");
+  EXPECT_EQ(from_folder[0].source, fs::path(Path("records/ft06/roulette/s7.json")).string());
+  EXPECT_EQ(from_csv[1].source, Path("merged.csv") + " line 3");
+}
+
+TEST_F(RecordLoaderTest, RunsComeInTheExperimentsOrderWhateverTheFolders) {
+  std::vector<TestRun> runs;
+  for (const char* instance : {"zz", "aa"})
+    for (int seed : {10, 9}) {
+      TestRun run;
+      run.instance = instance;
+      run.seed = seed;
+      runs.push_back(run);
+    }
+  WriteRecords(Path("records"), runs);
+  std::vector<std::pair<std::string, std::int64_t>> order;
+  for (const RunRecord& record : LoadRunRecords(Path("records")))
+    order.emplace_back(record.instance, record.seed);
+  EXPECT_EQ(order, (std::vector<std::pair<std::string, std::int64_t>>{
+                       {"zz", 10}, {"zz", 9}, {"aa", 10}, {"aa", 9}}));
+}
+
+TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
+  const auto folder_of = [&](const std::string& name, const std::vector<TestRun>& runs) {
+    WriteRecords(Path(name), runs);
+    return Path(name);
+  };
+  TestRun run, other = run;
+  other.seed = 1;
+  other.experiment = "badbadbadbadbad0";
+  fs::create_directories(Path("empty/ft06"));
+  WriteTextFile(Path("empty/ft06/notes.json"), "{}");
+
+  const std::string mixed = folder_of("mixed", {run, other});
+  // Two records of one run, in two folders.
+  const std::string twice = folder_of("twice", {run});
+  fs::create_directories(Path("twice/copy"));
+  fs::copy_file(Path("twice/ft06/roulette/s0.json"), Path("twice/copy/s0.json"));
+
+  const std::string broken = folder_of("broken", {run});
+  WriteTextFile(Path("broken/ft06/roulette/s0.json"), "{\"format\": \"corvane-run/1\",");
+  const std::string old_format = folder_of("old", {run});
+  nlohmann::json record = RecordOf(run, 0);
+  record["format"] = "corvane-run/0";
+  WriteTextFile(Path("old/ft06/roulette/s0.json"), record.dump());
+  const std::string no_best = folder_of("no-best", {run});
+  record = RecordOf(run, 0);
+  record.erase("best");
+  WriteTextFile(Path("no-best/ft06/roulette/s0.json"), record.dump());
+  const std::string text_seed = folder_of("text-seed", {run});
+  record = RecordOf(run, 0);
+  record["setup"]["population"] = 10;
+  WriteTextFile(Path("text-seed/ft06/roulette/s0.json"), record.dump());
+  TestRun traced = run;
+  traced.trace = {60, 55};
+  const std::string short_trace = folder_of("short-trace", {traced});
+  record = RecordOf(traced, 0);
+  record["generations_run"] = 3;
+  WriteTextFile(Path("short-trace/ft06/roulette/s0.json"), record.dump());
+
+  const std::string header = MergedCsvOf({}), good_rows = MergedCsvOf({run});
+  WriteTextFile(Path("header-only.csv"), header);
+  WriteTextFile(Path("empty.csv"), "");
+  WriteTextFile(Path("no-status.csv"), "instance,setup,seed\nft06,a,1\n");
+  std::string bad_best = good_rows;
+  bad_best.replace(bad_best.find(",55,0,"), 6, ",5x5,0,");
+  WriteTextFile(Path("bad-best.csv"), bad_best);
+  WriteTextFile(Path("short-row.csv"), header + "ft06,roulette,10\n");
+  WriteTextFile(Path("open-quote.csv"), header + "\"ft06,roulette\n");
+
+  const struct {
+    std::string path, message;
+  } cases[] = {
+      {Path("nowhere"), Path("nowhere") + ": no such folder or file"},
+      {Path("empty"), Path("empty") + ": no run records (s*.json) in this folder"},
+      {mixed,
+       "the runs belong to 2 different experiments; a report covers one:\n  00c0ffee00c0ffee: 1 run, e.g. " +
+           mixed + "/ft06/roulette/s0.json\n  badbadbadbadbad0: 1 run, e.g. " + mixed +
+           "/ft06/roulette/s1.json"},
+      {twice, "the run ft06 / roulette / seed 0 is recorded twice: " + twice + "/copy/s0.json and " + twice +
+                  "/ft06/roulette/s0.json"},
+      {broken, broken + "/ft06/roulette/s0.json: not valid JSON ("},
+      {old_format, old_format + "/ft06/roulette/s0.json: format \"corvane-run/0\" is not corvane-run/1"},
+      {no_best, no_best + "/ft06/roulette/s0.json: \"best\" is missing"},
+      {text_seed, text_seed + "/ft06/roulette/s0.json: \"setup.population\" is not a string"},
+      {short_trace,
+       short_trace + "/ft06/roulette/s0.json: \"trace\" does not hold one best per generation run"},
+      {Path("header-only.csv"), Path("header-only.csv") + ": no runs below the header"},
+      {Path("empty.csv"), Path("empty.csv") + ": empty, not a merged CSV of run records"},
+      {Path("no-status.csv"),
+       Path("no-status.csv") +
+           ": the header lacks the columns population, generations, crossover, mutation, elite, "
+           "selection, tournament, best, generation, evaluations, stop_reason, gap, ms, "
+           "generations_run, evaluations_run, lower_bound, upper_bound, status, index, experiment"},
+      {Path("bad-best.csv"), Path("bad-best.csv") + " line 2: column best \"5x5\" is not a whole number"},
+      {Path("short-row.csv"), Path("short-row.csv") + " line 2: 3 fields where the header has 25"},
+      {Path("open-quote.csv"), Path("open-quote.csv") + ": line 2: a quote is never closed"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = Refusal(c.path);
+    EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.path;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#include "analysis/statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+TEST(StatisticsTest, DescriptiveStatisticsOfSmallSamples) {
+  EXPECT_DOUBLE_EQ(Median({4, 1, 3, 2}), 2.5);  // an even count: the mean of the middle two
+  EXPECT_DOUBLE_EQ(Median({5, 1, 3}), 3);
+  EXPECT_DOUBLE_EQ(Median({7}), 7);
+  // Linear interpolation at (n - 1) q, as R's quantile(1:4, c(.25, .75)) gives 1.75 and 3.25.
+  EXPECT_DOUBLE_EQ(Quantile({4, 2, 1, 3}, 0.25), 1.75);
+  EXPECT_DOUBLE_EQ(Quantile({4, 2, 1, 3}, 0.75), 3.25);
+  EXPECT_DOUBLE_EQ(Quantile({4, 2, 1, 3}, 0), 1);
+  EXPECT_DOUBLE_EQ(Quantile({4, 2, 1, 3}, 1), 4);
+  EXPECT_DOUBLE_EQ(Mean({2, 4, 4, 4, 5, 5, 7, 9}), 5);
+  // Squares about the mean add up to 32, over n - 1 = 7.
+  EXPECT_DOUBLE_EQ(*SampleStandardDeviation({2, 4, 4, 4, 5, 5, 7, 9}), std::sqrt(32.0 / 7));
+  EXPECT_FALSE(SampleStandardDeviation({930}));
+}
+
+TEST(StatisticsTest, TheShiftedGeometricMeanTakesGapsOfZero) {
+  EXPECT_DOUBLE_EQ(*ShiftedGeometricMean({0, 3}, 1), 1);  // sqrt(1 x 4) - 1
+  EXPECT_DOUBLE_EQ(*ShiftedGeometricMean({0, 0, 0}, 1), 0);
+  EXPECT_NEAR(*ShiftedGeometricMean({1, 3, 7}, 1), std::cbrt(2.0 * 4 * 8) - 1, 1e-12);
+  EXPECT_FALSE(ShiftedGeometricMean({2, -1}, 1));  // ln 0
+}
+
+TEST(StatisticsTest, ABoxReachesTheFurthestValuesWithinOneAndAHalfBoxes) {
+  const BoxSummary box = SummarizeBox({100, 3, 1, 4, 2});
+  EXPECT_DOUBLE_EQ(box.lower_quartile, 2);
+  EXPECT_DOUBLE_EQ(box.median, 3);
+  EXPECT_DOUBLE_EQ(box.upper_quartile, 4);
+  EXPECT_DOUBLE_EQ(box.lower_whisker, 1);
+  EXPECT_DOUBLE_EQ(box.upper_whisker, 4);  // 100 lies beyond 4 + 1.5 x 2
+  EXPECT_EQ(box.outliers, std::vector<double>{100});
+}
+
+// p-values of the two-sided test: R's wilcox.test example (Hollander and
+// Wolfe's permeability data, one-sided p 0.1272), and the others counted by
+// going through every split of the pooled values (exact) or by the normal
+// approximation's formula worked out apart from this code.
+TEST(StatisticsTest, TheUTestGivesTheKnownPValues) {
+  std::vector<double> evens, odds, low, high;
+  for (int i = 0; i < 50; ++i) {
+    evens.push_back(2 * i);
+    odds.push_back(2 * i + 1);
+    low.push_back(i);
+    high.push_back(i + 30.5);
+  }
+  const struct {
+    std::vector<double> a, b;
+    double u, p;
+    bool exact;
+  } cases[] = {
+      {{0.80, 0.83, 1.89, 1.04, 1.45, 1.38, 1.91, 1.64, 0.73, 1.46},
+       {1.15, 0.88, 0.90, 0.74, 1.21},
+       35,
+       0.2544122544122544,
+       true},
+      {{1, 2, 3}, {4, 5, 6}, 0, 0.1, true},  // the most extreme of 20 splits, on either side
+      {{5, 6, 7, 8}, {1, 2, 3, 4}, 16, 2.0 / 70, true},
+      {{930, 951, 944, 960, 972, 938, 965, 949, 981, 955},
+       {947, 990, 962, 1003, 975, 969, 987, 958, 999, 1010},
+       17,
+       0.011496243694386109,
+       true},
+      // Ties: the normal approximation with the tie correction.
+      {{55, 55, 56, 58, 55, 57, 59, 55},
+       {55, 58, 59, 60, 58, 57, 61, 60, 59},
+       12.5,
+       0.024132279870508783,
+       false},
+      {{1, 2, 3, 4, 5}, {3, 4, 5, 6, 7, 8}, 4.5, 0.06601543152123106, false},
+      // 50 values each: the normal approximation without ties.
+      {evens, odds, 1225, 0.8658764106823897, false},
+      {low, high, 190, 2.7933189410733426e-13, false},
+      {{930, 930}, {930, 930, 930}, 3, 1, false},  // all tied
+  };
+  for (const auto& c : cases) {
+    const RankTest test = MannWhitneyU(c.a, c.b);
+    EXPECT_DOUBLE_EQ(test.u, c.u);
+    EXPECT_NEAR(test.p, c.p, c.p * 1e-9) << "U = " << c.u;
+    EXPECT_EQ(test.exact, c.exact) << "U = " << c.u;
+    // The test does not depend on which sample comes first.
+    const RankTest swapped = MannWhitneyU(c.b, c.a);
+    EXPECT_DOUBLE_EQ(swapped.u, double(c.a.size() * c.b.size()) - c.u);
+    EXPECT_NEAR(swapped.p, c.p, c.p * 1e-9);
+  }
+  const RankTest test = MannWhitneyU({1, 2, 3}, {4, 5, 6});
+  EXPECT_DOUBLE_EQ(test.mean_rank_a, 2);
+  EXPECT_DOUBLE_EQ(test.mean_rank_b, 5);
+}
+
+TEST(StatisticsTest, TheExactDistributionOfUAddsUpToOne) {
+  // 3 and 2 values: the 10 orderings give U = 0, 1, 2, 2, 3, 3, 4, 4, 5, 6.
+  const double at_most[] = {0.1, 0.2, 0.4, 0.6, 0.8, 0.9, 1.0};
+  for (int u = 0; u <= 6; ++u) EXPECT_NEAR(ExactUCumulative(3, 2, u), at_most[u], 1e-15) << u;
+  EXPECT_EQ(ExactUCumulative(3, 2, -1), 0);
+  // The largest samples the exact test takes; the tail is tiny but not lost.
+  EXPECT_NEAR(ExactUCumulative(49, 49, 49 * 49), 1, 1e-12);
+  double orderings = 1;
+  for (int k = 1; k <= 49; ++k) orderings = orderings * (49 + k) / k;
+  EXPECT_NEAR(ExactUCumulative(49, 49, 0) * orderings, 1, 1e-9);
+}
+
+TEST(StatisticsTest, HolmMultipliesTheKthSmallestAndKeepsTheOrder) {
+  const struct {
+    std::vector<double> p, adjusted;
+  } cases[] = {
+      {{0.01, 0.04, 0.03, 0.005}, {0.03, 0.06, 0.06, 0.02}},
+      {{0.5, 0.6}, {1, 1}},
+      {{0.02}, {0.02}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    const std::vector<double> adjusted = HolmAdjust(c.p);
+    ASSERT_EQ(adjusted.size(), c.adjusted.size());
+    for (std::size_t i = 0; i < adjusted.size(); ++i) EXPECT_DOUBLE_EQ(adjusted[i], c.adjusted[i]) << i;
+  }
+}
+
+}  // namespace
