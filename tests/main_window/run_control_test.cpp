@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <QApplication>
@@ -270,6 +271,13 @@ TEST_F(RunControlTest, NoMemoryForTheRunEndsTheProgramWithItsMessage) {
   EXPECT_EXIT(
       {
         SetMessageBoxHook([](const ShownMessage& m) { std::fprintf(stderr, "[%s]\n", m.Text.c_str()); });
+        // Threads the painting starts get small stacks, so that they still fit
+        // under the limit below (a thread that cannot start would leave the
+        // painter waiting for it).
+        pthread_attr_t small_stacks;
+        pthread_attr_init(&small_stacks);
+        pthread_attr_setstacksize(&small_stacks, 256u << 10);
+        pthread_setattr_default_np(&small_stacks);
         // Room for what the program holds now, not for the GA's 120 MB.
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
