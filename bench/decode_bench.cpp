@@ -1,44 +1,73 @@
-// Decodes per second of random valid chromosomes on the three benchmarks.
+// Decodes per second on ft06, ft10, ft20 and a 50 x 50 instance: Corvane's
+// decoder against the plain reading of the algorithm, in the same program.
+// The chromosomes come from a pool too large for the branch predictor to
+// learn: 4096 random valid orders, 512 on 50 x 50.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
-#include "benchmarks/benchmark_instances.h"
+#include "bench/bench_problems.h"
 #include "ga_loop/decode_schedule.h"
-#include "init/jsp_problem.h"
-#include "main_window/benchmark_select.h"
-#include "main_window/form1.h"
+#include "support/plain_decode.h"
 
 namespace {
 
-// 256 random orders of the block pattern of the loaded problem.
-std::vector<std::vector<std::int32_t>> RandomChromosomes(int jobs, int machines) {
-  std::mt19937 random(20261222);
+using Decoder = std::int32_t (*)(const std::int32_t*);
+
+// count random orders of the block pattern of the current problem, one
+// after another.
+std::vector<std::int32_t> RandomPool(int count) {
+  const int jobs = JspProblem->JobNum, machines = JspProblem->MachineNum;
   std::vector<std::int32_t> genes;
   for (int j = 0; j < jobs; ++j) genes.insert(genes.end(), machines, j);
-  std::vector<std::vector<std::int32_t>> chromosomes(256, genes);
-  for (auto& chromosome : chromosomes) std::shuffle(chromosome.begin(), chromosome.end(), random);
-  return chromosomes;
+  std::mt19937 random(20261222);
+  std::vector<std::int32_t> pool;
+  pool.reserve(std::size_t(count) * genes.size());
+  for (int i = 0; i < count; ++i) {
+    std::shuffle(genes.begin(), genes.end(), random);
+    pool.insert(pool.end(), genes.begin(), genes.end());
+  }
+  return pool;
 }
 
-void BM_DecodeSchedule(benchmark::State& state) {
-  Form1->RadioGroup1->SetItemIndex(int(state.range(0)));
-  TJspProblem problem(Form1->StringGrid2->RowCount(), Form1->StringGrid2->ColCount(), int(state.range(0)));
-  JspProblem = &problem;
-  problem.ReadFromGrid(*Form1->StringGrid2);
-  const auto chromosomes = RandomChromosomes(problem.JobNum, problem.MachineNum);
-  std::size_t next = 0;
+// One decode, out of line: what an instruction count under callgrind counts.
+[[gnu::noinline]] std::int32_t TimedDecode(Decoder decode, const std::int32_t* chromosome) {
+  return decode(chromosome);
+}
+
+void Decodes(benchmark::State& state, const std::string& problem, Decoder decode) {
+  RunObjects run(problem, "1", 0);
+  const int count = problem == "50x50" ? 512 : 4096;
+  const std::vector<std::int32_t> pool = RandomPool(count);
+  const int genes = run.ga->GeneLength;
+  int next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(DecodeSchedule(chromosomes[next].data()));
-    next = (next + 1) % chromosomes.size();
+    benchmark::DoNotOptimize(TimedDecode(decode, pool.data() + std::size_t(next) * genes));
+    next = next + 1 == count ? 0 : next + 1;
   }
   state.SetItemsProcessed(state.iterations());
-  state.SetLabel(kBenchmarkInstances[state.range(0)].Name);
-  JspProblem = nullptr;
+}
+
+void BM_Decode(benchmark::State& state, const std::string& problem) {
+  Decodes(state, problem, DecodeSchedule);
+}
+void BM_PlainDecode(benchmark::State& state, const std::string& problem) {
+  Decodes(state, problem, plain::DecodeSchedule);
 }
 
 }  // namespace
 
-BENCHMARK(BM_DecodeSchedule)->DenseRange(0, 2)->ArgName("instance");
+// A fixed number of decodes, the pool 64 times over (4 times on 50 x 50), so
+// that every decoder and every build decodes the same chromosomes.
+constexpr int kFtDecodes = 4096 * 64, kLargeDecodes = 512 * 4;
+BENCHMARK_CAPTURE(BM_Decode, ft06, "ft06")->Iterations(kFtDecodes);
+BENCHMARK_CAPTURE(BM_Decode, ft10, "ft10")->Iterations(kFtDecodes);
+BENCHMARK_CAPTURE(BM_Decode, ft20, "ft20")->Iterations(kFtDecodes);
+BENCHMARK_CAPTURE(BM_Decode, 50x50, "50x50")->Iterations(kLargeDecodes)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PlainDecode, ft06, "ft06")->Iterations(kFtDecodes);
+BENCHMARK_CAPTURE(BM_PlainDecode, ft10, "ft10")->Iterations(kFtDecodes);
+BENCHMARK_CAPTURE(BM_PlainDecode, ft20, "ft20")->Iterations(kFtDecodes);
+BENCHMARK_CAPTURE(BM_PlainDecode, 50x50, "50x50")->Iterations(kLargeDecodes)->Unit(benchmark::kMicrosecond);

@@ -1,49 +1,58 @@
-// One generation of a run (breed, evaluate, statistics) against the decoding
-// it must do, split into its parts, and against a plain reading of the
-// algorithm. Arguments: the problem (ft10 at the default population of 50,
-// or 50x50 at 4000) and the selection method (0 roulette, 1 tournament,
-// 2 random).
+// Whole generations (breed, evaluate, statistics) of Corvane's GA against
+// the plain reading of the algorithm (tests/support/plain_ga.cpp over the
+// plain decoder), in the same program: ft10 at populations 50 and 500 and a
+// 50 x 50 instance at 4000, each selection method, default rates.
+//
+// Every benchmark runs a fixed number of generations from the same start
+// (seed 12345), so the real and the plain reading, and any two builds, time
+// exactly the same generations: the results are the same draw for draw.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 
 #include "bench/bench_problems.h"
-#include "ga_loop/decode_schedule.h"
 #include "support/plain_ga.h"
 
 namespace {
 
-RunObjects Objects(const benchmark::State& state) {
-  const bool large = state.range(0) == 1;
-  return RunObjects(large ? "50x50" : "ft10", large ? "4000" : "50", int(state.range(1)));
+struct Case {
+  const char* problem;
+  const char* population;
+  int generations;  // timed per repetition: generations 1 ... this
+};
+constexpr Case kCases[] = {{"ft10", "50", 200}, {"ft10", "500", 40}, {"50x50", "4000", 3}};
+constexpr const char* kMethods[] = {"roulette", "tournament", "random"};
+
+using Clock = std::chrono::steady_clock;
+
+// One generation, out of line: what an instruction count under callgrind
+// counts. Adds the times of breeding and of evaluating.
+template <class Breed, class Evaluate>
+[[gnu::noinline]] void TimedGeneration(TGaOperation& ga, std::int32_t generation, Breed breed,
+                                       Evaluate evaluate, Clock::duration& breeding,
+                                       Clock::duration& evaluating) {
+  const auto start = Clock::now();
+  breed(ga);
+  const auto bred = Clock::now();
+  evaluate(ga);
+  const auto evaluated = Clock::now();
+  ga.Statistics(generation);
+  breeding += bred - start;
+  evaluating += evaluated - bred;
 }
 
-void Label(benchmark::State& state) {
-  static const char* const kMethods[] = {"roulette", "tournament", "random"};
-  state.SetLabel(std::string(state.range(0) == 1 ? "50x50/4000 " : "ft10/50 ") + kMethods[state.range(1)]);
-}
-
-// A whole generation. Counters: breed_us (Reproduce) and evaluate_us
-// (copying, decoding and ranking) per generation, measured inside the same
-// generations; the decoding is evaluate_us less the ranking, which
-// EvaluateOnly less DecodeOnly shows.
-void BM_Generation(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
-  RunObjects run = Objects(state);
+// Runs the state's generations, each one breed, evaluate and statistics.
+// Counters: breed_us and evaluate_us per generation, measured inside the
+// same generations; allocs_per_generation, the heap allocations made.
+template <class Breed, class Evaluate>
+void Generations(benchmark::State& state, const Case& c, int method, Breed breed, Evaluate evaluate) {
+  RunObjects run(c.problem, c.population, method);
   TGaOperation& ga = *run.ga;
   std::int32_t generation = 1;
   const long long allocations = HeapAllocations();
   Clock::duration breeding{}, evaluating{};
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    ga.Reproduce();
-    const auto bred = Clock::now();
-    ga.Evaluate();
-    const auto evaluated = Clock::now();
-    ga.Statistics(generation++);
-    breeding += bred - start;
-    evaluating += evaluated - bred;
-  }
+  for (auto _ : state) TimedGeneration(ga, generation++, breed, evaluate, breeding, evaluating);
   const auto per_generation = [&](Clock::duration d) {
     return benchmark::Counter(std::chrono::duration<double, std::micro>(d).count() /
                               double(state.iterations()));
@@ -52,66 +61,31 @@ void BM_Generation(benchmark::State& state) {
       benchmark::Counter(double(HeapAllocations() - allocations) / double(state.iterations()));
   state.counters["breed_us"] = per_generation(breeding);
   state.counters["evaluate_us"] = per_generation(evaluating);
-  Label(state);
 }
 
-// Only the decoding a generation does: every individual once.
-void BM_DecodeOnly(benchmark::State& state) {
-  RunObjects run = Objects(state);
-  TGaOperation& ga = *run.ga;
-  for (auto _ : state)
-    for (int i = 0; i < ga.PopulationSize; ++i) benchmark::DoNotOptimize(DecodeSchedule(ga.Parents[i]));
-  Label(state);
+void BM_Generation(benchmark::State& state, Case c, int method) {
+  Generations(
+      state, c, method, [](TGaOperation& ga) { ga.Reproduce(); }, [](TGaOperation& ga) { ga.Evaluate(); });
 }
 
-// Evaluate: copying, decoding and ranking; less DecodeOnly, the ranking.
-void BM_EvaluateOnly(benchmark::State& state) {
-  RunObjects run = Objects(state);
-  for (auto _ : state) run.ga->Evaluate();
-  Label(state);
+// The same generations read plainly: selection arrays made on every call,
+// weights recomputed on every call, quadratic matching, a Random01 per gene,
+// every individual decoded with its tables by the plain decoder.
+void BM_PlainGeneration(benchmark::State& state, Case c, int method) {
+  Generations(state, c, method, plain::Reproduce, plain::Evaluate);
 }
 
-// The selections of one generation.
-void BM_SelectOnly(benchmark::State& state) {
-  RunObjects run = Objects(state);
-  TGaOperation& ga = *run.ga;
-  for (auto _ : state)
-    for (int i = 0; i < ga.PopulationSize; ++i) benchmark::DoNotOptimize(ga.Select());
-  Label(state);
-}
-
-// Breeding: selection, crossover, copying and mutation.
-void BM_ReproduceOnly(benchmark::State& state) {
-  RunObjects run = Objects(state);
-  for (auto _ : state) run.ga->Reproduce();
-  Label(state);
-}
-
-// The same generation read plainly: selection arrays made on every call,
-// weights recomputed on every call, quadratic matching, a Random01 per gene.
-void BM_PlainGeneration(benchmark::State& state) {
-  RunObjects run = Objects(state);
-  TGaOperation& ga = *run.ga;
-  std::int32_t generation = 1;
-  for (auto _ : state) {
-    plain::Reproduce(ga);
-    plain::Evaluate(ga);
-    ga.Statistics(generation++);
-  }
-  Label(state);
-}
-
-void Arguments(benchmark::internal::Benchmark* b) {
-  for (int problem : {0, 1})
-    for (int method : {0, 1, 2}) b->Args({problem, method});
-  b->ArgNames({"large", "method"})->Unit(benchmark::kMicrosecond);
-}
+const bool kRegistered = [] {
+  for (const Case& c : kCases)
+    for (int method = 0; method < 3; ++method) {
+      const std::string name = std::string("/") + c.problem + "/" + c.population + "/" + kMethods[method];
+      for (auto* b :
+           {benchmark::RegisterBenchmark(("BM_Generation" + name).c_str(), BM_Generation, c, method),
+            benchmark::RegisterBenchmark(("BM_PlainGeneration" + name).c_str(), BM_PlainGeneration, c,
+                                         method)})
+        b->Iterations(c.generations)->Unit(benchmark::kMicrosecond);
+    }
+  return true;
+}();
 
 }  // namespace
-
-BENCHMARK(BM_Generation)->Apply(Arguments);
-BENCHMARK(BM_DecodeOnly)->Apply(Arguments);
-BENCHMARK(BM_EvaluateOnly)->Apply(Arguments);
-BENCHMARK(BM_SelectOnly)->Apply(Arguments);
-BENCHMARK(BM_ReproduceOnly)->Apply(Arguments);
-BENCHMARK(BM_PlainGeneration)->Apply(Arguments);

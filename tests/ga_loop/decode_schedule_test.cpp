@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "init/schedule_tables.h"
 #include "main_window/benchmark_select.h"
 #include "platform/exceptions.h"
+#include "support/plain_decode.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -143,6 +146,85 @@ TEST_F(DecodeTest, RefusesWhatItsTablesCannotHoldAndWritesNothingOutsideThem) {
   for (int j = 0; j < 50; ++j) pairs.insert(pairs.end(), {j, j});
   EXPECT_THROW(DecodeSchedule(pairs.data()), Exception);
   EXPECT_EQ(std::memcmp(&guard, &MachineSchedule.Row[49], sizeof guard), 0);
+}
+
+// A grid of jobs x machines whose cells name machines and times drawn from
+// the generator: each job visits every machine once when proper, otherwise
+// machines repeat within a job and some machines get more work than others.
+std::vector<std::vector<std::string>> RandomGrid(int jobs, int machines, bool proper, int max_time,
+                                                 std::mt19937& random) {
+  std::vector<std::vector<std::string>> grid(jobs);
+  std::vector<int> order(machines);
+  for (auto& row : grid) {
+    for (int k = 0; k < machines; ++k) order[k] = k;
+    std::shuffle(order.begin(), order.end(), random);
+    for (int k = 0; k < machines; ++k) {
+      const int machine = proper ? order[k] : int(random() % machines);
+      row.push_back(std::to_string(machine) + "," + std::to_string(random() % (max_time + 1)) + ",");
+    }
+  }
+  return grid;
+}
+
+TEST_F(DecodeTest, MatchesThePlainReadingTableForTableOnManyChromosomes) {
+  const struct {
+    int benchmark;  // 0 ... 2, or -1 for a random grid of the size below
+    int jobs, machines;
+    bool proper;
+    int max_time;  // small times make many ties, exact fits and zero times
+    int chromosomes;
+  } cases[] = {
+      {0, 0, 0, true, 0, 400},    {1, 0, 0, true, 0, 400},    {2, 0, 0, true, 0, 400},
+      {-1, 50, 50, true, 99, 40}, {-1, 12, 7, true, 3, 400},  {-1, 8, 12, false, 5, 400},
+      {-1, 25, 2, false, 2, 200}, {-1, 3, 40, false, 9, 200}, {-1, 1, 1, true, 4, 5},
+  };
+  std::mt19937 random(4711);
+  for (const auto& c : cases) {
+    if (c.benchmark >= 0) {
+      SetBenchmark(c.benchmark);
+    } else {
+      FillGrid(RandomGrid(c.jobs, c.machines, c.proper, c.max_time, random));
+    }
+    auto problem = ProblemFromGrid();
+    const int jobs = problem->JobNum, machines = problem->MachineNum;
+    if (!c.proper) {
+      // At most 50 operations per machine: the tables hold no more.
+      std::vector<int> load(machines, 0);
+      for (int j = 0; j < jobs; ++j)
+        for (int k = 0; k < machines; ++k) ++load[problem->MachineNo[j][k]];
+      if (*std::max_element(load.begin(), load.end()) > 50) continue;
+    }
+    std::vector<std::int32_t> chromosome;
+    for (int j = 0; j < jobs; ++j) chromosome.insert(chromosome.end(), machines, j);
+    // Whatever the tables held before: rows and entries beyond the ones a
+    // decode clears must come through as they were.
+    ScheduleTable machine_before, job_before;
+    for (std::size_t i = 0; i < sizeof(ScheduleTable) / 4; ++i) {
+      reinterpret_cast<std::int32_t*>(&machine_before)[i] = std::int32_t(random() % 1000);
+      reinterpret_cast<std::int32_t*>(&job_before)[i] = std::int32_t(random() % 1000);
+    }
+    for (int trial = 0; trial < c.chromosomes; ++trial) {
+      std::shuffle(chromosome.begin(), chromosome.end(), random);
+      MachineSchedule = machine_before;
+      JobSchedule = job_before;
+      const std::int32_t expected = plain::DecodeSchedule(chromosome.data());
+      const ScheduleTable machine_expected = MachineSchedule, job_expected = JobSchedule;
+      const std::vector<int> machine_counts(problem->MachineOpCount, problem->MachineOpCount + machines);
+      MachineSchedule = machine_before;
+      JobSchedule = job_before;
+      std::fill(problem->MachineOpCount, problem->MachineOpCount + machines, -7);
+      ASSERT_EQ(DecodeSchedule(chromosome.data()), expected) << c.benchmark << " " << c.jobs << " " << trial;
+      ASSERT_EQ(std::memcmp(&MachineSchedule, &machine_expected, sizeof machine_expected), 0) << trial;
+      ASSERT_EQ(std::memcmp(&JobSchedule, &job_expected, sizeof job_expected), 0) << trial;
+      ASSERT_EQ(std::vector<int>(problem->MachineOpCount, problem->MachineOpCount + machines),
+                machine_counts);
+      ASSERT_EQ(std::vector<int>(problem->JobOpCount, problem->JobOpCount + jobs),
+                std::vector<int>(jobs, machines));
+      // The tables of one decode are the next one's starting point.
+      machine_before = machine_expected;
+      job_before = job_expected;
+    }
+  }
 }
 
 }  // namespace

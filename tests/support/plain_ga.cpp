@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "ga_loop/decode_schedule.h"
 #include "ga_loop/ga_operation.h"
 #include "ga_loop/random_source.h"
 #include "init/jsp_problem.h"
 #include "init/schedule_tables.h"
+#include "support/plain_decode.h"
 
 namespace plain {
 
@@ -15,7 +15,7 @@ void Evaluate(TGaOperation& ga) {
   for (int i = 0; i < n; ++i) ga.Fitness[i] = ga.Rank[i] = 0;
   for (int i = 0; i < n; ++i) {
     for (int g = 0; g < ga.GeneLength; ++g) ga.Parents[i][g] = ga.Children[i][g];
-    ga.Fitness[i] = DecodeSchedule(ga.Parents[i]);
+    ga.Fitness[i] = plain::DecodeSchedule(ga.Parents[i]);
     int j = 0;
     while (j < i && !(ga.Fitness[i] < ga.Fitness[ga.Rank[j]])) ++j;
     if (j < i) {
