@@ -4,34 +4,17 @@
 // learn: 4096 random valid orders, 512 on 50 x 50.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "bench/bench_problems.h"
+#include "bench/random_pool.h"
 #include "ga_loop/decode_schedule.h"
 #include "support/plain_decode.h"
 
 namespace {
 
 using Decoder = std::int32_t (*)(const std::int32_t*);
-
-// count random orders of the block pattern of the current problem, one
-// after another.
-std::vector<std::int32_t> RandomPool(int count) {
-  const int jobs = JspProblem->JobNum, machines = JspProblem->MachineNum;
-  std::vector<std::int32_t> genes;
-  for (int j = 0; j < jobs; ++j) genes.insert(genes.end(), machines, j);
-  std::mt19937 random(20261222);
-  std::vector<std::int32_t> pool;
-  pool.reserve(std::size_t(count) * genes.size());
-  for (int i = 0; i < count; ++i) {
-    std::shuffle(genes.begin(), genes.end(), random);
-    pool.insert(pool.end(), genes.begin(), genes.end());
-  }
-  return pool;
-}
 
 // One decode, out of line: what an instruction count under callgrind counts.
 [[gnu::noinline]] std::int32_t TimedDecode(Decoder decode, const std::int32_t* chromosome) {
@@ -40,7 +23,7 @@ std::vector<std::int32_t> RandomPool(int count) {
 
 void Decodes(benchmark::State& state, const std::string& problem, Decoder decode) {
   RunObjects run(problem, "1", 0);
-  const int count = problem == "50x50" ? 512 : 4096;
+  const int count = PoolSize(problem.c_str());
   const std::vector<std::int32_t> pool = RandomPool(count);
   const int genes = run.ga->GeneLength;
   int next = 0;

@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <optional>
 
 #include "init/jsp_problem.h"
 #include "init/schedule_tables.h"
 #include "init/texts.h"
 #include "platform/exceptions.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -14,77 +20,221 @@ namespace {
 
 constexpr int kRowCapacity = sizeof(ScheduleRow::Entry) / sizeof(ScheduleEntry);
 
+// Four slots of a machine row at a time.
+typedef std::int32_t Block __attribute__((vector_size(16)));
+inline Block Load(const std::int32_t* p) {
+  Block b;
+  std::memcpy(&b, p, sizeof b);
+  return b;
+}
+inline void Store(std::int32_t* p, Block b) { std::memcpy(p, &b, sizeof b); }
+// Bit i set when lane i of a comparison's result is set.
+inline unsigned LaneBits(Block mask) {
+#if defined(__SSE2__)
+  return unsigned(_mm_movemask_ps(_mm_castsi128_ps(__m128i(mask))));
+#else
+  return unsigned((mask[0] & 1) | (mask[1] & 2) | (mask[2] & 4) | (mask[3] & 8));
+#endif
+}
+
+// Moves slots first ... last of a row one slot up, four at a time from the
+// top; the lowest four are read before anything is written over them. May
+// write up to three slots above last + 1.
+inline void MoveUp(std::int32_t* row, int first, int last) {
+  const Block lowest = Load(row + first);
+  for (int q = last - 3; q > first; q -= 4) Store(row + q + 1, Load(row + q));
+  Store(row + first + 1, lowest);
+}
+
+// The later of two times, without a branch on which it is.
+inline std::int32_t Later(std::int32_t a, std::int32_t b) {
+  const std::int32_t wait = a - b;
+  return b + (wait & ~(wait >> 31));
+}
+
+// The machine rows of the decode under way. Slot e of a row, from 1 to the
+// operations placed on the machine, holds the e-th of them by start time:
+// it runs from start[e] to end[e], for job job[e]. The slots ahead of slot 1
+// are guards that start before any operation can and end at 0; the start
+// after the last entry is the largest number, so every operation fits
+// ahead of it. Above it a row holds whatever the moves carried there.
+constexpr int kMaxWindow = 2;                                     // blocks tested at a row's end, at most
+constexpr int kGuards = 4 * kMaxWindow - 1;                       // slots ahead of slot 1
+constexpr int kStride = kGuards + 1 + kMaxJobs + 4 * kMaxWindow;  // and the slots a move may write
+struct MachineRow {
+  std::int32_t placed;  // operations placed on the machine
+  std::int32_t start[kStride];
+  std::int32_t end[kStride];
+  std::int32_t job[kStride];
+};
+struct Rows {
+  Rows() {
+    for (MachineRow& row : machine)
+      std::fill(row.start, row.start + kGuards + 1, std::numeric_limits<std::int32_t>::min());
+  }
+  MachineRow machine[kMaxMachines];
+};
+Rows rows;
+
 }  // namespace
 
-std::int32_t DecodeSchedule(const std::int32_t* chromosome) {
-  TJspProblem& problem = *JspProblem;
-  const int jobs = problem.JobNum;
-  const int machines = problem.MachineNum;
-  if (jobs < 1 || machines < 1 || jobs > kMaxJobs || machines > kMaxMachines) Undecodable();
-  std::int32_t* const job_op_count = problem.JobOpCount;
-  std::int32_t* const machine_op_count = problem.MachineOpCount;
-
-  // 1 - Clear the tables within the problem's size.
-  for (int m = 0; m < machines; ++m) {
-    std::memset(MachineSchedule.Row[m].Entry, 0, sizeof(ScheduleEntry) * jobs);
-    MachineSchedule.Row[m].LastEnd = 0;
+ScheduleDecoder::ScheduleDecoder() : jobs_(JspProblem->JobNum), machines_(JspProblem->MachineNum) {
+  if (jobs_ < 1 || machines_ < 1 || jobs_ > kMaxJobs || machines_ > kMaxMachines) Undecodable();
+  std::int32_t on[64] = {};  // operations per machine, and on one of these when outside the problem
+  unsigned outside = 0;      // not 0 after a machine outside the problem or a negative time
+  for (int j = 0; j < jobs_; ++j) {
+    const std::int32_t* const machine = JspProblem->MachineNo[j];
+    const std::int32_t* const time = JspProblem->ProcTime[j];
+    Operation* const operation = operation_ + j * machines_;
+    ScheduleEntry* const entry = JobSchedule.Row[j].Entry;
+    for (int k = 0; k < machines_; ++k) {
+      outside |= unsigned(machine[k] >= machines_) | unsigned(machine[k] | time[k]) >> 31;
+      ++on[unsigned(machine[k]) % 64];
+      operation[k] = {time[k], machine[k], entry + k};
+    }
   }
-  for (int j = 0; j < jobs; ++j) {
-    std::memset(JobSchedule.Row[j].Entry, 0, sizeof(ScheduleEntry) * machines);
-    JobSchedule.Row[j].LastEnd = 0;
-  }
-  // 2 - No operation placed yet.
-  std::fill(job_op_count, job_op_count + jobs, 0);
-  std::fill(machine_op_count, machine_op_count + machines, 0);
+  const int longest = *std::max_element(on, on + machines_);
+  if (outside || longest > kRowCapacity) Undecodable();
+  // Measured: in rows of up to 10 entries an operation nearly always goes
+  // among the last three or after them, in longer rows among the last seven.
+  window_ = longest <= 10 ? 1 : 2;
+}
 
-  // 3 - Place each gene's operation.
-  const int genes = jobs * machines;
+void ScheduleDecoder::CheckChromosome(const std::int32_t* chromosome) const {
+  // JobNum x MachineNum genes, each job occurring MachineNum times.
+  std::int32_t count[kMaxJobs + 1] = {};  // the last for anything that is not a job
+  const int genes = jobs_ * machines_;
+  for (int g = 0; g < genes; ++g) ++count[std::min(unsigned(chromosome[g]), unsigned(jobs_))];
+  for (int j = 0; j < jobs_; ++j)
+    if (count[j] != machines_) Undecodable();
+}
+
+// Places the operations in chromosome order. Operation p of a job ready at
+// r goes into the first slot e of its machine with both r + p <= start[e]
+// and end[e - 1] + p <= start[e], starting at the later of r and end[e - 1].
+// The entries do not overlap and no time is negative, so starts and ends
+// grow along a row: the slots that r + p <= start[e] admits are the last
+// ones. Nearly always they lie among the last 4 x kWindow slots up to the
+// one after the last entry; then those are tested and moved four at a time,
+// without a branch on the times.
+template <bool kTables, int kWindow>
+std::int32_t ScheduleDecoder::Place(const std::int32_t* chromosome) {
+  std::memset(ready_, 0, sizeof ready_);
+  for (int j = 0; j < jobs_; ++j) next_[j] = j * machines_;
+  for (int m = 0; m < machines_; ++m) {
+    rows.machine[m].placed = 0;
+    rows.machine[m].start[kGuards + 1] = std::numeric_limits<std::int32_t>::max();
+  }
+
+  const int genes = jobs_ * machines_;
   for (int g = 0; g < genes; ++g) {
     const int b = chromosome[g];
-    if (unsigned(b) >= unsigned(jobs)) Undecodable();
-    const int k = job_op_count[b];
-    if (k >= machines) Undecodable();
-    const int d = problem.MachineNo[b][k];
-    if (unsigned(d) >= unsigned(machines)) Undecodable();
-    const int p = problem.ProcTime[b][k];
-    ScheduleRow& job_row = JobSchedule.Row[b];
-    ScheduleRow& machine_row = MachineSchedule.Row[d];
-    ScheduleEntry* const entry = machine_row.Entry;
-    const int r = job_row.LastEnd;
-    const int n = machine_op_count[d];
-    if (n >= kRowCapacity) Undecodable();
-
-    int s;
-    if (n == 0) {
-      // 3.2 - The machine's first operation starts when its job is ready.
-      s = r;
-      entry[0] = {s, s + p, b};
-      machine_row.LastEnd = s + p;
-    } else {
-      // 3.3 - The first gap ahead of an entry that holds the operation, which
-      // then starts no earlier than r and ends by that entry's start.
-      int e = 0;
-      while (e < n && !((e == 0 || entry[e].Start - entry[e - 1].End >= p) && entry[e].Start - p >= r)) ++e;
-      if (e < n) {
-        std::memmove(entry + e + 1, entry + e, sizeof(ScheduleEntry) * (n - e));
-        s = e == 0 ? r : std::max(r, entry[e - 1].End);
-        entry[e] = {s, s + p, b};
-      } else {
-        // 3.4 - After the machine's last operation.
-        s = r > machine_row.LastEnd ? r : machine_row.LastEnd;
-        entry[n] = {s, s + p, b};
-        machine_row.LastEnd = s + p;
+    const Operation& operation = operation_[next_[b]++];
+    const std::int32_t p = operation.time;
+    const std::int32_t r = ready_[b];
+    MachineRow& row = rows.machine[operation.machine];
+    std::int32_t* const start = row.start + kGuards;
+    std::int32_t* const end = row.end + kGuards;
+    std::int32_t* const job = row.job + kGuards;
+    const int n = row.placed++;
+    int e;  // the slot the operation takes
+    if (r + p > start[n + 1 - 4 * kWindow]) {
+      const int first = n + 2 - 4 * kWindow;
+      const Block ready_end = Block{} + (r + p);
+      unsigned late = 0;
+      for (int q = 0; q < kWindow; ++q) {
+        const Block s = Load(start + first + 4 * q);
+        late |= LaneBits((ready_end > s) | (Load(end + first - 1 + 4 * q) + p > s)) << (4 * q);
       }
+      e = first + __builtin_ctz(~late);
+      for (int q = kWindow - 1; q >= 0; --q) Store(start + e + 1 + 4 * q, Load(start + e + 4 * q));
+      for (int q = kWindow - 1; q >= 0; --q) Store(end + e + 1 + 4 * q, Load(end + e + 4 * q));
+      if constexpr (kTables)
+        for (int q = kWindow - 1; q >= 0; --q) Store(job + e + 1 + 4 * q, Load(job + e + 4 * q));
+    } else {
+      e = n + 1 - 4 * kWindow;
+      while (start[e - 1] >= r + p) --e;
+      while (end[e - 1] + p > start[e]) ++e;
+      MoveUp(start, e, n + 1);
+      MoveUp(end, e, n);
+      if constexpr (kTables) MoveUp(job, e, n);
     }
-    // 3.5, 3.6 - The job's entry and ready time; one more placed of each.
-    job_row.Entry[k] = {s, s + p, d};
-    job_row.LastEnd = s + p;
-    ++job_op_count[b];
-    ++machine_op_count[d];
+    const std::int32_t s = Later(r, end[e - 1]);
+    start[e] = s;
+    end[e] = s + p;
+    ready_[b] = s + p;
+    if constexpr (kTables) {
+      job[e] = b;
+      *operation.job_entry = {s, s + p, operation.machine};
+    }
   }
+  return *std::max_element(ready_, ready_ + jobs_);
+}
 
-  // 4 - The makespan: the latest end among the jobs.
-  std::int32_t makespan = 0;
-  for (int j = 0; j < jobs; ++j) makespan = std::max(makespan, JobSchedule.Row[j].LastEnd);
+std::int32_t ScheduleDecoder::Makespan(const std::int32_t* chromosome) {
+  CheckChromosome(chromosome);
+  return window_ == 1 ? Place<false, 1>(chromosome) : Place<false, 2>(chromosome);
+}
+
+std::int32_t ScheduleDecoder::Decode(const std::int32_t* chromosome) {
+  CheckChromosome(chromosome);
+  const std::int32_t makespan = window_ == 1 ? Place<true, 1>(chromosome) : Place<true, 2>(chromosome);
+  // The rest of the tables as a decode that cleared them within the
+  // problem's size and then placed every operation leaves them.
+  for (int m = 0; m < machines_; ++m) {
+    ScheduleRow& table_row = MachineSchedule.Row[m];
+    const MachineRow& row = rows.machine[m];
+    const int n = row.placed;
+    for (int e = 0; e < n; ++e)
+      table_row.Entry[e] = {row.start[kGuards + 1 + e], row.end[kGuards + 1 + e], row.job[kGuards + 1 + e]};
+    for (int e = n; e < jobs_; ++e) table_row.Entry[e] = {0, 0, 0};
+    table_row.LastEnd = row.end[kGuards + n];
+    JspProblem->MachineOpCount[m] = n;
+  }
+  for (int j = 0; j < jobs_; ++j) {
+    JobSchedule.Row[j].LastEnd = ready_[j];
+    JspProblem->JobOpCount[j] = machines_;
+  }
   return makespan;
 }
+
+namespace {
+
+// The problem the current decoder was made for.
+struct DecodedProblem {
+  std::int32_t jobs = 0, machines = 0;
+  std::int32_t machine_no[kMaxJobs][kMaxMachines];
+  std::int32_t proc_time[kMaxJobs][kMaxMachines];
+
+  bool IsCurrent() const {
+    const TJspProblem& problem = *JspProblem;
+    if (problem.JobNum != jobs || problem.MachineNum != machines) return false;
+    const std::size_t row = sizeof(std::int32_t) * machines;
+    for (int j = 0; j < jobs; ++j)
+      if (std::memcmp(machine_no[j], problem.MachineNo[j], row) != 0 ||
+          std::memcmp(proc_time[j], problem.ProcTime[j], row) != 0)
+        return false;
+    return true;
+  }
+  void Take() {
+    jobs = JspProblem->JobNum;
+    machines = JspProblem->MachineNum;
+    std::memcpy(machine_no, JspProblem->MachineNo, sizeof machine_no);
+    std::memcpy(proc_time, JspProblem->ProcTime, sizeof proc_time);
+  }
+};
+DecodedProblem decoded_problem;
+std::optional<ScheduleDecoder> current_decoder;
+
+}  // namespace
+
+ScheduleDecoder& CurrentDecoder() {
+  if (!current_decoder || !decoded_problem.IsCurrent()) {
+    current_decoder.reset();
+    current_decoder.emplace();
+    decoded_problem.Take();
+  }
+  return *current_decoder;
+}
+
+std::int32_t DecodeSchedule(const std::int32_t* chromosome) { return CurrentDecoder().Decode(chromosome); }

@@ -5,10 +5,52 @@
 
 #include <cstdint>
 
+#include "init/capacity.h"
+
+struct ScheduleEntry;
+
 // Decodes the problem's JobNum x MachineNum genes into MachineSchedule and
-// JobSchedule and returns the makespan. Uses JspProblem's two counters.
-// Raises Exception "問題の記述が正しくありません" rather than leave its tables
+// JobSchedule and returns the makespan. Sets JspProblem's two counters as
+// they stand after the last placement. CurrentDecoder().Decode(chromosome).
+// Raises Exception "問題の記述が正しくありません" rather than touch its tables
 // for a problem or chromosome it cannot hold (beyond 50 x 50, a machine number
-// outside the problem, more than 50 operations on a machine, or a job number
-// that is not the problem's or occurs too often).
+// outside the problem, more than 50 operations on a machine, a negative time,
+// or a job number that is not the problem's or occurs too often).
 std::int32_t DecodeSchedule(const std::int32_t* chromosome);
+
+// The decoder of one problem, for many chromosomes of it: reads and checks
+// JspProblem once, when it is made, and finds a makespan without writing any
+// table. The problem must stay as it was while the decoder is used.
+// Decoders share their working rows: one decodes at a time.
+class ScheduleDecoder {
+ public:
+  // Raises Exception as DecodeSchedule does for a problem it cannot hold.
+  ScheduleDecoder();
+
+  // The makespan of the chromosome; writes no table and no counter. Raises
+  // Exception as DecodeSchedule does for a chromosome it cannot hold.
+  std::int32_t Makespan(const std::int32_t* chromosome);
+  // As DecodeSchedule, on this decoder's problem.
+  std::int32_t Decode(const std::int32_t* chromosome);
+
+ private:
+  template <bool kTables, int kWindow>
+  std::int32_t Place(const std::int32_t* chromosome);
+  void CheckChromosome(const std::int32_t* chromosome) const;
+
+  int jobs_, machines_;
+  int window_;  // blocks of four slots tested at the end of a row
+  struct Operation {
+    std::int32_t time, machine;
+    ScheduleEntry* job_entry;  // its entry in JobSchedule
+  };
+  Operation operation_[kMaxGenes];  // operation k of job j at j x MachineNum + k
+  // The decode under way.
+  std::int32_t ready_[kMaxJobs];  // per job: the end of its last placed operation
+  std::int32_t next_[kMaxJobs];   // per job: the index of its next operation
+};
+
+// The decoder of JspProblem as it stands: made when first asked for and
+// made again whenever the problem's size, machines or times have changed
+// since. Raises Exception as DecodeSchedule does for a problem it cannot hold.
+ScheduleDecoder& CurrentDecoder();

@@ -117,35 +117,69 @@ TEST_F(DecodeTest, EveryDecodeStartsAfreshWithinTheProblem) {
   EXPECT_EQ(std::memcmp(&jobs, &JobSchedule, sizeof jobs), 0);
 }
 
-TEST_F(DecodeTest, RefusesWhatItsTablesCannotHoldAndWritesNothingOutsideThem) {
-  const ScheduleRow guard = MachineSchedule.Row[49];
+TEST_F(DecodeTest, RefusesWhatItsTablesCannotHoldAndLeavesThemAsTheyWere) {
+  std::memset(&MachineSchedule, 0x33, sizeof MachineSchedule);
+  std::memset(&JobSchedule, 0x44, sizeof JobSchedule);
+  const ScheduleTable machines = MachineSchedule, jobs = JobSchedule;
+  const auto expect_refused = [&](const std::vector<std::int32_t>& chromosome, const char* what) {
+    EXPECT_THROW(DecodeSchedule(chromosome.data()), Exception) << what;
+    EXPECT_EQ(std::memcmp(&machines, &MachineSchedule, sizeof machines), 0) << what;
+    EXPECT_EQ(std::memcmp(&jobs, &JobSchedule, sizeof jobs), 0) << what;
+  };
   const struct {
     std::vector<std::vector<std::string>> grid;
     std::vector<std::int32_t> chromosome;
+    const char* what;
   } cases[] = {
-      {{{"2,1,", "0,1,"}, {"0,1,", "1,1,"}}, {0, 0, 1, 1}},  // machine 2 of 2
-      {{{"0,1,", "1,1,"}, {"0,1,", "1,1,"}}, {0, 0, 0, 1}},  // job 0 three times
-      {{{"0,1,", "1,1,"}, {"0,1,", "1,1,"}}, {0, 2, 1, 1}},  // no job 2
-      {{{"0,1,", "1,1,"}, {"0,1,", "1,1,"}}, {0, -1, 1, 1}},
+      {{{"2,1,", "0,1,"}, {"0,1,", "1,1,"}}, {0, 0, 1, 1}, "machine 2 of 2"},
+      {{{"0,1,", "1,1,"}, {"0,1,", "1,1,"}}, {0, 0, 0, 1}, "job 0 three times"},
+      {{{"0,1,", "1,1,"}, {"0,1,", "1,1,"}}, {0, 2, 1, 1}, "no job 2"},
+      {{{"0,1,", "1,1,"}, {"0,1,", "1,1,"}}, {0, -1, 1, 1}, "job -1"},
   };
   for (const auto& c : cases) {
     FillGrid(c.grid);
     auto problem = ProblemFromGrid();
-    EXPECT_THROW(DecodeSchedule(c.chromosome.data()), Exception);
+    expect_refused(c.chromosome, c.what);
   }
+  // A negative time, which no reader makes.
+  FillGrid({{"0,1,", "1,1,"}, {"0,1,", "1,1,"}});
+  auto negative = ProblemFromGrid();
+  negative->ProcTime[1][0] = -1;
+  expect_refused({0, 0, 1, 1}, "a negative time");
   // 51 jobs all on machine 0 ... of a 51-column grid: beyond the tables.
-  std::vector<std::vector<std::string>> wide(51, std::vector<std::string>(51, "0,1,"));
-  FillGrid(wide);
-  auto problem = ProblemFromGrid();
-  std::vector<std::int32_t> genes(51 * 51, 0);
-  EXPECT_THROW(DecodeSchedule(genes.data()), Exception);
+  FillGrid(std::vector<std::vector<std::string>>(51, std::vector<std::string>(51, "0,1,")));
+  auto wide = ProblemFromGrid();
+  expect_refused(std::vector<std::int32_t>(51 * 51, 0), "51 x 51");
   // 50 jobs that each visit machine 0 twice: its row holds 50 entries.
   FillGrid(std::vector<std::vector<std::string>>(50, std::vector<std::string>(2, "0,1,")));
   auto busy = ProblemFromGrid();
   std::vector<std::int32_t> pairs;
   for (int j = 0; j < 50; ++j) pairs.insert(pairs.end(), {j, j});
-  EXPECT_THROW(DecodeSchedule(pairs.data()), Exception);
-  EXPECT_EQ(std::memcmp(&guard, &MachineSchedule.Row[49], sizeof guard), 0);
+  expect_refused(pairs, "100 operations on machine 0");
+}
+
+TEST_F(DecodeTest, AProblemChangedInPlaceIsDecodedAsItNowStands) {
+  SetBenchmark(0);
+  auto problem = ProblemFromGrid();
+  std::vector<std::int32_t> cycle;
+  for (int k = 0; k < 6; ++k)
+    for (int j = 0; j < 6; ++j) cycle.push_back(j);
+  ASSERT_EQ(DecodeSchedule(cycle.data()), 60);
+  // Another time, then two machines of a job exchanged.
+  problem->ProcTime[2][3] += 40;
+  EXPECT_EQ(DecodeSchedule(cycle.data()), plain::DecodeSchedule(cycle.data()));
+  std::swap(problem->MachineNo[4][0], problem->MachineNo[4][5]);
+  std::swap(problem->ProcTime[4][0], problem->ProcTime[4][5]);
+  const std::int32_t expected = plain::DecodeSchedule(cycle.data());
+  const ScheduleTable machine_expected = MachineSchedule, job_expected = JobSchedule;
+  EXPECT_EQ(DecodeSchedule(cycle.data()), expected);
+  EXPECT_EQ(std::memcmp(&MachineSchedule, &machine_expected, sizeof machine_expected), 0);
+  EXPECT_EQ(std::memcmp(&JobSchedule, &job_expected, sizeof job_expected), 0);
+  // And back: the first problem's result again.
+  problem->ProcTime[2][3] -= 40;
+  std::swap(problem->MachineNo[4][0], problem->MachineNo[4][5]);
+  std::swap(problem->ProcTime[4][0], problem->ProcTime[4][5]);
+  EXPECT_EQ(DecodeSchedule(cycle.data()), 60);
 }
 
 // A grid of jobs x machines whose cells name machines and times drawn from
