@@ -8,30 +8,31 @@
 #include "init/jsp_problem.h"
 #include "init/schedule_tables.h"
 
-namespace {
-
-// Copies the current schedule, each row whole, into the best tables.
-void TakeSnapshot(int machines, int jobs) {
-  std::memcpy(BestMachineSchedule.Row, MachineSchedule.Row, sizeof(ScheduleRow) * machines);
-  std::memcpy(BestJobSchedule.Row, JobSchedule.Row, sizeof(ScheduleRow) * jobs);
-}
-
-}  // namespace
-
+// Fitness needs only the makespans; the tables are decoded only where they
+// are read: for the generation's best, whose schedule the best tables keep,
+// and for the last individual, whose schedule the current tables are left
+// holding. That gives the tables of a decode of every individual in turn
+// with a snapshot at each new running best.
 void TGaOperation::Evaluate() {
-  const int machines = JspProblem->MachineNum;
-  const int jobs = JspProblem->JobNum;
+  ScheduleDecoder& decoder = CurrentDecoder();
+  const std::size_t row_size = sizeof(std::int32_t) * GeneLength;
   roulette_ready_ = false;
 
-  // 1 - Clear the fitness and the ranking.
-  std::fill(Fitness, Fitness + PopulationSize, 0);
-  std::fill(Rank, Rank + PopulationSize, 0);
-
-  // 2 - Each individual in turn.
+  // The makespans carried over, found while Parents is still the generation
+  // before (-1 for the rows to decode).
   for (int i = 0; i < PopulationSize; ++i) {
-    std::memcpy(Parents[i], Children[i], sizeof(std::int32_t) * GeneLength);
-    const std::int32_t makespan = DecodeSchedule(Parents[i]);
-    Fitness[i] = makespan;
+    const int source = copy_of_[i] - 1;
+    Fitness[i] =
+        parent_makespans_known_ && source >= 0 && std::memcmp(Children[i], Parents[source], row_size) == 0
+            ? parent_makespan_[source]
+            : -1;
+  }
+
+  for (int i = 0; i < PopulationSize; ++i) {
+    std::memcpy(Parents[i], Children[i], row_size);
+    if (Fitness[i] < 0) Fitness[i] = decoder.Makespan(Parents[i]);
+    const std::int32_t makespan = Fitness[i];
+    parent_makespan_[i] = makespan;
 
     // Insert i before the first ranked individual with a strictly larger
     // makespan. The ranked ones are in ascending order, so that place is
@@ -43,11 +44,15 @@ void TGaOperation::Evaluate() {
                           Rank);
     std::memmove(Rank + place + 1, Rank + place, sizeof(std::int32_t) * (i - place));
     Rank[place] = i;
-
-    // Keep the schedule of the first individual with the smallest makespan.
-    if (i == 0 || makespan < RunningBest) {
-      RunningBest = makespan;
-      TakeSnapshot(machines, jobs);
-    }
   }
+  parent_makespans_known_ = true;
+
+  // The first individual with the smallest makespan: its schedule into the
+  // best tables, each row whole; then the last individual's.
+  const int best = Rank[0], last = PopulationSize - 1;
+  RunningBest = Fitness[best];
+  decoder.Decode(Parents[best]);
+  std::memcpy(BestMachineSchedule.Row, MachineSchedule.Row, sizeof(ScheduleRow) * JspProblem->MachineNum);
+  std::memcpy(BestJobSchedule.Row, JobSchedule.Row, sizeof(ScheduleRow) * JspProblem->JobNum);
+  if (best != last) decoder.Decode(Parents[last]);
 }

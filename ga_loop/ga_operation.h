@@ -87,6 +87,12 @@ class TGaOperation {
   std::int32_t first_in_b_[kMaxJobs];
   std::int32_t next_in_b_[kMaxGenes];
   std::int32_t spare_row_[kMaxGenes];  // the offspring that has no row left
+  // Makespans carried over: the breeding operations note, per row of
+  // Children, the row of Parents it was filled with unchanged (row + 1, 0 for
+  // none), and Evaluate keeps the makespan of a row that still equals it.
+  std::int32_t copy_of_[kMaxPopulation] = {};
+  std::int32_t parent_makespan_[kMaxPopulation];  // per row of Parents: its makespan, once Evaluate ran
+  bool parent_makespans_known_ = false;
 };
 
 extern TGaOperation* GaOperation;  // the GA of the current run; null between runs

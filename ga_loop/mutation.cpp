@@ -15,7 +15,9 @@ void TGaOperation::Mutate() {
       int p;
       do p = RandomDraw() % GeneLength;
       while (p == j);
+      if (row[j] == row[p]) continue;
       std::swap(row[j], row[p]);
+      copy_of_[k] = 0;
     }
   }
 }

@@ -25,8 +25,10 @@ void TGaOperation::Reproduce() {
 }
 
 void TGaOperation::CopyElite() {
-  for (int k = 0; k < EliteNum; ++k)
+  for (int k = 0; k < EliteNum; ++k) {
     std::memcpy(Children[k], Parents[Rank[k]], sizeof(std::int32_t) * GeneLength);
+    copy_of_[k] = Rank[k] + 1;
+  }
 }
 
 // A pair fills rows slot and slot + 1; when only the last row is left, rows
@@ -49,7 +51,11 @@ void TGaOperation::CopyPair(std::int32_t a, std::int32_t b, std::int32_t slot) {
   std::int32_t first, second;
   PairRows(slot, first, second);
   std::memcpy(Children[first], Parents[a], sizeof(std::int32_t) * GeneLength);
-  if (second >= 0) std::memcpy(Children[second], Parents[b], sizeof(std::int32_t) * GeneLength);
+  copy_of_[first] = a + 1;
+  if (second >= 0) {
+    std::memcpy(Children[second], Parents[b], sizeof(std::int32_t) * GeneLength);
+    copy_of_[second] = b + 1;
+  }
 }
 
 // Two cut points; the genes that the middle segments share change places,
@@ -61,6 +67,9 @@ void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) 
   PairRows(slot, first, second);
   std::int32_t* const child1 = Children[first];
   std::int32_t* const child2 = second >= 0 ? Children[second] : spare_row_;
+  // A parent crossed with itself gives two copies of it.
+  copy_of_[first] = a == b ? a + 1 : 0;
+  if (second >= 0) copy_of_[second] = copy_of_[first];
 
   // 2 - Scratch copies of the parents; one and the same row when a = b.
   std::memcpy(Work[a], Parents[a], sizeof(std::int32_t) * genes);

@@ -4,7 +4,10 @@
 
 #include "ga_loop/decode_schedule.h"
 #include "init/schedule_tables.h"
+#include "main_window/benchmark_select.h"
+#include "ga_loop/random_source.h"
 #include "support/ga_fixture.h"
+#include "support/plain_decode.h"
 
 namespace {
 
@@ -72,6 +75,31 @@ TEST_F(EvaluateTest, APopulationOfOne) {
   EXPECT_EQ(ga.Rank[0], 0);
   EXPECT_EQ(ga.RunningBest, 21);
   ExpectBestTablesOf(kTop);
+}
+
+TEST_F(EvaluateTest, MakespansCarriedOverAreThoseOfTheRowsAsTheyStand) {
+  // Every pair copied and nothing mutated: every row of the next generation
+  // is a copy of one before, whose makespan Evaluate may keep.
+  SetBenchmark(1);
+  TGaOperation& ga = MakeGa({"20", "200", "0", "0", "0.25", 2, "3"});
+  SeedRandom(99);
+  ga.InitPopulation();
+  ga.Evaluate();
+  for (int generation = 0; generation < 5; ++generation) {
+    // What is read from Fitness is not what is carried over.
+    std::fill(ga.Fitness, ga.Fitness + 20, 7);
+    ga.Reproduce();
+    // Rows changed after breeding: an elite, a copy, and a copy of another row.
+    std::swap(ga.Children[0][0], *std::find_if(ga.Children[0], ga.Children[0] + 100,
+                                               [&](int gene) { return gene != ga.Children[0][0]; }));
+    std::swap(ga.Children[9][99], *std::find_if(ga.Children[9], ga.Children[9] + 100,
+                                                [&](int gene) { return gene != ga.Children[9][99]; }));
+    std::memcpy(ga.Children[12], ga.Children[3], 400);
+    ga.Evaluate();
+    for (int i = 0; i < 20; ++i)
+      ASSERT_EQ(ga.Fitness[i], plain::DecodeSchedule(ga.Parents[i]))
+          << "generation " << generation << " row " << i;
+  }
 }
 
 }  // namespace

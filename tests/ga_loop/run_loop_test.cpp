@@ -110,49 +110,130 @@ TEST_F(RunLoopTest, ShowProgressAddsThePointsMovesTheCounterAndRewritesTheLog) {
   EXPECT_EQ(Form1->Memo1->Lines[4], "AverageTime=1043.46");
 }
 
-// The whole run, generation for generation, as the run loop makes it; after
-// each generation the population, its ranking and the generator's state.
-struct Trace {
-  std::vector<std::vector<int>> fitness;
-  std::vector<std::uint32_t> states;
-  std::vector<int> best;
-  bool operator==(const Trace&) const = default;
+// Everything a generation leaves behind: the population and its ranking,
+// the statistics, the four schedule tables whole, the decode counters and
+// the generator's state.
+struct Generation {
+  std::vector<std::int32_t> parents, children, fitness, rank, best_individual, counters;
+  std::int32_t running_best, generation_best, best_time, best_generation;
+  float average_time;
+  std::uint32_t state;
+  std::vector<unsigned char> tables;
+  bool operator==(const Generation&) const = default;
 };
 
-Trace TraceRun(TGaOperation& ga, int generations, bool plain_reading, bool check_valid) {
-  Trace trace;
+Generation Record(const TGaOperation& ga) {
+  Generation g;
+  for (int i = 0; i < ga.PopulationSize; ++i) {
+    g.parents.insert(g.parents.end(), ga.Parents[i], ga.Parents[i] + ga.GeneLength);
+    g.children.insert(g.children.end(), ga.Children[i], ga.Children[i] + ga.GeneLength);
+  }
+  g.fitness.assign(ga.Fitness, ga.Fitness + ga.PopulationSize);
+  g.rank.assign(ga.Rank, ga.Rank + ga.PopulationSize);
+  g.best_individual.assign(ga.BestIndividual, ga.BestIndividual + ga.GeneLength);
+  g.counters.assign(JspProblem->MachineOpCount, JspProblem->MachineOpCount + JspProblem->MachineNum);
+  g.counters.insert(g.counters.end(), JspProblem->JobOpCount, JspProblem->JobOpCount + JspProblem->JobNum);
+  g.running_best = ga.RunningBest;
+  g.generation_best = ga.GenerationBest;
+  g.best_time = ga.BestTime;
+  g.best_generation = ga.BestGeneration;
+  g.average_time = ga.AverageTime;
+  g.state = RandomState;
+  for (const ScheduleTable* table :
+       {&MachineSchedule, &JobSchedule, &BestMachineSchedule, &BestJobSchedule}) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(table);
+    g.tables.insert(g.tables.end(), bytes, bytes + sizeof(ScheduleTable));
+  }
+  return g;
+}
+
+// Puts back what an evaluation changes, as Record took it.
+void Restore(TGaOperation& ga, const Generation& g) {
+  for (int i = 0; i < ga.PopulationSize; ++i)
+    std::copy_n(g.parents.begin() + std::ptrdiff_t(i) * ga.GeneLength, ga.GeneLength, ga.Parents[i]);
+  std::copy(g.fitness.begin(), g.fitness.end(), ga.Fitness);
+  std::copy(g.rank.begin(), g.rank.end(), ga.Rank);
+  ga.RunningBest = g.running_best;
+  std::copy_n(g.counters.begin(), JspProblem->MachineNum, JspProblem->MachineOpCount);
+  std::copy_n(g.counters.begin() + JspProblem->MachineNum, JspProblem->JobNum, JspProblem->JobOpCount);
+  const unsigned char* bytes = g.tables.data();
+  for (ScheduleTable* table : {&MachineSchedule, &JobSchedule, &BestMachineSchedule, &BestJobSchedule}) {
+    std::memcpy(table, bytes, sizeof *table);
+    bytes += sizeof *table;
+  }
+}
+
+// A whole run as the run loop makes it, from one seed and from the same
+// tables, with the real operations or the plain reading, each generation
+// recorded. With the real ones, every generation is first evaluated by the
+// plain reading too, which must leave everything as the real Evaluate does.
+std::vector<Generation> TraceRun(TGaOperation& ga, bool plain_reading) {
+  for (ScheduleTable* table : {&MachineSchedule, &JobSchedule, &BestMachineSchedule, &BestJobSchedule})
+    std::memset(table, 0x5A, sizeof *table);
+  std::vector<Generation> trace;
   SeedRandom(555);
   ga.InitPopulation();
-  for (int g = 0; g <= generations; ++g) {
+  for (int g = 0; g <= ga.GenerationSize; ++g) {
     if (g > 0) plain_reading ? plain::Reproduce(ga) : ga.Reproduce();
-    if (check_valid) {
-      EXPECT_TRUE(GaTest::AllValid(ga, ga.Children)) << "generation " << g;
+    EXPECT_TRUE(GaTest::AllValid(ga, ga.Children)) << "generation " << g;
+    if (plain_reading) {
+      plain::Evaluate(ga);
+    } else {
+      const Generation before = Record(ga);
+      plain::Evaluate(ga);
+      const Generation expected = Record(ga);
+      Restore(ga, before);
+      ga.Evaluate();
+      EXPECT_TRUE(Record(ga) == expected) << "generation " << g;
     }
-    plain_reading ? plain::Evaluate(ga) : ga.Evaluate();
     ga.Statistics(g);
-    trace.fitness.emplace_back(ga.Fitness, ga.Fitness + ga.PopulationSize);
-    trace.fitness.emplace_back(ga.Rank, ga.Rank + ga.PopulationSize);
-    trace.states.push_back(RandomState);
-    trace.best.push_back(ga.BestTime);
+    trace.push_back(Record(ga));
   }
   return trace;
 }
 
 TEST_F(RunLoopTest, WholeRunsRepeatDrawForDrawAndMatchThePlainReading) {
+  // Three jobs on two machines, machines repeating within a job.
+  const std::vector<std::vector<std::string>> improper = {
+      {"0,3,", "0,1,"}, {"1,2,", "0,0,"}, {"1,4,", "1,2,"}};
   const struct {
-    int benchmark;
+    int benchmark;  // -1: the improper problem above
     ParameterTexts settings;
+    bool plain_breeding;  // false where the plain reading has no answer: then only its Evaluate
   } cases[] = {
-      {1, {"50", "40", "0.6", "0.02", "0.03", 0, "10"}}, {1, {"50", "40", "0.6", "0.02", "0.03", 1, "10"}},
-      {2, {"60", "30", "0.9", "0.05", "0.1", 2, "10"}},  {0, {"31", "40", "0.3", "0.2", "0", 1, "31"}},
-      {0, {"7", "60", "1", "0.01", "0.5", 0, "3"}},
+      {1, {"50", "40", "0.6", "0.02", "0.03", 0, "10"}, true},  // the defaults, each selection
+      {1, {"50", "40", "0.6", "0.02", "0.03", 1, "10"}, true},
+      {1, {"50", "40", "0.6", "0.02", "0.03", 2, "10"}, true},
+      {2, {"60", "30", "0.9", "0.05", "0.1", 2, "10"}, true},
+      {0, {"31", "40", "0.3", "0.2", "0", 1, "31"}, true},
+      {0, {"7", "60", "1", "0.01", "0.5", 0, "3"}, true},
+      {0, {"1", "30", "0", "0.3", "0", 0, "1"}, true},  // a population of one
+      {0, {"1", "30", "1", "0.3", "0", 2, "1"}, false},
+      {0, {"1", "30", "0.6", "0.3", "1", 1, "1"}, true},
+      {0, {"12", "30", "0.6", "0.1", "1", 2, "3"}, true},  // every individual an elite
+      {0, {"12", "30", "0", "0", "0.1", 0, "3"}, true},    // every pair copied, nothing mutated
+      {0, {"12", "30", "1", "1", "0", 1, "3"}, true},      // every pair crossed, every gene mutated
+      {0, {"20", "30", "0", "1", "0.2", 2, "3"}, true},
+      {0, {"20", "30", "1", "0", "0.05", 0, "4"}, true},
+      {-1, {"9", "30", "0.5", "0.1", "0.2", 1, "3"}, true},
   };
   for (const auto& c : cases) {
-    SetBenchmark(c.benchmark);
+    if (c.benchmark >= 0) {
+      SetBenchmark(c.benchmark);
+    } else {
+      FillGrid(improper);
+    }
     TGaOperation& ga = MakeGa(c.settings);
-    const Trace first = TraceRun(ga, ga.GenerationSize, false, true);
-    EXPECT_EQ(TraceRun(ga, ga.GenerationSize, false, false), first);
-    EXPECT_EQ(TraceRun(ga, ga.GenerationSize, true, false), first);
+    const std::string name = std::to_string(c.benchmark) + " " + c.settings.Population + " " +
+                             c.settings.Elite + " " + c.settings.Crossover + " " + c.settings.Mutation + " " +
+                             std::to_string(c.settings.Selection);
+    const auto real = TraceRun(ga, false);
+    EXPECT_TRUE(TraceRun(ga, false) == real) << name;
+    if (c.plain_breeding) {
+      const auto plain = TraceRun(ga, true);
+      for (std::size_t g = 0; g < real.size(); ++g)
+        ASSERT_TRUE(plain[g] == real[g]) << name << ", generation " << g;
+    }
   }
 }
 
