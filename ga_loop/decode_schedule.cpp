@@ -52,31 +52,27 @@ inline std::int32_t Later(std::int32_t a, std::int32_t b) {
   return b + (wait & ~(wait >> 31));
 }
 
-// The machine rows of the decode under way. Slot e of a row, from 1 to the
-// operations placed on the machine, holds the e-th of them by start time:
-// it runs from start[e] to end[e], for job job[e]. The slots ahead of slot 1
-// are guards that start before any operation can and end at 0; the start
-// after the last entry is the largest number, so every operation fits
-// ahead of it. Above it a row holds whatever the moves carried there.
 constexpr int kMaxWindow = 2;                                     // blocks tested at a row's end, at most
 constexpr int kGuards = 4 * kMaxWindow - 1;                       // slots ahead of slot 1
 constexpr int kStride = kGuards + 1 + kMaxJobs + 4 * kMaxWindow;  // and the slots a move may write
-struct MachineRow {
-  std::int32_t placed;  // operations placed on the machine
-  std::int32_t start[kStride];
-  std::int32_t end[kStride];
-  std::int32_t job[kStride];
-};
-struct Rows {
-  Rows() {
-    for (MachineRow& row : machine)
-      std::fill(row.start, row.start + kGuards + 1, std::numeric_limits<std::int32_t>::min());
-  }
-  MachineRow machine[kMaxMachines];
-};
-Rows rows;
 
 }  // namespace
+
+// A machine row of the decode under way. Slot e, from 1 to the operations
+// placed on the machine, holds the e-th of them by start time: it runs
+// from start[e] to end[e], for job job[e]. The slots ahead of slot 1 are
+// guards that start before any operation can and end at 0; the start after
+// the last entry is the largest number, so every operation fits ahead of
+// it. Above it a row holds whatever the moves carried there. (The arrays
+// below begin kGuards slots ahead of slot 1.)
+struct ScheduleDecoder::MachineRow {
+  MachineRow() { std::fill(start, start + kGuards + 1, std::numeric_limits<std::int32_t>::min()); }
+  std::int32_t placed = 0;  // operations placed on the machine
+  std::int32_t start[kStride];
+  std::int32_t end[kStride] = {};
+  std::int32_t job[kStride];
+};
+ScheduleDecoder::MachineRow ScheduleDecoder::rows_[kMaxMachines];
 
 ScheduleDecoder::ScheduleDecoder() : jobs_(JspProblem->JobNum), machines_(JspProblem->MachineNum) {
   if (jobs_ < 1 || machines_ < 1 || jobs_ > kMaxJobs || machines_ > kMaxMachines) Undecodable();
@@ -90,7 +86,7 @@ ScheduleDecoder::ScheduleDecoder() : jobs_(JspProblem->JobNum), machines_(JspPro
     for (int k = 0; k < machines_; ++k) {
       outside |= unsigned(machine[k] >= machines_) | unsigned(machine[k] | time[k]) >> 31;
       ++on[unsigned(machine[k]) % 64];
-      operation[k] = {time[k], machine[k], entry + k};
+      operation[k] = {time[k], machine[k], rows_ + (unsigned(machine[k]) % kMaxMachines), entry + k};
     }
   }
   const int longest = *std::max_element(on, on + machines_);
@@ -122,8 +118,8 @@ std::int32_t ScheduleDecoder::Place(const std::int32_t* chromosome) {
   std::memset(ready_, 0, sizeof ready_);
   for (int j = 0; j < jobs_; ++j) next_[j] = j * machines_;
   for (int m = 0; m < machines_; ++m) {
-    rows.machine[m].placed = 0;
-    rows.machine[m].start[kGuards + 1] = std::numeric_limits<std::int32_t>::max();
+    rows_[m].placed = 0;
+    rows_[m].start[kGuards + 1] = std::numeric_limits<std::int32_t>::max();
   }
 
   const int genes = jobs_ * machines_;
@@ -132,32 +128,34 @@ std::int32_t ScheduleDecoder::Place(const std::int32_t* chromosome) {
     const Operation& operation = operation_[next_[b]++];
     const std::int32_t p = operation.time;
     const std::int32_t r = ready_[b];
-    MachineRow& row = rows.machine[operation.machine];
-    std::int32_t* const start = row.start + kGuards;
-    std::int32_t* const end = row.end + kGuards;
-    std::int32_t* const job = row.job + kGuards;
+    MachineRow& row = *operation.row;
+    // Slots counted from the machine's last entry: 0 is the last, 1 the one
+    // after it.
     const int n = row.placed++;
+    std::int32_t* const start = row.start + kGuards + n;
+    std::int32_t* const end = row.end + kGuards + n;
+    std::int32_t* const job = row.job + kGuards + n;
     int e;  // the slot the operation takes
-    if (r + p > start[n + 1 - 4 * kWindow]) {
-      const int first = n + 2 - 4 * kWindow;
+    if (r + p > start[1 - 4 * kWindow]) {
+      constexpr int kFirst = 2 - 4 * kWindow;
       const Block ready_end = Block{} + (r + p);
       unsigned late = 0;
       for (int q = 0; q < kWindow; ++q) {
-        const Block s = Load(start + first + 4 * q);
-        late |= LaneBits((ready_end > s) | (Load(end + first - 1 + 4 * q) + p > s)) << (4 * q);
+        const Block s = Load(start + kFirst + 4 * q);
+        late |= LaneBits((ready_end > s) | (Load(end + kFirst - 1 + 4 * q) + p > s)) << (4 * q);
       }
-      e = first + __builtin_ctz(~late);
+      e = kFirst + __builtin_ctz(~late);
       for (int q = kWindow - 1; q >= 0; --q) Store(start + e + 1 + 4 * q, Load(start + e + 4 * q));
       for (int q = kWindow - 1; q >= 0; --q) Store(end + e + 1 + 4 * q, Load(end + e + 4 * q));
       if constexpr (kTables)
         for (int q = kWindow - 1; q >= 0; --q) Store(job + e + 1 + 4 * q, Load(job + e + 4 * q));
     } else {
-      e = n + 1 - 4 * kWindow;
+      e = 1 - 4 * kWindow;
       while (start[e - 1] >= r + p) --e;
       while (end[e - 1] + p > start[e]) ++e;
-      MoveUp(start, e, n + 1);
-      MoveUp(end, e, n);
-      if constexpr (kTables) MoveUp(job, e, n);
+      MoveUp(start, e, 1);
+      MoveUp(end, e, 0);
+      if constexpr (kTables) MoveUp(job, e, 0);
     }
     const std::int32_t s = Later(r, end[e - 1]);
     start[e] = s;
@@ -183,7 +181,7 @@ std::int32_t ScheduleDecoder::Decode(const std::int32_t* chromosome) {
   // problem's size and then placed every operation leaves them.
   for (int m = 0; m < machines_; ++m) {
     ScheduleRow& table_row = MachineSchedule.Row[m];
-    const MachineRow& row = rows.machine[m];
+    const MachineRow& row = rows_[m];
     const int n = row.placed;
     for (int e = 0; e < n; ++e)
       table_row.Entry[e] = {row.start[kGuards + 1 + e], row.end[kGuards + 1 + e], row.job[kGuards + 1 + e]};

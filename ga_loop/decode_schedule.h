@@ -40,8 +40,11 @@ class ScheduleDecoder {
 
   int jobs_, machines_;
   int window_;  // blocks of four slots tested at the end of a row
+  struct MachineRow;
+  static MachineRow rows_[kMaxMachines];  // the rows of the decode under way, for every decoder
   struct Operation {
     std::int32_t time, machine;
+    MachineRow* row;           // its machine's
     ScheduleEntry* job_entry;  // its entry in JobSchedule
   };
   Operation operation_[kMaxGenes];  // operation k of job j at j x MachineNum + k
