@@ -9,9 +9,10 @@ void TGaOperation::Mutate() {
   const RateTest mutation(MutationRate);
   for (int k = EliteNum; k < PopulationSize; ++k) {
     std::int32_t* row = Children[k];
-    for (int j = 0; j < GeneLength; ++j) {
+    for (int j = mutation.NextFiring(0, GeneLength); j < GeneLength;
+         j = mutation.NextFiring(j + 1, GeneLength)) {
       // A single gene has no other position to exchange with.
-      if (!mutation.Draw() || GeneLength < 2) continue;
+      if (GeneLength < 2) continue;
       int p;
       do p = RandomDraw() % GeneLength;
       while (p == j);

@@ -11,10 +11,17 @@ constexpr std::int32_t kSeedCount = 60000;
 extern std::uint32_t RandomState;  // the generator state, modulo 2^32
 extern std::int32_t RandomSeed;    // the seed of the current or last run, 0 ... kSeedCount - 1
 
-// The basic draw, 0 ... 32767: bits 16 to 30 of the next state.
+// One step of the generator: state <- state x kRandomMultiplier + kRandomIncrement.
+constexpr std::uint32_t kRandomMultiplier = 22695477u;
+constexpr std::uint32_t kRandomIncrement = 1u;
+
+// The value a state gives: bits 16 to 30.
+inline std::int32_t DrawOf(std::uint32_t state) { return std::int32_t((state >> 16) & 0x7FFF); }
+
+// The basic draw, 0 ... 32767: the value of the next state.
 inline std::int32_t RandomDraw() {
-  RandomState = RandomState * 22695477u + 1u;
-  return std::int32_t((RandomState >> 16) & 0x7FFF);
+  RandomState = RandomState * kRandomMultiplier + kRandomIncrement;
+  return DrawOf(RandomState);
 }
 
 // A draw times the reciprocal of 32767 held in extended precision, rounded
@@ -43,6 +50,11 @@ class RateTest {
     while (r == 0 || (r == 32767 && kTopDrawConsumed));
     return r < threshold_;
   }
+  // The first of the positions from ... to - 1 whose Draw() fires, or to
+  // when none does: the draws of Draw() for every position up to it, in
+  // order. Where four draws in a row neither fire nor are drawn again, they
+  // are made at once.
+  int NextFiring(int from, int to) const;
 
  private:
   static const bool kTopDrawConsumed;  // whether the draw 32767 gives exactly 1

@@ -193,6 +193,22 @@ TEST(RateTest, AnswersAsRandom01BelowTheRateWithTheSameDraws) {
     SeedRandom(77);
     for (int i = 0; i < 100000; ++i) ASSERT_EQ(fast[i], Random01() < rate) << rate << " draw " << i;
     ASSERT_EQ(RandomState, end);
+
+    // NextFiring: the first position whose Draw() fires, with the same draws,
+    // over ranges shorter and longer than the four it reads ahead.
+    for (int length : {0, 1, 3, 4, 5, 8, 37, 2500}) {
+      SeedRandom(78);
+      std::vector<int> firing;
+      for (int j = test.NextFiring(0, length); j < length; j = test.NextFiring(j + 1, length))
+        firing.push_back(j);
+      const std::uint32_t after = RandomState;
+      SeedRandom(78);
+      std::vector<int> expected;
+      for (int j = 0; j < length; ++j)
+        if (test.Draw()) expected.push_back(j);
+      ASSERT_EQ(firing, expected) << rate << " over " << length;
+      ASSERT_EQ(RandomState, after) << rate << " over " << length;
+    }
   }
 }
 
