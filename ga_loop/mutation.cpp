@@ -9,6 +9,10 @@ void TGaOperation::Mutate() {
   const RateTest mutation(MutationRate);
   for (int k = EliteNum; k < PopulationSize; ++k) {
     std::int32_t* row = Children[k];
+    // A swap reaches anywhere in the row: have the next row on its way while
+    // this one is mutated (16 genes to a cache line).
+    if (k + 1 < PopulationSize)
+      for (int j = 0; j < GeneLength; j += 16) __builtin_prefetch(Children[k + 1] + j);
     for (int j = mutation.NextFiring(0, GeneLength); j < GeneLength;
          j = mutation.NextFiring(j + 1, GeneLength)) {
       // A single gene has no other position to exchange with.
