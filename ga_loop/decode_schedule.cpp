@@ -74,7 +74,12 @@ struct ScheduleDecoder::MachineRow {
 };
 ScheduleDecoder::MachineRow ScheduleDecoder::rows_[kMaxMachines];
 
-ScheduleDecoder::ScheduleDecoder() : jobs_(JspProblem->JobNum), machines_(JspProblem->MachineNum) {
+namespace {
+std::uint64_t decoders_made = 0;
+}  // namespace
+
+ScheduleDecoder::ScheduleDecoder()
+    : serial_(++decoders_made), jobs_(JspProblem->JobNum), machines_(JspProblem->MachineNum) {
   if (jobs_ < 1 || machines_ < 1 || jobs_ > kMaxJobs || machines_ > kMaxMachines) Undecodable();
   std::int32_t on[64] = {};  // operations per machine, and on one of these when outside the problem
   unsigned outside = 0;      // not 0 after a machine outside the problem or a negative time

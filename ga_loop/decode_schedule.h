@@ -32,12 +32,16 @@ class ScheduleDecoder {
   std::int32_t Makespan(const std::int32_t* chromosome);
   // As DecodeSchedule, on this decoder's problem.
   std::int32_t Decode(const std::int32_t* chromosome);
+  // A number of its own, different for every decoder made: a decoder made
+  // for a changed problem has another than the one before.
+  std::uint64_t Serial() const { return serial_; }
 
  private:
   template <bool kTables, int kWindow>
   std::int32_t Place(const std::int32_t* chromosome);
   void CheckChromosome(const std::int32_t* chromosome) const;
 
+  std::uint64_t serial_;
   int jobs_, machines_;
   int window_;  // blocks of four slots tested at the end of a row
   struct MachineRow;

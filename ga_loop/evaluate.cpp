@@ -19,13 +19,13 @@ void TGaOperation::Evaluate() {
   roulette_ready_ = false;
 
   // The makespans carried over, found while Parents is still the generation
-  // before (-1 for the rows to decode).
+  // before and for the same problem (-1 for the rows to decode).
+  const bool same_problem = parent_makespans_decoder_ == decoder.Serial();
   for (int i = 0; i < PopulationSize; ++i) {
     const int source = copy_of_[i] - 1;
-    Fitness[i] =
-        parent_makespans_known_ && source >= 0 && std::memcmp(Children[i], Parents[source], row_size) == 0
-            ? parent_makespan_[source]
-            : -1;
+    Fitness[i] = same_problem && source >= 0 && std::memcmp(Children[i], Parents[source], row_size) == 0
+                     ? parent_makespan_[source]
+                     : -1;
   }
 
   for (int i = 0; i < PopulationSize; ++i) {
@@ -45,7 +45,7 @@ void TGaOperation::Evaluate() {
     std::memmove(Rank + place + 1, Rank + place, sizeof(std::int32_t) * (i - place));
     Rank[place] = i;
   }
-  parent_makespans_known_ = true;
+  parent_makespans_decoder_ = decoder.Serial();
 
   // The first individual with the smallest makespan: its schedule into the
   // best tables, each row whole; then the last individual's.

@@ -91,8 +91,8 @@ class TGaOperation {
   // Children, the row of Parents it was filled with unchanged (row + 1, 0 for
   // none), and Evaluate keeps the makespan of a row that still equals it.
   std::int32_t copy_of_[kMaxPopulation] = {};
-  std::int32_t parent_makespan_[kMaxPopulation];  // per row of Parents: its makespan, once Evaluate ran
-  bool parent_makespans_known_ = false;
+  std::int32_t parent_makespan_[kMaxPopulation];  // per row of Parents: its makespan
+  std::uint64_t parent_makespans_decoder_ = 0;    // the Serial of the decoder that found them; 0 before
 };
 
 extern TGaOperation* GaOperation;  // the GA of the current run; null between runs

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "ga_loop/decode_schedule.h"
+#include "ga_loop/random_source.h"
 #include "init/schedule_tables.h"
 #include "main_window/benchmark_select.h"
-#include "ga_loop/random_source.h"
 #include "support/ga_fixture.h"
 #include "support/plain_decode.h"
 
@@ -95,6 +95,8 @@ TEST_F(EvaluateTest, MakespansCarriedOverAreThoseOfTheRowsAsTheyStand) {
     std::swap(ga.Children[9][99], *std::find_if(ga.Children[9], ga.Children[9] + 100,
                                                 [&](int gene) { return gene != ga.Children[9][99]; }));
     std::memcpy(ga.Children[12], ga.Children[3], 400);
+    // And the problem itself changed in between, at times.
+    if (generation == 3) JspProblem->ProcTime[4][4] += 100;
     ga.Evaluate();
     for (int i = 0; i < 20; ++i)
       ASSERT_EQ(ga.Fitness[i], plain::DecodeSchedule(ga.Parents[i]))
