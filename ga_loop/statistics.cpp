@@ -16,11 +16,12 @@ void TGaOperation::Statistics(std::int32_t generation) {
     BestGeneration = generation;
     std::memcpy(BestIndividual, Parents[Rank[0]], sizeof(std::int32_t) * GeneLength);
   }
-  // 3 - The mean: the sum as a 32-bit integer (wrapping as such), divided in
-  // extended precision, kept as a 32-bit float.
-  std::uint32_t sum = 0;
-  for (int i = 0; i < PopulationSize; ++i) sum += std::uint32_t(Fitness[i]);
-  AverageTime = float(static_cast<long double>(std::int32_t(sum)) / PopulationSize);
+  // 3 - The mean: the sum in 64 bits (4000 makespans below 2^31 cannot
+  // overflow it; a 32-bit sum would wrap and show a mean below the best),
+  // divided in extended precision, kept as a 32-bit float.
+  std::int64_t sum = 0;
+  for (int i = 0; i < PopulationSize; ++i) sum += Fitness[i];
+  AverageTime = float(static_cast<long double>(sum) / PopulationSize);
   // 4 - The optimum test of a benchmark.
   const std::int32_t problem = JspProblem->ProblemNo;
   if (problem >= 0 && problem < kBenchmarkCount && GenerationBest == kBenchmarkInstances[problem].Optimum)

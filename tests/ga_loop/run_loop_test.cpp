@@ -53,6 +53,22 @@ TEST_F(RunLoopTest, StatisticsKeepTheFirstGenerationOfTheRunsBest) {
   EXPECT_EQ(ga.BestGeneration, 5);
 }
 
+TEST_F(RunLoopTest, TheMeanOfMakespansNearTwoToThe31IsTheirMean) {
+  // Their sum is beyond 32 bits; wrapped there, the mean came out negative.
+  FillGrid({{"0,1,"}});
+  TGaOperation& ga = MakeGa({"3", "10", "0.6", "0.02", "0", 0, "1"});
+  SeedRandom(1);
+  ga.InitPopulation();
+  ga.Evaluate();
+  const std::int32_t fitness[] = {2147483647, 2100000000, 2147483646}, rank[] = {1, 2, 0};
+  std::memcpy(ga.Fitness, fitness, sizeof fitness);
+  std::memcpy(ga.Rank, rank, sizeof rank);
+  ga.Statistics(0);
+  EXPECT_EQ(ga.GenerationBest, 2100000000);
+  EXPECT_EQ(ga.AverageTime, float(6394967293.0L / 3));
+  EXPECT_GE(ga.AverageTime, float(ga.GenerationBest));
+}
+
 TEST_F(RunLoopTest, ABenchmarkRunStopsAtTheOptimumAndSaysInWhichGeneration) {
   Form1->RadioGroup1->SetItemIndex(0);
   TGaOperation& ga = MakeGa({"50", "200"});
