@@ -1,8 +1,9 @@
 #include "batch/batch_output.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
-#include <numeric>
 
 #include "benchmarks/benchmark_instances.h"
 
@@ -39,9 +40,20 @@ std::string ProblemName(const BatchOptions& options) {
 }  // namespace
 
 std::string FloatText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", value);
-  return text;
+  char text[64];
+  // Nine digits give every 32-bit float back; from 1e9 on they would take an
+  // exponent and round, so those floats (all whole numbers) are written in full.
+  if (value < 1e9) {
+    std::snprintf(text, sizeof text, "%.9g", value);
+    return text;
+  }
+  return NumberText(value);
+}
+
+std::string NumberText(double value) {
+  char text[400];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+  return std::string(text, end);
 }
 
 Summary Summarize(const std::vector<RunResult>& runs) {
@@ -52,8 +64,12 @@ Summary Summarize(const std::vector<RunResult>& runs) {
   Summary summary{};
   summary.best = bests.front();
   summary.worst = bests.back();
-  summary.median = n % 2 ? bests[n / 2] : (bests[n / 2 - 1] + bests[n / 2]) / 2.0;
-  summary.mean = std::accumulate(bests.begin(), bests.end(), 0.0) / double(n);
+  // In 64 bits: two makespans near 2^31 add up beyond an int, and every
+  // sum of up to 60000 of them is exact as a double.
+  summary.median = n % 2 ? bests[n / 2] : double(std::int64_t(bests[n / 2 - 1]) + bests[n / 2]) / 2;
+  std::int64_t sum = 0;
+  for (const int best : bests) sum += best;
+  summary.mean = double(sum) / double(n);
   summary.reached =
       int(std::count_if(runs.begin(), runs.end(), [](const RunResult& r) { return r.optimum_reached; }));
   return summary;
@@ -110,6 +126,6 @@ void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector
   }
   const Summary s = Summarize(runs);
   out << "\n  ],\n  \"summary\": {\"runs\": " << runs.size() << ", \"best\": " << s.best
-      << ", \"median\": " << FloatText(s.median) << ", \"mean\": " << FloatText(s.mean)
+      << ", \"median\": " << NumberText(s.median) << ", \"mean\": " << NumberText(s.mean)
       << ", \"worst\": " << s.worst << ", \"optimum_reached\": " << s.reached << "}\n}\n";
 }
