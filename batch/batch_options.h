@@ -1,6 +1,8 @@
-// The command line of corvane-batch.
+// The command line of corvane-batch, read with CLI11.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -10,6 +12,15 @@
 
 enum class ProblemSource { None, Benchmark, File, Instance };
 
+// The options that type into the window's parameter fields, in the fields'
+// order (Population Size ... Tournament Size).
+struct FieldOption {
+  const char* name;
+  std::string ParameterTexts::*text;
+};
+inline constexpr std::size_t kFieldOptionCount = 6;
+extern const FieldOption kFieldOptions[kFieldOptionCount];
+
 struct BatchOptions {
   ProblemSource source = ProblemSource::None;
   int benchmark = -1;              // index into kBenchmarkInstances
@@ -18,6 +29,9 @@ struct BatchOptions {
 
   // The parameter fields' texts, as typed; the window's defaults.
   ParameterTexts parameters;
+  // Which of kFieldOptions were given: those fields are left as a user
+  // leaves them, with their exit checks.
+  std::array<bool, kFieldOptionCount> typed{};
 
   std::optional<int> seed;  // the first run's seed; else from the clock
   int runs = 1;
@@ -27,8 +41,8 @@ struct BatchOptions {
   std::string charts_dir;  // BMP and PNG of the three charts per run
   bool help = false;
 
-  // Internal: a worker process runs these run numbers and reports records.
-  std::vector<int> worker_runs;
+  // Whether an output shows every generation of every run.
+  bool ShowsGenerations() const { return json || !trace_file.empty(); }
 };
 
 // A command line that cannot be carried out; the text says why.
@@ -37,6 +51,13 @@ class UsageError : public std::runtime_error {
 };
 
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args);
+
+// The option that chose the problem: "--benchmark", "--file" or "--instance".
+const char* ProblemOption(ProblemSource source);
+
+// The command line that gives a worker process the same problem, read from
+// problem_path (a benchmark is named), the same parameter texts and charts.
+std::vector<std::string> WorkerArguments(const BatchOptions& options, const std::string& problem_path);
 
 // The selection methods' names on the command line, by SelectionMethodIndex.
 extern const char* const kSelectionNames[3];

@@ -2,71 +2,141 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <sstream>
 
 #include "batch/batch_options.h"
 #include "batch/batch_output.h"
 #include "batch/batch_run.h"
+#include "batch/checked_output.h"
+#include "batch/exit_status.h"
 #include "batch/instance_file.h"
+#include "batch/output_files.h"
+#include "batch/signal_watch.h"
 #include "batch/worker_pool.h"
 #include "ga_loop/random_source.h"
 
 namespace {
 
-constexpr int kDone = 0, kOutputFailed = 1, kRefused = 2;
-
 // A bar on standard error while runs finish, when it is a terminal.
 class ProgressBar {
  public:
   explicit ProgressBar(int runs) : runs_(runs), shown_(runs > 1 && isatty(STDERR_FILENO)) {}
-  ~ProgressBar() {
-    if (shown_) std::fputs("\r\033[K", stderr);
-  }
-  void Show(int done) const {
+  ~ProgressBar() { Hide(); }
+  void Show(int done) {
     if (!shown_) return;
     constexpr int kWidth = 40;
     const int filled = done * kWidth / runs_;
     std::fprintf(stderr, "\r[%.*s%*s] %d/%d", filled, "########################################",
                  kWidth - filled, "", done, runs_);
     std::fflush(stderr);
+    showing_ = true;
+  }
+  // Clears the bar's line, for a message or the end.
+  void Hide() {
+    if (showing_) std::fputs("\r\033[K", stderr);
+    showing_ = false;
   }
 
  private:
   int runs_;
   bool shown_;
+  bool showing_ = false;
 };
 
-std::optional<int> SeedOf(std::optional<int> first, int run) {
-  if (!first) return std::nullopt;
-  return (*first + run) % kSeedCount;
+// Standard output flushed: the status, with the reason on err unless the
+// reader closed the pipe, which ends the program quietly, as filters end.
+int FlushStandardOutput(std::ostream& out, std::ostream& err) {
+  const int error = FlushError(out);
+  if (error == 0) return kDone;
+  if (error == EPIPE) return kEndedBySignal + SIGPIPE;
+  err << "corvane-batch: standard output: " << std::strerror(error) << '\n';
+  return kOutputFailed;
 }
 
-bool WriteFile(const std::string& path, const std::string& text, std::ostream& err) {
-  std::ofstream file(path, std::ios::binary);
-  file << text;
-  file.close();
-  if (!file) err << "corvane-batch: cannot write " << path << '\n';
-  return bool(file);
-}
-
-std::vector<RunResult> RunHere(const BatchOptions& options, std::optional<int> first_seed,
-                               const ProgressBar& bar, std::ostream& err) {
-  std::vector<RunResult> results;
-  for (int run = 0; run < options.runs; ++run) {
-    results.push_back(RunOnce(options, run, SeedOf(first_seed, run), err));
-    if (!options.charts_dir.empty()) SaveCharts(options.charts_dir, results.back().seed);
-    bar.Show(run + 1);
+// Every output is checked before the first run, the charts folder made.
+bool OutputsCanBeWritten(const BatchOptions& options, const std::ostream& out, std::ostream& err) {
+  if (const int reason = UnwritableReason(out)) {
+    err << "corvane-batch: standard output: " << std::strerror(reason) << '\n';
+    return false;
   }
-  return results;
+  const char* option = "--trace";
+  try {
+    if (!options.trace_file.empty()) CheckOutputFile(options.trace_file);
+    option = "--charts";
+    if (!options.charts_dir.empty()) MakeOutputFolder(options.charts_dir);
+  } catch (const OutputError& e) {
+    err << "corvane-batch: " << option << ": " << e.what() << '\n';
+    return false;
+  }
+  return true;
+}
+
+// The finished runs on standard output, then in the trace file, each output
+// written whatever became of the other; the status.
+int WriteOutputs(const BatchOptions& options, const std::vector<RunResult>& runs, std::ostream& out,
+                 std::ostream& err) {
+  if (runs.empty()) return kDone;
+  if (options.json) {
+    WriteJson(out, options, runs);
+  } else if (options.runs == 1) {
+    WriteLog(out, runs.front());
+  } else {
+    WriteTable(out, options, runs);
+  }
+  int status = FlushStandardOutput(out, err);
+  if (!options.trace_file.empty()) {
+    std::ostringstream trace;
+    WriteTrace(trace, runs);
+    try {
+      WriteOutputFile(options.trace_file, trace.str());
+    } catch (const OutputError& e) {
+      err << "corvane-batch: --trace: " << e.what() << '\n';
+      status = kOutputFailed;
+    }
+  }
+  return status;
+}
+
+int MakeRuns(const BatchOptions& options, const std::optional<MemoryFile>& problem, std::ostream& out,
+             std::ostream& err) {
+  // Without --seed the first seed comes from the clock, as in the window.
+  std::optional<int> first_seed = options.seed;
+  if (!first_seed) {
+    SetRandomSeed();
+    first_seed = RandomSeed;
+  }
+  const WorkerJob job{WorkerArguments(options, problem ? problem->Path() : ""), options.runs, *first_seed,
+                      options.jobs, options.ShowsGenerations()};
+  ProgressBar bar(options.runs);
+  const SignalWatch watch;
+  const WorkerOutcome outcome = RunInWorkers(job, watch,
+                                             {[&](int done) { bar.Show(done); },
+                                              [&](const std::string& message) {
+                                                bar.Hide();
+                                                err << message << '\n';
+                                              }});
+  bar.Hide();
+  const int written = WriteOutputs(options, outcome.finished, out, err);
+  if (const int signal = watch.Caught()) {
+    err << "corvane-batch: ended by signal " << signal << " (" << strsignal(signal) << "); "
+        << outcome.finished.size() << " of " << options.runs << " runs finished\n";
+    return kEndedBySignal + signal;
+  }
+  if (outcome.output_failed) return kOutputFailed;
+  if (written != kDone) return written;
+  return outcome.failed ? kRunFailed : kDone;
 }
 
 }  // namespace
 
 int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  const WriteSignalsIgnored write_signals;
   BatchOptions options;
   try {
     options = ParseBatchOptions(args);
@@ -76,63 +146,27 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
   }
   if (options.help) {
     out << BatchHelpText();
-    return kDone;
+    return FlushStandardOutput(out, err);
   }
   try {
-    PrepareWindow(options);
-    if (!options.write_problem_file.empty())
-      return WriteFile(options.write_problem_file, ProblemFileText(), err) ? kDone : kOutputFailed;
-
-    CheckBeforeRuns();
-    // A worker runs its share with the seeds its parent chose.
-    if (!options.worker_runs.empty()) {
-      for (int run : options.worker_runs) {
-        const RunResult result = RunOnce(options, run, SeedOf(options.seed, run), err);
-        if (!options.charts_dir.empty()) SaveCharts(options.charts_dir, result.seed);
-        WriteRecord(out, result);
+    const std::optional<MemoryFile> problem = PrepareWindow(options);
+    if (!options.write_problem_file.empty()) {
+      try {
+        WriteOutputFile(options.write_problem_file, ProblemFileText());
+      } catch (const OutputError& e) {
+        err << "corvane-batch: --write-problem-file: " << e.what() << '\n';
+        return kOutputFailed;
       }
       return kDone;
     }
-
-    // One run without --seed takes its seed from the clock as in the window;
-    // several start from the clock's seed and count on.
-    std::optional<int> first_seed = options.seed;
-    if (!first_seed && options.runs > 1) {
-      SetRandomSeed();
-      first_seed = RandomSeed;
-    }
-    const ProgressBar bar(options.runs);
-    std::vector<RunResult> results;
-    if (options.jobs > 1 && options.runs > 1) {
-      std::vector<std::string> command(args);
-      command.insert(command.begin(), "corvane-batch");
-      command.insert(command.end(), {"--jobs", "1", "--seed", std::to_string(*first_seed)});
-      results = RunInWorkers(command, options.runs, options.jobs, [&](int done) { bar.Show(done); });
-    } else {
-      results = RunHere(options, first_seed, bar, err);
-    }
-
-    if (!options.trace_file.empty()) {
-      std::ostringstream trace;
-      WriteTrace(trace, results);
-      if (!WriteFile(options.trace_file, trace.str(), err)) return kOutputFailed;
-    }
-    if (options.json) {
-      WriteJson(out, options, results);
-    } else if (results.size() == 1) {
-      WriteLog(out, results.front());
-    } else {
-      WriteTable(out, options, results);
-    }
-    return kDone;
+    CheckBeforeRuns(options);
+    if (!OutputsCanBeWritten(options, out, err)) return kOutputFailed;
+    return MakeRuns(options, problem, out, err);
   } catch (const Refusal& refusal) {
-    for (const std::string& message : refusal.messages) err << message << '\n';
+    WriteRefusal(err, refusal);
     return kRefused;
-  } catch (const ProblemFormatError& e) {
-    err << "corvane-batch: " << e.what() << '\n';
-    return kRefused;
-  } catch (const std::exception& e) {
-    err << "corvane-batch: " << e.what() << '\n';
-    return kOutputFailed;
+  } catch (const std::bad_alloc&) {
+    err << "Memory Allocation Error!\n";
+    return kMemoryExhausted;
   }
 }

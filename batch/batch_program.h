@@ -1,6 +1,6 @@
 // corvane-batch: carries out a command line in the window, which is built
-// but never shown (Form1 must exist). Returns the exit status: 0 done, 1 an
-// output could not be written, 2 a refusal or a bad command line.
+// but never shown (Form1 must exist); worker processes make the runs.
+// Returns the exit status (exit_status.h).
 #pragma once
 
 #include <ostream>

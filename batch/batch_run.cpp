@@ -1,11 +1,13 @@
 #include "batch/batch_run.h"
 
-#include <algorithm>
+#include <limits>
+#include <string_view>
 
 #include "batch/instance_file.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
 #include "init/problem_file.h"
+#include "library/text_input.h"
 #include "main_window/benchmark_select.h"
 #include "main_window/form1.h"
 #include "main_window/parameter_checks.h"
@@ -13,6 +15,9 @@
 #include "platform/text_file.h"
 
 namespace {
+
+// The byte at which the window's text reader ends a file.
+constexpr char kTextEndMark = 0x1A;
 
 std::string JoinMessages(const std::vector<std::string>& messages) {
   std::string text;
@@ -34,30 +39,103 @@ class MessageRecorder {
   std::vector<std::string> texts;
 };
 
+// The problem in the standard form, which ReadStandardInstance reads back
+// as the same problem.
+std::string StandardFormText(const LoadedProblem& problem) {
+  std::string text = std::to_string(problem.jobs) + " " + std::to_string(problem.machines);
+  for (std::size_t i = 0; i < problem.pairs.size(); ++i) {
+    const bool row_start = i % std::size_t(problem.machines) == 0;
+    text += (row_start ? "\n" : " ") + std::to_string(problem.pairs[i].Machine) + " " +
+            std::to_string(problem.pairs[i].Time);
+  }
+  return text + "\n";
+}
+
+// The bytes of the problem data file up to the text's end mark, where the
+// window's reader stops, read once within the bound. Lines are only where
+// the bytes are cut: the window's reader sees the same bytes, apart from a
+// byte-order mark and a last line end, both outside any row.
+std::string ProblemFileBytes(const std::string& path) {
+  std::string bytes;
+  const LineLimits limits{std::numeric_limits<std::size_t>::max(), kMaxProblemFileBytes};
+  ReadFileLines(path, limits, [&](long long, std::string_view line) {
+    const std::size_t end = line.find(kTextEndMark);
+    bytes.append(line.substr(0, end));
+    bytes += '\n';
+    return end == std::string_view::npos;
+  });
+  return bytes;
+}
+
+// Reads the problem data file, once, with the window's reader.
+MemoryFile ReadFileIntoGrid(const std::string& path) {
+  MessageRecorder recorder;
+  try {
+    MemoryFile input(ProblemFileBytes(path));
+    TTextFile file;
+    if (!file.Open(input.Path())) throw Refusal("--file", {"cannot open " + Printable(path)});
+    if (!ReadProblemFile(file, *Form1->StringGrid2)) throw Refusal("--file", recorder.texts);
+    return input;
+  } catch (const InputError& e) {
+    throw Refusal("--file", {e.what()});
+  }
+}
+
+// Each field typed into is left as a user leaves it, in the fields' order:
+// its exit check runs as the window runs it, a text that is not a number
+// showing in the error box.
+void LeaveTypedFields(const BatchOptions& options) {
+  TEdit* const fields[kFieldOptionCount] = {Form1->Edit1, Form1->Edit2, Form1->Edit3,
+                                            Form1->Edit4, Form1->Edit5, Form1->Edit6};
+  for (std::size_t i = 0; i < kFieldOptionCount; ++i) {
+    if (!options.typed[i]) continue;
+    MessageRecorder recorder;
+    DispatchEvent(fields[i]->OnExit, fields[i]);
+    if (!recorder.texts.empty()) throw Refusal(kFieldOptions[i].name, recorder.texts);
+  }
+}
+
+std::vector<std::string> StartCheckMessages() {
+  MessageRecorder recorder;
+  try {
+    CheckParameters();
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
+  return recorder.texts;
+}
+
 }  // namespace
 
-Refusal::Refusal(std::vector<std::string> shown)
-    : std::runtime_error(JoinMessages(shown)), messages(std::move(shown)) {}
+Refusal::Refusal(std::string concerned, std::vector<std::string> shown)
+    : std::runtime_error(JoinMessages(shown)), option(std::move(concerned)), messages(std::move(shown)) {}
 
-void PrepareWindow(const BatchOptions& options) {
-  MessageRecorder recorder;
+void WriteRefusal(std::ostream& err, const Refusal& refusal) {
+  for (const std::string& message : refusal.messages)
+    err << "corvane-batch: " << refusal.option << ": " << message << '\n';
+}
+
+std::optional<MemoryFile> PrepareWindow(const BatchOptions& options) {
+  std::optional<MemoryFile> problem;
   switch (options.source) {
     case ProblemSource::Benchmark:
       // Chosen afresh, so the grid holds it whatever was selected before.
       Form1->RadioGroup1->SetItemIndex(-1);
       Form1->RadioGroup1->SetItemIndex(options.benchmark);
       break;
-    case ProblemSource::File: {
-      TTextFile file;
-      if (!file.Open(options.problem_path)) throw Refusal({"cannot open " + options.problem_path});
-      const bool read = ReadProblemFile(file, *Form1->StringGrid2);
-      if (!read) throw Refusal(recorder.texts);
+    case ProblemSource::File:
+      problem = ReadFileIntoGrid(options.problem_path);
       Form1->RadioGroup1->SetItemIndex(-1);
       break;
-    }
     case ProblemSource::Instance: {
-      const LoadedProblem problem = ReadStandardInstance(options.problem_path);
-      ShowProblemInGrid(problem.Instance());
+      LoadedProblem loaded;
+      try {
+        loaded = ReadStandardInstance(options.problem_path);
+        problem.emplace(StandardFormText(loaded));
+      } catch (const std::runtime_error& e) {  // ProblemFormatError, InputError
+        throw Refusal("--instance", {e.what()});
+      }
+      ShowProblemInGrid(loaded.Instance());
       Form1->RadioGroup1->SetItemIndex(-1);
       break;
     }
@@ -65,24 +143,31 @@ void PrepareWindow(const BatchOptions& options) {
       break;
   }
   EnterParameterTexts(options.parameters);
+  LeaveTypedFields(options);
+  return problem;
 }
 
-void CheckBeforeRuns() {
-  MessageRecorder recorder;
-  try {
-    CheckParameters();
-  } catch (const std::exception& e) {
-    ShowException(e);
+void CheckBeforeRuns(const BatchOptions& options) {
+  const std::vector<std::string> shown = StartCheckMessages();
+  if (shown.empty()) return;
+  // Once every typed field has passed its exit check, START refuses either
+  // the problem in the grid, which it checks first, or Tournament Size for
+  // a tournament; the same checks with roulette selected tell which.
+  if (options.parameters.Selection == kTournamentSelection) {
+    Form1->RadioGroup2->SetItemIndex(kRouletteSelection);
+    const bool problem_passes = StartCheckMessages().empty();
+    Form1->RadioGroup2->SetItemIndex(kTournamentSelection);
+    if (problem_passes) throw Refusal("--tournament", shown);
   }
-  if (!recorder.texts.empty()) throw Refusal(recorder.texts);
+  throw Refusal(ProblemOption(options.source), shown);
 }
 
-RunResult RunOnce(const BatchOptions& options, int run, std::optional<int> seed, std::ostream& err) {
+RunResult RunOnce(const BatchOptions& options, int run, int seed, bool keep_generations, std::ostream& err) {
   MessageRecorder recorder(&err);
   SetFixedSeed(seed);
   Form1->Button1->Click();
   SetFixedSeed(std::nullopt);
-  if (!recorder.texts.empty()) throw Refusal({});
+  if (!recorder.texts.empty()) throw RunFailure(recorder.texts.front());
 
   RunResult result;
   result.run = run;
@@ -90,14 +175,13 @@ RunResult RunOnce(const BatchOptions& options, int run, std::optional<int> seed,
   for (int i = 0; i < Form1->Memo1->Lines.Count(); ++i) result.log.push_back(Form1->Memo1->Lines[i]);
   // The run's best and the first generation that reached it, from the
   // convergence chart, which holds every generation's best and average.
-  for (int g = 0; g < Form1->Series1->Count(); ++g)
-    result.trace.push_back({g, int(Form1->Series1->Point(g).Y), Form1->Series2->Point(g).Y});
-  const auto best =
-      std::min_element(result.trace.begin(), result.trace.end(),
-                       [](const GenerationPoint& a, const GenerationPoint& b) { return a.best < b.best; });
-  if (best != result.trace.end()) {
-    result.best = best->best;
-    result.generation = best->generation;
+  for (int g = 0; g < Form1->Series1->Count(); ++g) {
+    const int best = int(Form1->Series1->Point(g).Y);
+    if (g == 0 || best < result.best) {
+      result.best = best;
+      result.generation = g;
+    }
+    if (keep_generations) result.trace.push_back({g, best, Form1->Series2->Point(g).Y});
   }
   result.optimum_reached = options.source == ProblemSource::Benchmark &&
                            result.best == kBenchmarkInstances[options.benchmark].Optimum;

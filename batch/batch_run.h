@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch/batch_options.h"
+#include "batch/memory_file.h"
 
 struct GenerationPoint {
   int generation;
@@ -22,31 +23,47 @@ struct RunResult {
   int generation = 0;  // first generation that reached it
   bool optimum_reached = false;
   std::vector<std::string> log;        // the log as the window shows it after the run
-  std::vector<GenerationPoint> trace;  // every generation
+  std::vector<GenerationPoint> trace;  // every generation, when an output shows them
 };
 
-// The window would not run: its messages, as it shows them.
+// The window would not take an input: the option it concerns and the
+// messages, as the window shows them (or the reason the input was refused).
 class Refusal : public std::runtime_error {
  public:
-  explicit Refusal(std::vector<std::string> shown);
+  Refusal(std::string concerned, std::vector<std::string> shown);
+  std::string option;
   std::vector<std::string> messages;
 };
 
+// Writes each message after "corvane-batch: " and the option.
+void WriteRefusal(std::ostream& err, const Refusal& refusal);
+
+// START showed a message instead of completing the run (it has been written
+// to the error stream already).
+class RunFailure : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The most bytes read from a --file, as from an --instance.
+constexpr std::size_t kMaxProblemFileBytes = 1024 * 1024;
+
 // Puts the chosen problem into the window's grid as the window itself does
-// (the benchmark chosen, the file read by "Read File"'s reader) and types the
-// parameters into its fields. Raises Refusal, or ProblemFormatError for an
-// --instance that is not a proper problem.
-void PrepareWindow(const BatchOptions& options);
+// (the benchmark chosen, the file read by "Read File"'s reader, each read
+// exactly once), types the parameter texts into the fields and leaves each
+// field typed into, as a user does, so that its exit check runs. Returns the
+// problem as worker processes read it (nothing for a benchmark). Raises
+// Refusal.
+std::optional<MemoryFile> PrepareWindow(const BatchOptions& options);
 
 // START's checks alone; raises Refusal with what they showed.
-void CheckBeforeRuns();
+void CheckBeforeRuns(const BatchOptions& options);
 
-// Presses START with the seed installed in place of the clock's (none: from
-// the clock) and collects what the window shows. Run after CheckBeforeRuns:
-// a message START still shows goes to err at once (the window may end the
-// program right after it, as for "Memory Allocation Error!"), and then
-// Refusal is raised without messages.
-RunResult RunOnce(const BatchOptions& options, int run, std::optional<int> seed, std::ostream& err);
+// Presses START with the seed installed in place of the clock's and collects
+// what the window shows, with every generation when keep_generations. Run
+// after CheckBeforeRuns: a message START still shows goes to err at once
+// (the window may end the program right after it, as for "Memory Allocation
+// Error!"), and then RunFailure is raised.
+RunResult RunOnce(const BatchOptions& options, int run, int seed, bool keep_generations, std::ostream& err);
 
 // The three charts as they are after the run, as BMP and PNG files named
 // after the seed. Raises Exception when a file cannot be created.

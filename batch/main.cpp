@@ -1,13 +1,19 @@
 // corvane-batch: Corvane's runs from the command line, many seeds at once.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <iostream>
 
 #include "batch/batch_program.h"
+#include "batch/batch_worker.h"
+#include "batch/checked_output.h"
 #include "main_window/form1.h"
 #include "platform/application.h"
 #include "platform/conversions.h"
 
 int main(int argc, char** argv) {
+  const std::optional<WorkerSetup> worker = TakeWorkerSetup();
+  KeepStandardDescriptorsTaken();
   // The window is built but never shown: no display is needed.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   SilencePlatformWarnings();
@@ -17,7 +23,9 @@ int main(int argc, char** argv) {
   // Command lines write decimals with a point, whatever the locale.
   SetDecimalSeparator('.');
   Form1 = new TForm1;
-  const int status = RunBatchProgram(args, std::cout, std::cerr);
+  DescriptorStream out(STDOUT_FILENO);
+  const int status = worker ? RunBatchWorker(args, *worker, std::cin, out, std::cerr)
+                            : RunBatchProgram(args, out, std::cerr);
   delete Form1;
   Form1 = nullptr;
   return status;

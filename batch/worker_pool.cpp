@@ -1,137 +1,238 @@
 #include "batch/worker_pool.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <sstream>
-#include <stdexcept>
+#include <cerrno>
+#include <cstring>
+#include <list>
+#include <optional>
+#include <string_view>
+
+#include "batch/batch_worker.h"
+#include "batch/exit_status.h"
+#include "batch/run_record.h"
+#include "ga_loop/random_source.h"
 
 extern char** environ;
 
 namespace {
 
+std::string worker_program = "/proc/self/exe";
+
 struct Worker {
   pid_t pid = -1;
-  int output = -1;       // read end of its standard output
-  std::string received;  // bytes not yet made into records
+  int commands = -1;  // write end of its standard input
+  int records = -1;   // read end of its standard output
+  RecordReader reader;
+  std::optional<int> current;  // the run it was given and has not reported
+  bool broken = false;         // it sent what is not a record
 };
 
-Worker Start(const std::vector<std::string>& args) {
-  int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) throw std::runtime_error("cannot make a pipe for a worker");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_ends[0]);
-  posix_spawn_file_actions_addclose(&actions, pipe_ends[1]);
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  Worker worker;
-  const int failed = posix_spawn(&worker.pid, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_ends[1]);
-  if (failed) {
-    close(pipe_ends[0]);
-    throw std::runtime_error("cannot start a worker process");
-  }
-  worker.output = pipe_ends[0];
-  return worker;
+void Close(int& fd) {
+  if (fd >= 0) close(fd);
+  fd = -1;
 }
 
-// Takes the complete records out of what a worker sent so far.
-void TakeRecords(Worker& worker, std::vector<RunResult>& results) {
-  for (;;) {
-    std::istringstream in(worker.received);
-    RunResult run;
-    if (!ReadRecord(in, run)) return;
-    results.push_back(std::move(run));
-    const auto used = in.tellg();
-    worker.received.erase(0, used < 0 ? worker.received.size() : std::size_t(used));
-  }
+std::string HowItEnded(int status) {
+  if (WIFSIGNALED(status))
+    return "was killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) +
+           ")";
+  return "ended with status " + std::to_string(WEXITSTATUS(status));
 }
 
-}  // namespace
-
-void WriteRecord(std::ostream& out, const RunResult& run) {
-  out << "RUN " << run.run << ' ' << run.seed << ' ' << run.best << ' ' << run.generation << ' '
-      << run.optimum_reached << ' ' << run.log.size() << ' ' << run.trace.size() << '\n';
-  for (const std::string& line : run.log) out << line << '\n';
-  char average[32];
-  for (const GenerationPoint& point : run.trace) {
-    std::snprintf(average, sizeof average, "%.17g", point.average);
-    out << point.generation << ' ' << point.best << ' ' << average << '\n';
+class Pool {
+ public:
+  Pool(const WorkerJob& job, const SignalWatch& watch, const WorkerEvents& events)
+      : job_(job), watch_(watch), events_(events) {
+    const std::string setting = std::string(kWorkerVariable) + "=";
+    for (char** variable = environ; *variable; ++variable)
+      if (!std::string_view(*variable).starts_with(setting)) environment_.emplace_back(*variable);
+    environment_.push_back(setting + WorkerSetupText({getpid(), job.keep_generations}));
+    arguments_ = job.args;
+    arguments_.insert(arguments_.begin(), "corvane-batch");
   }
-  out.flush();
-}
 
-// A record is complete only with all its lines; otherwise nothing is taken.
-bool ReadRecord(std::istream& in, RunResult& run) {
-  std::string header;
-  if (!std::getline(in, header) || in.eof()) return false;
-  std::istringstream fields(header);
-  std::string tag;
-  std::size_t log_lines = 0, generations = 0;
-  if (!(fields >> tag >> run.run >> run.seed >> run.best >> run.generation >> run.optimum_reached >>
-        log_lines >> generations) ||
-      tag != "RUN")
-    return false;
-  run.log.resize(log_lines);
-  for (std::string& line : run.log)
-    if (!std::getline(in, line) || in.eof()) return false;
-  run.trace.resize(generations);
-  for (GenerationPoint& point : run.trace) {
-    std::string line;
-    if (!std::getline(in, line) || in.eof()) return false;
-    std::istringstream values(line);
-    if (!(values >> point.generation >> point.best >> point.average)) return false;
+  // Workers still there (an exception left Run) go with the pool.
+  ~Pool() {
+    for (Worker& worker : workers_) {
+      kill(worker.pid, SIGKILL);
+      Close(worker.commands);
+      Close(worker.records);
+      waitpid(worker.pid, nullptr, 0);
+    }
   }
-  return true;
-}
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
 
-std::vector<RunResult> RunInWorkers(const std::vector<std::string>& args, int runs, int jobs,
-                                    const std::function<void(int done)>& progress) {
-  std::vector<Worker> workers;
-  for (int w = 0; w < jobs && w < runs; ++w) {
-    std::string share;
-    for (int run = w; run < runs; run += jobs) share += (share.empty() ? "" : ",") + std::to_string(run);
-    std::vector<std::string> command = args;
-    command.insert(command.end(), {"--worker", share});
-    workers.push_back(Start(command));
+  WorkerOutcome Run() {
+    for (int w = 0; w < std::min(job_.jobs, job_.runs) && !stopping_; ++w) StartWorker();
+    while (!workers_.empty()) Wait();
+    std::sort(outcome_.finished.begin(), outcome_.finished.end(),
+              [](const RunResult& a, const RunResult& b) { return a.run < b.run; });
+    return std::move(outcome_);
   }
-  std::vector<RunResult> results;
-  std::vector<pollfd> open;
-  for (const Worker& worker : workers) open.push_back({worker.output, POLLIN, 0});
-  std::size_t finished = 0;
-  while (finished < workers.size()) {
-    if (poll(open.data(), open.size(), -1) < 0) continue;
-    for (std::size_t w = 0; w < workers.size(); ++w) {
-      if (open[w].fd < 0 || !(open[w].revents & (POLLIN | POLLHUP))) continue;
-      char buffer[65536];
-      const ssize_t got = read(open[w].fd, buffer, sizeof buffer);
-      if (got > 0) {
-        workers[w].received.append(buffer, std::size_t(got));
-        const std::size_t before = results.size();
-        TakeRecords(workers[w], results);
-        if (results.size() != before) progress(int(results.size()));
+
+ private:
+  void StartWorker() {
+    int commands[2], records[2];
+    if (pipe2(commands, O_CLOEXEC) != 0) return CannotStart(errno);
+    if (pipe2(records, O_CLOEXEC) != 0) {
+      close(commands[0]);
+      close(commands[1]);
+      return CannotStart(errno);
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, commands[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, records[1], STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+
+    std::vector<char*> argv, envp;
+    for (std::string& arg : arguments_) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    for (std::string& variable : environment_) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    Worker& worker = workers_.emplace_back();
+    const int failed =
+        posix_spawn(&worker.pid, worker_program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(commands[0]);
+    close(records[1]);
+    worker.commands = commands[1];
+    worker.records = records[0];
+    if (failed != 0) {
+      Close(worker.commands);
+      Close(worker.records);
+      workers_.pop_back();
+      return CannotStart(failed);
+    }
+    GiveNextRun(worker);
+  }
+
+  void CannotStart(int error) {
+    if (!stopping_) {
+      events_.tell("corvane-batch: cannot start a worker process: " + std::string(std::strerror(error)));
+      outcome_.failed += job_.runs - next_run_;
+    }
+    stopping_ = true;
+  }
+
+  int SeedOf(int run) const { return (job_.first_seed + run) % kSeedCount; }
+
+  // The next run, or the end of its input when there is none to give.
+  void GiveNextRun(Worker& worker) {
+    if (stopping_ || next_run_ == job_.runs) return Close(worker.commands);
+    const int run = next_run_++;
+    const std::string line = std::to_string(run) + " " + std::to_string(SeedOf(run)) + "\n";
+    worker.current = run;
+    // A worker that is gone cannot take it; the end of its records tells.
+    [[maybe_unused]] const ssize_t written = write(worker.commands, line.data(), line.size());
+  }
+
+  void Wait() {
+    // Once the workers are told to end, only their ends are waited for.
+    std::vector<pollfd> watched = {{outcome_.signal ? -1 : watch_.Descriptor(), POLLIN, 0}};
+    for (const Worker& worker : workers_) watched.push_back({worker.records, POLLIN, 0});
+    if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) return;
+    if (watch_.Caught() && !outcome_.signal) EndAll(watch_.Caught());
+    // The workers polled come first in the list; one started meanwhile
+    // comes after them.
+    auto worker = workers_.begin();
+    for (std::size_t i = 1; i < watched.size(); ++i) {
+      if (watched[i].revents != 0 && !Read(*worker)) {
+        worker = workers_.erase(worker);
       } else {
-        close(open[w].fd);
-        open[w].fd = -1;
-        ++finished;
+        ++worker;
       }
     }
   }
-  bool all_well = true;
-  for (const Worker& worker : workers) {
-    int status = 0;
-    waitpid(worker.pid, &status, 0);
-    all_well &= WIFEXITED(status) && WEXITSTATUS(status) == 0;
+
+  void EndAll(int signal) {
+    outcome_.signal = signal;
+    stopping_ = true;
+    for (Worker& worker : workers_) {
+      kill(worker.pid, SIGTERM);
+      Close(worker.commands);
+    }
   }
-  if (!all_well || int(results.size()) != runs) throw std::runtime_error("a worker process failed");
-  std::sort(results.begin(), results.end(),
-            [](const RunResult& a, const RunResult& b) { return a.run < b.run; });
-  return results;
+
+  // Takes what the worker sent; false once it has ended.
+  bool Read(Worker& worker) {
+    char buffer[65536];
+    const ssize_t got = read(worker.records, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) return true;
+    if (got > 0 && !worker.broken) {
+      std::vector<RunResult> done;
+      try {
+        worker.reader.Take(buffer, std::size_t(got), done);
+      } catch (const RecordError&) {
+        worker.broken = true;
+        kill(worker.pid, SIGKILL);
+      }
+      for (RunResult& run : done) {
+        outcome_.finished.push_back(std::move(run));
+        worker.current.reset();
+        events_.progress(int(outcome_.finished.size()));
+        GiveNextRun(worker);
+      }
+    }
+    if (got > 0) return true;
+    Ended(worker);
+    return false;
+  }
+
+  void Ended(Worker& worker) {
+    Close(worker.records);
+    Close(worker.commands);
+    int status = 0;
+    while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (outcome_.signal) return;  // ended by the signal, as asked
+    const bool failed = worker.broken || !WIFEXITED(status) || WEXITSTATUS(status) != kDone;
+    if (!worker.broken && WIFEXITED(status) && WEXITSTATUS(status) == kOutputFailed) {
+      // It said which output; the run it may have been given is not made.
+      outcome_.output_failed = true;
+      stopping_ = true;
+    } else if (worker.current) {
+      ++outcome_.failed;
+      events_.tell("corvane-batch: the run with seed " + std::to_string(SeedOf(*worker.current)) +
+                   " failed: its worker process " +
+                   (worker.broken ? "sent what is not a record" : HowItEnded(status)));
+    } else if (failed) {
+      ++outcome_.failed;
+      stopping_ = true;
+      events_.tell("corvane-batch: a worker process " + HowItEnded(status));
+    }
+    // Another worker takes over the runs still to make.
+    if (!stopping_ && next_run_ < job_.runs) StartWorker();
+  }
+
+  const WorkerJob& job_;
+  const SignalWatch& watch_;
+  const WorkerEvents& events_;
+  std::vector<std::string> arguments_, environment_;
+  std::list<Worker> workers_;  // a Worker stays in place while others come and go
+  int next_run_ = 0;
+  bool stopping_ = false;  // no more runs are given out
+  WorkerOutcome outcome_;
+};
+
+}  // namespace
+
+void SetWorkerProgram(std::string path) { worker_program = std::move(path); }
+
+WorkerOutcome RunInWorkers(const WorkerJob& job, const SignalWatch& watch, const WorkerEvents& events) {
+  const WriteSignalsIgnored write_signals;  // a worker may be gone when it is given a run
+  return Pool(job, watch, events).Run();
 }

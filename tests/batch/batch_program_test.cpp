@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "batch/instance_file.h"
+#include "batch/worker_pool.h"
 #include "init/problem_file.h"
 #include "main_window/benchmark_select.h"
 #include "platform/clock.h"
@@ -36,7 +37,15 @@ Outcome BatchProgram(const QStringList& args) {
 
 std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
 
-using BatchProgramTest = WindowTest;
+// The window of the test process checks and refuses; the runs are made by
+// the built corvane-batch as worker processes.
+class BatchProgramTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetWorkerProgram(CORVANE_BATCH_PROGRAM);
+  }
+};
 
 TEST_F(BatchProgramTest, ARunGivesTheLogOfTheSameRunInTheWindow) {
   SetCalendarClock([] { return kTestClock; });
@@ -86,27 +95,39 @@ TEST_F(BatchProgramTest, ARefusalSaysWhatTheWindowSaysAndExitsWithTwo) {
     std::vector<std::string> args;
     const char* message;
   } cases[] = {
-      {{"--benchmark", "ft06", "--population", "0"}, "0 < Population Size にしてください\n"},
+      {{"--benchmark", "ft06", "--population", "0"}, "--population: 0 < Population Size にしてください\n"},
+      // Leaving the field refuses it first, with the exit check's own text.
       {{"--benchmark", "ft06", "--generations", "0", "--runs", "4", "--jobs", "2"},
-       "0 < Generation Size にしてください\n"},
-      {{"--benchmark", "ft06", "--mutation", "x"}, "'x' は浮動小数点数ではありません.\n"},
+       "--generations: 0 < Generation Sizeにしてください\n"},
+      {{"--benchmark", "ft06", "--generations", "200x"}, "--generations: '200x' は整数ではありません.\n"},
+      {{"--benchmark", "ft06", "--mutation", "x"}, "--mutation: 'x' は浮動小数点数ではありません.\n"},
       {{"--benchmark", "ft06", "--selection", "tournament", "--tournament", "51"},
-       "Turnament Size ≦PopulationSize にしてください\n"},
+       "--tournament: Turnament Size ≦PopulationSize にしてください\n"},
+      {{"--benchmark", "ft06", "--tournament", "-1"}, "--tournament: 0≦Turnament Size にしてください\n"},
+      // START's own checks, for fields not typed into: Tournament Size
+      // keeps its 10 when the population shrinks, and 0 passes the field's
+      // exit check but not START's.
+      {{"--benchmark", "ft06", "--population", "5", "--selection", "tournament"},
+       "--tournament: Turnament Size ≦PopulationSize にしてください\n"},
+      {{"--benchmark", "ft06", "--selection", "tournament", "--tournament", "0"},
+       "--tournament: 1≦Turnament Size にしてください\n"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Batch(c.args);
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, c.message);
+    EXPECT_EQ(outcome.err, std::string("corvane-batch: ") + c.message);
     EXPECT_EQ(outcome.out, "");
   }
-  // A text START does not check ends the run as in the window, and says so.
-  const Outcome fatal = BatchProgram({"--benchmark", "ft06", "--tournament", "ten"});
-  EXPECT_EQ(fatal.status, 255);
-  EXPECT_EQ(fatal.err, "Memory Allocation Error!\n");
+  // A text START does not check (Tournament Size with roulette) is refused
+  // by the field's exit check instead of ending the run in "Memory
+  // Allocation Error!".
+  const Outcome unchecked = BatchProgram({"--benchmark", "ft06", "--tournament", "ten"});
+  EXPECT_EQ(unchecked.status, 2);
+  EXPECT_EQ(unchecked.err, "corvane-batch: --tournament: 'ten' は整数ではありません.\n");
   // The program itself writes nothing else.
   const Outcome program = BatchProgram({"--benchmark", "ft06", "--elite", "2"});
   EXPECT_EQ(program.status, 2);
-  EXPECT_EQ(program.err, "0≦Elite Rate≦1 にしてください\n");
+  EXPECT_EQ(program.err, "corvane-batch: --elite: 0≦Elite Rate≦1 にしてください\n");
   EXPECT_EQ(program.out, "");
 }
 
@@ -122,6 +143,13 @@ TEST_F(BatchProgramTest, ABadCommandLineIsRefusedWithItsReason) {
        "--seed needs a whole number from 0 to 59999, not '60000'"},
       {{"--benchmark", "ft06", "--runs"}, "--runs needs a value"},
       {{"--benchmark", "ft06", "--colour"}, "unknown option '--colour'"},
+      {{"--benchmark", "ft06", "--seed", "1", "--seed", "2"},
+       "--seed is given more than once; it takes one value"},
+      {{"--benchmark", "ft06", "--population", "50", "--population", "60"},
+       "--population is given more than once; it takes one value"},
+      {{"--benchmark", "ft06", "--runs", "1x"}, "--runs needs a whole number from 1 to 60000, not '1x'"},
+      // Workers are told apart otherwise: no option makes one.
+      {{"--benchmark", "ft06", "--worker", "0,1"}, "unknown option '--worker'"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Batch(c.args);
@@ -131,6 +159,11 @@ TEST_F(BatchProgramTest, ABadCommandLineIsRefusedWithItsReason) {
   const Outcome help = Batch({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--write-problem-file OUT"), std::string::npos);
+  EXPECT_NE(help.out.find("3       a run failed"), std::string::npos);
+  // The seed, runs and jobs take what the whole-number fields take.
+  const Outcome blanks = Batch({"--benchmark", "ft06", "--seed", " 7 ", "--runs", "+2", "--jobs", " 2"});
+  EXPECT_EQ(blanks.status, 0) << blanks.err;
+  EXPECT_EQ(blanks.out, Batch({"--benchmark", "ft06", "--seed", "7", "--runs", "2"}).out);
 }
 
 TEST_F(BatchProgramTest, SeveralRunsGiveTheSameResultsWhateverTheNumberOfProcesses) {
@@ -206,7 +239,7 @@ TEST_F(BatchProgramTest, AnInstanceThatIsNotAProperProblemIsRefusedSayingWhere) 
     EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
   }
   EXPECT_EQ(Batch({"--instance", "/no/such/file"}).err,
-            "corvane-batch: cannot open /no/such/file: No such file or directory\n");
+            "corvane-batch: --instance: cannot open /no/such/file: No such file or directory\n");
 }
 
 TEST_F(BatchProgramTest, AProblemFileIsReadByTheWindowsReader) {
@@ -214,7 +247,8 @@ TEST_F(BatchProgramTest, AProblemFileIsReadByTheWindowsReader) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out.substr(0, run.out.find('\n')), "指定世代を終了しました");
   EXPECT_EQ(Form1->RadioGroup1->ItemIndex(), -1);
-  EXPECT_EQ(Batch({"--file", "/no/such/file"}).err, "cannot open /no/such/file\n");
+  EXPECT_EQ(Batch({"--file", "/no/such/file"}).err,
+            "corvane-batch: --file: cannot open /no/such/file: No such file or directory\n");
 }
 
 TEST_F(BatchProgramTest, ChartsAreSavedAsBitmapsAndPngs) {
@@ -227,7 +261,8 @@ TEST_F(BatchProgramTest, ChartsAreSavedAsBitmapsAndPngs) {
       for (const char* type : {".bmp", ".png"})
         EXPECT_TRUE(QFile::exists(folder.filePath(QString(seed) + "-" + chart + type)))
             << seed << chart << type;
-  EXPECT_EQ(Batch({"--benchmark", "ft06", "--charts", "/no/such/dir"}).status, 1);
+  // A folder cannot be made below a file.
+  EXPECT_EQ(Batch({"--benchmark", "ft06", "--charts", Data("ft06.dat") + "/charts"}).status, 1);
 }
 
 }  // namespace

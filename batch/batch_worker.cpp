@@ -1,0 +1,72 @@
+#include "batch/batch_worker.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "batch/batch_run.h"
+#include "batch/checked_output.h"
+#include "batch/exit_status.h"
+#include "batch/run_record.h"
+#include "batch/signal_watch.h"
+#include "platform/exceptions.h"
+
+std::string WorkerSetupText(const WorkerSetup& setup) {
+  return std::to_string(setup.parent) + " " + (setup.keep_generations ? "1" : "0");
+}
+
+std::optional<WorkerSetup> TakeWorkerSetup() {
+  const char* text = std::getenv(kWorkerVariable);
+  if (!text) return std::nullopt;
+  std::istringstream in(text);
+  WorkerSetup setup;
+  if (!(in >> setup.parent >> setup.keep_generations)) return std::nullopt;
+  unsetenv(kWorkerVariable);
+  // SIGTERM ends a worker: its parent sends it, and the kernel does when
+  // the parent ends; a parent that ended before this line is no longer its
+  // parent.
+  signal(SIGTERM, SIG_DFL);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != setup.parent) _exit(kRunFailed);
+  return setup;
+}
+
+int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setup, std::istream& commands,
+                   std::ostream& records, std::ostream& err) {
+  const WriteSignalsIgnored write_signals;
+  try {
+    const BatchOptions options = ParseBatchOptions(args);
+    PrepareWindow(options);
+    CheckBeforeRuns(options);
+    int run = 0, seed = 0;
+    while (commands >> run >> seed) {
+      const RunResult result = RunOnce(options, run, seed, setup.keep_generations, err);
+      WriteRecord(records, result);
+      if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
+      if (options.charts_dir.empty()) continue;
+      // Ending signals wait until the files are whole.
+      const sigset_t ending = EndingSignals();
+      sigset_t before;
+      sigprocmask(SIG_BLOCK, &ending, &before);
+      try {
+        SaveCharts(options.charts_dir, result.seed);
+      } catch (const Exception& e) {
+        err << "corvane-batch: --charts: " << e.Message() << std::endl;
+        return kOutputFailed;
+      }
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+    }
+    return kDone;
+  } catch (const UsageError& e) {
+    err << "corvane-batch: " << e.what() << std::endl;
+    return kRefused;
+  } catch (const Refusal& refusal) {
+    WriteRefusal(err, refusal);
+    return kRefused;
+  } catch (const RunFailure&) {
+    return kRunFailed;
+  }
+}

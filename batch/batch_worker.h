@@ -1,0 +1,34 @@
+// A worker process: this program again, started by RunInWorkers with the
+// variable kWorkerVariable set and the problem, parameter and chart options
+// (WorkerArguments). It reads "run seed" lines on its standard input, makes
+// each run and writes it as a record on its standard output, until the
+// input ends. Users never start one: there is no option for it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Its value: the parent's process id and whether records carry every
+// generation, as "1234 1".
+inline constexpr const char* kWorkerVariable = "CORVANE_BATCH_WORKER";
+
+struct WorkerSetup {
+  pid_t parent = 0;
+  bool keep_generations = false;
+};
+
+// When this process is a worker, ties it to its parent (it is ended when
+// the parent ends, even by SIGKILL) and says how to work; run first thing.
+std::optional<WorkerSetup> TakeWorkerSetup();
+std::string WorkerSetupText(const WorkerSetup& setup);
+
+// The worker's loop; Form1 must exist. Returns its exit status: 0 when the
+// input ended, 1 when the charts could not be written (after the run's
+// record), 2 when the window refused its options, 3 when a run failed.
+int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setup, std::istream& commands,
+                   std::ostream& records, std::ostream& err);

@@ -1,0 +1,117 @@
+#include "batch/output_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "library/text_input.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& path, int error) {
+  throw OutputError("cannot write " + Printable(path) + ": " + std::strerror(error));
+}
+
+// Where the file at path really is, and what is there now.
+struct Target {
+  std::string path;  // a symbolic link resolved
+  bool exists = false;
+  struct stat info {};
+};
+
+Target TargetOf(const std::string& path) {
+  Target target{path};
+  struct stat link {};
+  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    char resolved[PATH_MAX];
+    if (realpath(path.c_str(), resolved)) target.path = resolved;
+  }
+  if (stat(target.path.c_str(), &target.info) == 0) {
+    target.exists = true;
+    if (S_ISDIR(target.info.st_mode)) Fail(path, EISDIR);
+  } else if (errno != ENOENT) {
+    Fail(path, errno);
+  }
+  return target;
+}
+
+// A device or a named pipe takes the bytes as they come; it cannot be
+// replaced by a file.
+bool IsStream(const Target& target) { return target.exists && !S_ISREG(target.info.st_mode); }
+
+// A new, empty file beside the target, its name taken by no other file.
+int CreateBeside(const Target& target, std::string& name, const std::string& shown_path) {
+  for (int attempt = 0;; ++attempt) {
+    name = target.path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST || attempt == 100) Fail(shown_path, errno);
+  }
+}
+
+int WriteAll(int fd, const std::string& text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = write(fd, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    data += written;
+    left -= std::size_t(written);
+  }
+  return 0;
+}
+
+}  // namespace
+
+void WriteOutputFile(const std::string& path, const std::string& text) {
+  const Target target = TargetOf(path);
+  if (IsStream(target)) {
+    const int fd = open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) Fail(path, errno);
+    int error = WriteAll(fd, text);
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) Fail(path, error);
+    return;
+  }
+  std::string temporary;
+  const int fd = CreateBeside(target, temporary, path);
+  int error = WriteAll(fd, text);
+  // The new file keeps the permissions of the one it replaces.
+  if (error == 0 && target.exists && fchmod(fd, target.info.st_mode & 07777) != 0) error = errno;
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && rename(temporary.c_str(), target.path.c_str()) != 0) error = errno;
+  if (error != 0) {
+    unlink(temporary.c_str());
+    Fail(path, error);
+  }
+}
+
+void CheckOutputFile(const std::string& path) {
+  const Target target = TargetOf(path);
+  if (IsStream(target)) {
+    if (access(target.path.c_str(), W_OK) != 0) Fail(path, errno);
+    return;
+  }
+  std::string temporary;
+  close(CreateBeside(target, temporary, path));
+  unlink(temporary.c_str());
+}
+
+void MakeOutputFolder(const std::string& path) {
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string folder = path.substr(0, end);
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) Fail(path, errno);
+    if (end == std::string::npos) break;
+  }
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) Fail(path, errno);
+  if (!S_ISDIR(info.st_mode)) Fail(path, ENOTDIR);
+  CheckOutputFile(path + "/.corvane-batch");
+}

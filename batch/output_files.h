@@ -1,0 +1,25 @@
+// Files written whole or not at all, and the checks, made before any run,
+// that they can be.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+// An output that cannot be written; the text names it and says why.
+class OutputError : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the text as the file at path: into a new file beside it, renamed
+// over it once complete, so that a failure leaves the file that was there
+// untouched and no fragment. A symbolic link is followed; a device or a
+// named pipe is written straight into. Raises OutputError.
+void WriteOutputFile(const std::string& path, const std::string& text);
+
+// Raises OutputError unless WriteOutputFile could write path: a file is
+// created beside it and removed again, nothing else changes.
+void CheckOutputFile(const std::string& path);
+
+// Makes the folder and every missing folder above it, as mkdir -p does,
+// and checks that files can be made in it. Raises OutputError.
+void MakeOutputFolder(const std::string& path);

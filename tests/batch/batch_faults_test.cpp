@@ -1,0 +1,588 @@
+// corvane-batch against what careless or hostile use does to it: outputs
+// that cannot be written, inputs that never end, signals, killed workers.
+// Each case starts the real program as a shell would and checks its exit
+// status, its messages and the files it leaves.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Data(const std::string& name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// A folder of its own for each case, removed afterwards.
+class Folder {
+ public:
+  Folder() {
+    char name[] = "/tmp/corvane-batch-test-XXXXXX";
+    path_ = mkdtemp(name);
+  }
+  ~Folder() {
+    std::error_code ignored;
+    fs::permissions(path_ / "ro", fs::perms::owner_all, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+  // Every file and folder below, as relative paths in order.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::recursive_directory_iterator(path_))
+      names.push_back(fs::relative(entry.path(), path_).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  fs::path path_;
+};
+
+// Without CAP_DAC_OVERRIDE even root is kept out of a read-only folder.
+// Runs in the child between fork and exec: system calls only.
+bool DropFolderOverride() {
+  if (geteuid() != 0) return true;
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2]{};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+    if (prctl(PR_CAPBSET_DROP, cap, 0, 0, 0) != 0) return false;
+    const unsigned bit = 1u << (cap % 32);
+    data[cap / 32].effective &= ~bit;
+    data[cap / 32].permitted &= ~bit;
+    data[cap / 32].inheritable &= ~bit;
+  }
+  return syscall(SYS_capset, &header, data) == 0;
+}
+constexpr int kCannotDropOverride = 97;
+
+enum class Output { Captured, Closed, DevFull, ClosedPipe };
+
+struct Launch {
+  Launch(std::vector<std::string> arguments, Output to = Output::Captured)
+      : args(std::move(arguments)), output(to) {}
+  std::vector<std::string> args;
+  Output output;
+  std::optional<rlim_t> file_size_limit;  // bytes, as ulimit -f sets it
+  bool no_folder_override = false;
+};
+
+struct Outcome {
+  int status;  // the exit status, or 128 + the signal that ended it
+  std::string out, err;
+};
+
+// The program started as a shell starts it, its output collected.
+class Program {
+ public:
+  explicit Program(const Launch& launch) {
+    int out[2], err[2];
+    EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+    EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
+    std::vector<std::string> args = launch.args;
+    args.insert(args.begin(), CORVANE_BATCH_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(err[1], STDERR_FILENO);
+      switch (launch.output) {
+        case Output::Captured:
+        case Output::ClosedPipe:
+          dup2(out[1], STDOUT_FILENO);
+          break;
+        case Output::Closed:
+          close(STDOUT_FILENO);
+          break;
+        case Output::DevFull:
+          dup2(full, STDOUT_FILENO);
+          break;
+      }
+      if (launch.file_size_limit) {
+        const rlimit limit{*launch.file_size_limit, *launch.file_size_limit};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (launch.no_folder_override && !DropFolderOverride()) _exit(kCannotDropOverride);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    close(full);
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+    if (launch.output == Output::ClosedPipe) {
+      close(out_);
+      out_ = -1;
+    }
+  }
+
+  pid_t Pid() const { return pid_; }
+
+  // Waits for the end, collecting the output; a program that has not ended
+  // after two minutes is killed and fails the test.
+  Outcome Finish() {
+    Outcome outcome{-1, "", ""};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    for (;;) {
+      std::vector<pollfd> open;
+      for (const int fd : {out_, err_})
+        if (fd >= 0) open.push_back({fd, POLLIN, 0});
+      if (open.empty()) break;
+      if (poll(open.data(), open.size(), 1000) == 0 && std::chrono::steady_clock::now() > deadline) {
+        ADD_FAILURE() << "the program did not end";
+        kill(pid_, SIGKILL);
+      }
+      for (const pollfd& p : open) {
+        if (!p.revents) continue;
+        char buffer[65536];
+        const ssize_t got = read(p.fd, buffer, sizeof buffer);
+        int& fd = p.fd == out_ ? out_ : err_;
+        if (got > 0) {
+          (p.fd == out_ ? outcome.out : outcome.err).append(buffer, std::size_t(got));
+        } else {
+          close(fd);
+          fd = -1;
+        }
+      }
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int out_ = -1, err_ = -1;
+};
+
+Outcome RunProgram(const Launch& launch) { return Program(launch).Finish(); }
+
+// "pid (name) state ppid ...": the state and the parent.
+bool ProcessState(pid_t pid, char& state, pid_t& parent) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(in, line)) return false;
+  std::istringstream rest(line.substr(line.rfind(')') + 1));
+  return bool(rest >> state >> parent);
+}
+
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    char state;
+    pid_t ppid;
+    if (ProcessState(std::stoi(name), state, ppid) && ppid == parent && state != 'Z')
+      children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// Gone, or ended and waiting to be reaped.
+bool Ended(pid_t pid) {
+  char state;
+  pid_t parent;
+  return !ProcessState(pid, state, parent) || state == 'Z' || state == 'X';
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::vector<pid_t> WaitForWorkers(pid_t parent, std::size_t count) {
+  std::vector<pid_t> workers;
+  EXPECT_TRUE(WaitFor([&] { return (workers = ChildrenOf(parent)).size() == count || Ended(parent); }));
+  EXPECT_EQ(workers.size(), count);
+  return workers;
+}
+
+// The table's run lines, "seed best generation optimum" each.
+std::vector<std::string> TableRows(const std::string& out) {
+  std::vector<std::string> rows;
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (std::regex_match(line, std::regex(" *[0-9]+ .*"))) rows.push_back(line);
+  return rows;
+}
+
+int RowSeed(const std::string& row) { return std::stoi(row); }
+
+std::string Replaced(std::string text, const Folder& folder) {
+  for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;)
+    text.replace(at, 5, folder.Path().string());
+  for (std::size_t at; (at = text.find("{data}")) != std::string::npos;)
+    text.replace(at, 6, CORVANE_TEST_DATA);
+  return text;
+}
+
+// Runs of ft10 from a file that take a while each (about 0.3 s for 3000
+// generations, optimised), from the seed 100 on.
+std::vector<std::string> LongRuns(const char* generations = "3000") {
+  return {"--file", Data("ft10.dat"), "--generations", generations, "--seed", "100"};
+}
+
+std::vector<std::string> Plus(std::vector<std::string> args, const std::vector<std::string>& more) {
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+TEST(BatchFaultTest, EachFaultGivesItsStatusItsMessageAndItsFiles) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;  // {dir}: the case's folder, {data}: the test data
+    Output output = Output::Captured;
+    std::optional<rlim_t> file_size_limit;
+    const char* earlier = nullptr;  // {dir}/earlier holds it before and must after
+    int status;
+    const char* err;
+    bool runs_printed;
+    std::vector<std::string> files;  // what {dir} holds after
+  } cases[] = {
+      {"standard output is /dev/full",
+       {"--benchmark", "ft06", "--seed", "1", "--runs", "2"},
+       Output::DevFull,
+       {},
+       nullptr,
+       1,
+       "corvane-batch: standard output: No space left on device\n",
+       false,
+       {}},
+      {"standard output is closed",
+       {"--benchmark", "ft06", "--seed", "1", "--charts", "{dir}/charts"},
+       Output::Closed,
+       {},
+       nullptr,
+       1,
+       "corvane-batch: standard output: Bad file descriptor\n",
+       false,
+       {}},
+      {"help cannot be written either",
+       {"--help"},
+       Output::Closed,
+       {},
+       nullptr,
+       1,
+       "corvane-batch: standard output: Bad file descriptor\n",
+       false,
+       {}},
+      {"the trace goes into a read-only folder: nothing runs",
+       {"--benchmark", "ft06", "--runs", "2", "--trace", "{dir}/ro/trace.csv", "--charts", "{dir}/charts"},
+       Output::Captured,
+       {},
+       nullptr,
+       1,
+       "corvane-batch: --trace: cannot write {dir}/ro/trace.csv: Permission denied\n",
+       false,
+       {"ro"}},
+      {"the charts go below a read-only folder: nothing runs",
+       {"--benchmark", "ft06", "--runs", "2", "--charts", "{dir}/ro/charts"},
+       Output::Captured,
+       {},
+       nullptr,
+       1,
+       "corvane-batch: --charts: cannot write {dir}/ro/charts: Permission denied\n",
+       false,
+       {"ro"}},
+      {"a missing charts folder is made with the folders above it",
+       {"--benchmark", "ft06", "--runs", "2", "--seed", "5", "--charts", "{dir}/a/b"},
+       Output::Captured,
+       {},
+       nullptr,
+       0,
+       "",
+       true,
+       {"a", "a/b", "a/b/5-convergence.bmp", "a/b/5-convergence.png", "a/b/5-jobs.bmp", "a/b/5-jobs.png",
+        "a/b/5-machines.bmp", "a/b/5-machines.png", "a/b/6-convergence.bmp", "a/b/6-convergence.png",
+        "a/b/6-jobs.bmp", "a/b/6-jobs.png", "a/b/6-machines.bmp", "a/b/6-machines.png"}},
+      {"the trace fills the file size limit after good runs: they are printed, the earlier trace stays",
+       {"--file", "{data}/ft06.dat", "--generations", "30", "--runs", "4", "--seed", "1", "--trace",
+        "{dir}/earlier"},
+       Output::Captured,
+       1000,
+       "seed,generation,best,average\n",
+       1,
+       "corvane-batch: --trace: cannot write {dir}/earlier: File too large\n",
+       true,
+       {"earlier"}},
+      {"a problem file cannot be written whole: the earlier one stays",
+       {"--benchmark", "ft10", "--write-problem-file", "{dir}/earlier"},
+       Output::Captured,
+       100,
+       "[0,1,]\n",
+       1,
+       "corvane-batch: --write-problem-file: cannot write {dir}/earlier: File too large\n",
+       false,
+       {"earlier"}},
+      {"a device never ends",
+       {"--file", "/dev/zero", "--jobs", "2"},
+       Output::Captured,
+       {},
+       nullptr,
+       2,
+       "corvane-batch: --file: cannot read /dev/zero: it is a device, not a file\n",
+       false,
+       {}},
+      {"a folder is no problem file",
+       {"--file", "{dir}"},
+       Output::Captured,
+       {},
+       nullptr,
+       2,
+       "corvane-batch: --file: cannot open {dir}: Is a directory\n",
+       false,
+       {}},
+      {"the median of two makespans near 2^31 and an average beyond 2^31 / population",
+       {"--file", "{data}/large_times.dat", "--population", "2", "--generations", "1", "--runs", "2",
+        "--seed", "1", "--trace", "{dir}/trace.csv"},
+       Output::Captured,
+       {},
+       nullptr,
+       0,
+       "",
+       true,
+       {"trace.csv"}},
+  };
+  std::vector<std::string> skipped;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    fs::create_directory(folder.Path() / "ro");
+    fs::permissions(folder.Path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+    if (c.earlier) WriteText(folder.Path() / "earlier", c.earlier);
+    Launch launch({}, c.output);
+    for (const std::string& arg : c.args) launch.args.push_back(Replaced(arg, folder));
+    launch.file_size_limit = c.file_size_limit;
+    launch.no_folder_override = std::any_of(
+        c.args.begin(), c.args.end(), [](const std::string& arg) { return arg.starts_with("{dir}/ro/"); });
+    const Outcome outcome = RunProgram(launch);
+    if (outcome.status == kCannotDropOverride) {
+      skipped.push_back(c.what);
+      continue;
+    }
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, Replaced(c.err, folder));
+    EXPECT_EQ(!TableRows(outcome.out).empty(), c.runs_printed) << outcome.out;
+    if (!c.runs_printed && c.output == Output::Captured) {
+      EXPECT_EQ(outcome.out, "");
+    }
+    std::vector<std::string> files = c.files;
+    if (std::find(files.begin(), files.end(), "ro") == files.end()) files.push_back("ro");
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(folder.Listing(), files);
+    if (c.earlier) {
+      EXPECT_EQ(ReadAll(folder.Path() / "earlier"), c.earlier);
+    }
+    if (fs::exists(folder.Path() / "trace.csv")) {
+      // Sums in 64 bits: the median and the average are the makespan itself.
+      EXPECT_NE(outcome.out.find("median 2100000000.0, mean 2100000000.00"), std::string::npos)
+          << outcome.out;
+      EXPECT_NE(ReadAll(folder.Path() / "trace.csv").find(",0,2100000000,2100000000\n"), std::string::npos);
+    }
+  }
+  if (!skipped.empty())
+    GTEST_SKIP() << "root here cannot give up CAP_DAC_OVERRIDE, so no folder is read-only to it: skipped \""
+                 << skipped.front() << "\" and the like";
+}
+
+TEST(BatchFaultTest, JsonNumbersAreExact) {
+  const Outcome outcome = RunProgram({{"--file", Data("large_times.dat"), "--population", "2",
+                                       "--generations", "1", "--runs", "2", "--json"}});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_NE(outcome.out.find("\"trace\": [[2100000000, 2100000000], [2100000000, 2100000000]]"),
+            std::string::npos)
+      << outcome.out;
+  EXPECT_NE(outcome.out.find("\"median\": 2100000000, \"mean\": 2100000000,"), std::string::npos);
+  // A mean that is no short decimal comes with every digit of the double.
+  const Outcome third = RunProgram({{"--benchmark", "ft06", "--population", "2", "--generations", "1",
+                                     "--runs", "3", "--seed", "1", "--json"}});
+  std::smatch mean;
+  ASSERT_TRUE(std::regex_search(third.out, mean, std::regex("\"mean\": ([0-9.]+),")));
+  std::smatch bests;
+  std::string rest = third.out;
+  long long sum = 0;
+  while (std::regex_search(rest, bests, std::regex("\"best\": ([0-9]+), \"generation\""))) {
+    sum += std::stoll(bests[1]);
+    rest = bests.suffix();
+  }
+  EXPECT_EQ(std::stod(mean[1]), double(sum) / 3);
+}
+
+TEST(BatchFaultTest, SignalsEndEveryWorkerAtOnceAndTheFinishedRunsArePrinted) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    Folder folder;
+    Program program(Launch(Plus(LongRuns(), {"--runs", "8", "--jobs", "4", "--charts", folder / "charts"})));
+    const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 4);
+    // A run's charts are saved after its record went to the parent.
+    EXPECT_TRUE(WaitFor([&] {
+      for (int seed = 100; seed < 108; ++seed)
+        if (fs::exists(folder.Path() / "charts" / (std::to_string(seed) + "-machines.png"))) return true;
+      return false;
+    }));
+    kill(program.Pid(), signal);
+    const Outcome outcome = program.Finish();
+    EXPECT_EQ(outcome.status, 128 + signal);
+    for (const pid_t worker : workers) EXPECT_TRUE(Ended(worker)) << worker;
+    const std::vector<std::string> rows = TableRows(outcome.out);
+    EXPECT_GE(rows.size(), 1u);
+    EXPECT_NE(outcome.out.find("runs " + std::to_string(rows.size()) + ": best"), std::string::npos);
+    EXPECT_EQ(outcome.err, "corvane-batch: ended by signal " + std::to_string(signal) + " (" +
+                               strsignal(signal) + "); " + std::to_string(rows.size()) +
+                               " of 8 runs finished\n");
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const std::string& a, const std::string& b) {
+      return RowSeed(a) < RowSeed(b);
+    }));
+    // No chart is left half-written.
+    for (const std::string& name : folder.Listing()) {
+      if (name == "charts") continue;
+      EXPECT_TRUE(
+          std::regex_match(name, std::regex(R"(charts/10[0-7]-(convergence|jobs|machines)\.(bmp|png))")))
+          << name;
+    }
+  }
+}
+
+TEST(BatchFaultTest, NoWorkerOutlivesItsParentKilledOutright) {
+  Program program(Launch(Plus(LongRuns("100000000"), {"--runs", "4", "--jobs", "4"})));
+  const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 4);
+  kill(program.Pid(), SIGKILL);
+  EXPECT_EQ(program.Finish().status, 128 + SIGKILL);
+  for (const pid_t worker : workers) EXPECT_TRUE(WaitFor([&] { return Ended(worker); })) << worker;
+}
+
+TEST(BatchFaultTest, AKilledWorkerLosesOnlyItsRunAndIsNamedWithItsSeed) {
+  Program program(Launch(Plus(LongRuns(), {"--runs", "4", "--jobs", "2"})));
+  const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 2);
+  kill(workers.front(), SIGKILL);
+  const Outcome outcome = program.Finish();
+  EXPECT_EQ(outcome.status, 3);
+  std::smatch named;
+  ASSERT_TRUE(
+      std::regex_match(outcome.err, named,
+                       std::regex("corvane-batch: the run with seed (10[0-3]) failed: its worker process "
+                                  "was killed by signal 9 \\(Killed\\)\n")))
+      << outcome.err;
+  // Another worker took over: every other run is there, in seed order.
+  std::vector<int> seeds;
+  for (const std::string& row : TableRows(outcome.out)) seeds.push_back(RowSeed(row));
+  std::vector<int> others = {100, 101, 102, 103};
+  others.erase(std::find(others.begin(), others.end(), std::stoi(named[1])));
+  EXPECT_EQ(seeds, others);
+  EXPECT_NE(outcome.out.find("runs 3: best"), std::string::npos);
+}
+
+TEST(BatchFaultTest, AReaderThatClosesThePipeEndsTheProgramQuietly) {
+  Program program(Launch(Plus(LongRuns(), {"--runs", "2", "--jobs", "2"}), Output::ClosedPipe));
+  const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 2);
+  const Outcome outcome = program.Finish();
+  EXPECT_EQ(outcome.status, 128 + SIGPIPE);
+  EXPECT_EQ(outcome.err, "");
+  for (const pid_t worker : workers) EXPECT_TRUE(Ended(worker)) << worker;
+}
+
+// Writes the text into the named pipe once a reader opened it; with
+// SIGPIPE blocked, a reader that goes away ends the writing.
+std::thread FeedPipe(const std::string& path, std::string text, bool forever) {
+  return std::thread([path, text = std::move(text), forever] {
+    sigset_t pipe_signal;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
+    int fd = -1;
+    WaitFor([&] { return (fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; });
+    fcntl(fd, F_SETFL, 0);
+    do {
+      if (write(fd, text.data(), text.size()) < 0) break;
+    } while (forever);
+    close(fd);
+  });
+}
+
+TEST(BatchFaultTest, ANamedPipeIsReadOnceWhateverTheNumberOfWorkers) {
+  const struct {
+    const char* option;
+    const char* file;
+  } inputs[] = {{"--file", "ft06.dat"}, {"--instance", "small_instance.txt"}};
+  for (const auto& input : inputs) {
+    SCOPED_TRACE(input.option);
+    Folder folder;
+    const std::string pipe = folder / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::vector<std::string> common = {"--generations", "20", "--runs", "4", "--seed", "1"};
+    const Outcome from_file = RunProgram({Plus({input.option, Data(input.file)}, common)});
+    std::thread feeder = FeedPipe(pipe, ReadAll(Data(input.file)), false);
+    const Outcome from_pipe = RunProgram({Plus({input.option, pipe, "--jobs", "2"}, common)});
+    feeder.join();
+    EXPECT_EQ(from_pipe.status, 0) << from_pipe.err;
+    EXPECT_EQ(from_pipe.out, from_file.out);
+    EXPECT_EQ(TableRows(from_pipe.out).size(), 4u);
+  }
+}
+
+TEST(BatchFaultTest, AnInputThatNeverEndsIsRefusedAtItsBound) {
+  Folder folder;
+  const std::string pipe = folder / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::thread feeder = FeedPipe(pipe, std::string(4096, '['), true);
+  const Outcome outcome = RunProgram({{"--file", pipe, "--jobs", "2"}});
+  feeder.join();
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "corvane-batch: --file: " + pipe + ": longer than 1048576 bytes\n");
+}
+
+TEST(BatchFaultTest, TheWorkersReadTheProblemBytesAsTheyAre) {
+  // A byte-order mark and a NUL between the rows change nothing for the
+  // window's reader, in the parent or in the workers.
+  Folder folder;
+  WriteText(folder.Path() / "marked.dat", "\xEF\xBB\xBF" + std::string(1, '\0') + ReadAll(Data("ft06.dat")));
+  const std::vector<std::string> common = {"--generations", "20", "--runs", "4",
+                                           "--seed",        "1",  "--jobs", "2"};
+  const Outcome plain = RunProgram({Plus({"--file", Data("ft06.dat")}, common)});
+  const Outcome marked = RunProgram({Plus({"--file", folder / "marked.dat"}, common)});
+  EXPECT_EQ(marked.status, 0) << marked.err;
+  EXPECT_EQ(marked.out, plain.out);
+}
+
+}  // namespace
