@@ -1,19 +1,29 @@
 // Run: generation 0 from the initial population, then generations 1 ...
 // GenerationSize bred and evaluated, each shown; a benchmark stops at its
-// known optimum. The end message goes into the log.
+// known optimum, and a generation check (run_stop.h) may end it sooner.
+// The end message goes into the log.
 #include "ga_loop/ga_operation.h"
 #include "init/jsp_problem.h"
 #include "main_window/form1.h"
+#include "main_window/run_stop.h"
 #include "main_window/texts.h"
+
+namespace {
+GenerationCheck generation_check;
+}
+
+void SetGenerationCheck(GenerationCheck check) { generation_check = std::move(check); }
 
 void TGaOperation::Run() {
   // 1, 2 - The generation loop.
   std::int32_t i = 0;
-  while (i <= GenerationSize && !JspProblem->OptimumFound) {
+  bool stopped = false;
+  while (i <= GenerationSize && !JspProblem->OptimumFound && !stopped) {
     if (i > 0) Reproduce();
     Evaluate();
     Statistics(i);
     ShowProgress(i);
+    stopped = generation_check && generation_check(i);
     ++i;
   }
   // 3 - The end message.

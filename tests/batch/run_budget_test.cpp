@@ -1,0 +1,123 @@
+#include "batch/run_budget.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "batch/batch_run.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+class RunBudgetTest : public WindowTest {
+ protected:
+  // ft06 read from its file: no optimum ends these runs.
+  static BatchOptions Options() {
+    BatchOptions options;
+    options.source = ProblemSource::File;
+    options.problem_path = std::string(CORVANE_TEST_DATA) + "/ft06.dat";
+    options.parameters.Population = "20";
+    options.parameters.Generations = "120";
+    return options;
+  }
+
+  static RunResult Run(const BatchOptions& options) {
+    std::ostringstream err;
+    PrepareWindow(options);
+    return RunOnce(options, 0, 5, err);
+  }
+
+  // The run's best so far after each generation, and the generation that
+  // first reached it.
+  static std::vector<int> BestSoFar(const RunResult& run) {
+    std::vector<int> best;
+    for (const GenerationPoint& point : run.trace)
+      best.push_back(best.empty() ? point.best : std::min(best.back(), point.best));
+    return best;
+  }
+};
+
+TEST_F(RunBudgetTest, EachRuleEndsTheRunAtItsGenerationAndTheRunIsTheSameUpToThere) {
+  const RunResult full = Run(Options());
+  ASSERT_EQ(full.trace.size(), 121u);
+  const std::vector<int> best = BestSoFar(full);
+  // The first generation at which each rule holds, read off the full run.
+  auto first = [&](auto holds) {
+    for (int g = 0; g < int(best.size()); ++g)
+      if (holds(g)) return g;
+    return -1;
+  };
+  auto improved_at = [&](int g) {
+    int at = g;
+    while (at > 0 && best[at - 1] == best[g]) --at;
+    return at;
+  };
+  const int target = best[12];
+  const int target_at = first([&](int g) { return best[g] <= target; });
+  const int stagnation_at = first([&](int g) { return g - improved_at(g) >= 4; });
+  ASSERT_GT(stagnation_at, 0);
+  ASSERT_LT(stagnation_at, 120);
+  ASSERT_LT(target_at, 120);
+
+  const struct {
+    const char* what;
+    RunRules rules;
+    StopReason reason;
+    int last_generation;
+  } cases[] = {
+      {"target", {target, {}, {}, {}}, StopReason::Target, target_at},
+      {"stagnation", {{}, 4, {}, {}}, StopReason::Stagnation, stagnation_at},
+      // 7 generations of 20 fit in 145 evaluations, an 8th would not.
+      {"evaluations", {{}, {}, 145, {}}, StopReason::Evaluations, 6},
+      {"evaluations fitting exactly", {{}, {}, 160, {}}, StopReason::Evaluations, 7},
+      // The first generation already took longer than a nanosecond.
+      {"time", {{}, {}, {}, 1e-9}, StopReason::Time, 0},
+      {"no rule", {}, StopReason::Generations, 120},
+      {"rules that never hold", {0, 1000, 1000000, 3600}, StopReason::Generations, 120},
+  };
+  for (const auto& c : cases) {
+    RunResult stopped;
+    WatchedRun watched;
+    {
+      RunWatch watch(c.rules);
+      stopped = Run(Options());
+      watched = watch.Result();
+    }
+    EXPECT_EQ(watched.stop_reason, c.reason) << c.what;
+    EXPECT_EQ(watched.generations_run, c.last_generation + 1) << c.what;
+    EXPECT_FALSE(watched.interrupted);
+    EXPECT_GE(watched.best_ms, 0);
+    // Draw for draw the same run up to where it ended.
+    ASSERT_EQ(stopped.trace.size(), std::size_t(c.last_generation + 1)) << c.what;
+    for (int g = 0; g <= c.last_generation; ++g) {
+      EXPECT_EQ(stopped.trace[g].best, full.trace[g].best) << c.what << g;
+      EXPECT_EQ(stopped.trace[g].average, full.trace[g].average) << c.what << g;
+    }
+    EXPECT_EQ(stopped.best, best[c.last_generation]) << c.what;
+    EXPECT_EQ(stopped.generation, improved_at(c.last_generation)) << c.what;
+  }
+  // With no rule nothing changes, to the last line of the log.
+  RunWatch watch(RunRules{});
+  EXPECT_EQ(Run(Options()).log, full.log);
+}
+
+TEST_F(RunBudgetTest, ABenchmarkStillEndsAtItsOptimumAndOtherRulesGiveWay) {
+  BatchOptions options;
+  options.source = ProblemSource::Benchmark;
+  options.benchmark = 0;
+  RunWatch watch(RunRules{55, {}, {}, {}});
+  const RunResult run = Run(options);
+  ASSERT_EQ(run.best, 55);
+  EXPECT_EQ(watch.Result().stop_reason, StopReason::Optimum);
+  EXPECT_EQ(watch.Result().generations_run, int(run.trace.size()));
+  EXPECT_EQ(run.log.front(), "第" + std::to_string(run.trace.size() - 1) + "世代で最適解を得ました");
+}
+
+TEST_F(RunBudgetTest, AnInterruptionEndsTheRunAndSaysSo) {
+  int asked = 0;
+  RunWatch watch(RunRules{}, [&] { return ++asked == 3; });
+  const RunResult run = Run(Options());
+  EXPECT_TRUE(watch.Result().interrupted);
+  EXPECT_EQ(run.trace.size(), 3u);
+}
+
+}  // namespace
