@@ -1,0 +1,212 @@
+#include "batch/experiment.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <iterator>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "ga_loop/random_source.h"
+#include "platform/sha256.h"
+
+namespace {
+
+// The text without blanks around it and without a leading '+'.
+std::string_view Bare(const std::string& text) {
+  std::string_view view(text);
+  while (!view.empty() && (view.front() == ' ' || view.front() == '\t')) view.remove_prefix(1);
+  while (!view.empty() && (view.back() == ' ' || view.back() == '\t')) view.remove_suffix(1);
+  if (!view.empty() && view.front() == '+') view.remove_prefix(1);
+  return view;
+}
+
+template <class Number>
+std::optional<Number> Parse(const std::string& text) {
+  const std::string_view view = Bare(text);
+  Number value{};
+  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+  if (view.empty() || error != std::errc() || end != view.data() + view.size()) return std::nullopt;
+  return value;
+}
+
+template <class Number>
+Number WholeNumber(const std::string& option, const std::string& text, Number low, Number high) {
+  const std::optional<Number> value = Parse<Number>(text);
+  if (!value || *value < low || *value > high)
+    throw UsageError(option + " needs a whole number from " + std::to_string(low) + " to " +
+                     std::to_string(high) + ", not '" + text + "'");
+  return *value;
+}
+
+}  // namespace
+
+std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists) {
+  std::vector<ParameterTexts> setups;
+  for (const std::string& population : lists.population)
+    for (const std::string& generations : lists.generations)
+      for (const std::string& crossover : lists.crossover)
+        for (const std::string& mutation : lists.mutation)
+          for (const std::string& elite : lists.elite)
+            for (const std::int32_t selection : lists.selection)
+              for (const std::string& tournament : lists.tournament) {
+                setups.push_back(
+                    {population, generations, crossover, mutation, elite, selection, tournament});
+                if (selection != kTournamentSelection) break;
+              }
+  return setups;
+}
+
+std::string FolderName(const std::string& text) {
+  std::string name;
+  for (const char c : text) {
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '.' || c == '-' || c == '+' || c == '_';
+    name += kept ? c : '_';
+  }
+  // "." and ".." are not folders of their own.
+  if (name.find_first_not_of('.') == std::string::npos) name.insert(0, "_");
+  return name;
+}
+
+std::string SetupName(const ParameterTexts& setup) {
+  std::string readable = "p" + setup.Population + "-g" + setup.Generations + "-c" + setup.Crossover + "-m" +
+                         setup.Mutation + "-e" + setup.Elite + "-" + kSelectionNames[setup.Selection];
+  if (setup.Selection == kTournamentSelection) readable += setup.Tournament;
+  // The texts separated by a byte no text holds, so that no two setups
+  // share the hashed text.
+  const std::string texts = setup.Population + '\n' + setup.Generations + '\n' + setup.Crossover + '\n' +
+                            setup.Mutation + '\n' + setup.Elite + '\n' + kSelectionNames[setup.Selection] +
+                            '\n' + setup.Tournament;
+  return FolderName(readable) + "-" + Sha256Hex(texts).substr(0, 8);
+}
+
+int RunCount(const Experiment& experiment) {
+  return int(experiment.instances.size() * experiment.setups.size() * std::size_t(experiment.runs));
+}
+
+RunSlot SlotAt(const Experiment& experiment, int index) {
+  const int setups = int(experiment.setups.size());
+  RunSlot slot;
+  slot.index = index;
+  slot.repeat = index % experiment.runs;
+  slot.setup = index / experiment.runs % setups;
+  slot.instance = index / experiment.runs / setups;
+  slot.seed = (experiment.first_seed + slot.repeat) % kSeedCount;
+  return slot;
+}
+
+void CheckRunCount(const Experiment& experiment) {
+  const long double runs = static_cast<long double>(experiment.instances.size()) *
+                           static_cast<long double>(experiment.setups.size()) * experiment.runs;
+  if (runs > static_cast<long double>(kMaxExperimentRuns))
+    throw UsageError("the experiment has " + std::to_string(std::llround(double(runs))) +
+                     " runs; corvane-batch numbers at most " + std::to_string(kMaxExperimentRuns));
+}
+
+Shard ParseShard(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  const std::optional<int> index = Parse<int>(text.substr(0, slash));
+  const std::optional<int> count =
+      slash == std::string::npos ? std::nullopt : Parse<int>(text.substr(slash + 1));
+  if (!index || !count || *count < 1 || *index < 0 || *index >= *count)
+    throw UsageError("--shard is I/N with N at least 1 and I from 0 to N - 1, not '" + text + "'");
+  return {*index, *count};
+}
+
+std::vector<std::string> ListElements(const std::string& text) {
+  std::vector<std::string> elements;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = text.find(',', from);
+    elements.push_back(text.substr(from, comma - from));
+    if (comma == std::string::npos) return elements;
+    from = comma + 1;
+  }
+}
+
+std::int32_t SelectionOf(const std::string& option, const std::string& name) {
+  const auto known = std::find(std::begin(kSelectionNames), std::end(kSelectionNames), name);
+  if (known == std::end(kSelectionNames))
+    throw UsageError(option + " is roulette, tournament or random, not '" + name + "'");
+  return std::int32_t(known - std::begin(kSelectionNames));
+}
+
+void SetBudget(Budgets& budgets, Budget budget, const std::string& option, const std::string& text) {
+  switch (budget) {
+    case Budget::Target:
+      if (Bare(text) == "ub") {
+        budgets.target_upper_bound = true;
+        budgets.target.reset();
+      } else {
+        const std::optional<std::int32_t> makespan = Parse<std::int32_t>(text);
+        if (!makespan || *makespan < 0)
+          throw UsageError(option + " is ub or a makespan from 0 to 2147483647, not '" + text + "'");
+        budgets.target = *makespan;
+        budgets.target_upper_bound = false;
+      }
+      break;
+    case Budget::Stagnation:
+      budgets.stagnation = WholeNumber<std::int32_t>(option, text, 1, 2147483647);
+      break;
+    case Budget::MaxEvaluations:
+      budgets.max_evaluations = WholeNumber<std::int64_t>(option, text, 1, INT64_MAX);
+      break;
+    case Budget::TimeLimit: {
+      const std::optional<double> seconds = Parse<double>(text);
+      if (!seconds || !std::isfinite(*seconds) || *seconds <= 0)
+        throw UsageError(option + " needs a number of seconds above 0, not '" + text + "'");
+      budgets.time_limit = *seconds;
+      break;
+    }
+  }
+}
+
+ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances) {
+  ExperimentPlan plan{std::move(experiment), std::move(instances), {}, {}};
+  const Experiment& e = plan.experiment;
+  CheckRunCount(e);
+  std::set<std::string> names;
+  for (const InstanceIdentity& instance : plan.instances) {
+    if (!names.insert(instance.name).second)
+      throw UsageError("two instances are named " + instance.name + "; give each instance once");
+    if (e.budgets.target_upper_bound && !instance.upper_bound)
+      throw UsageError("--target ub: no upper bound is known for " + instance.name);
+  }
+  std::set<std::string> setup_names;
+  for (const ParameterTexts& setup : e.setups) {
+    plan.setup_names.push_back(SetupName(setup));
+    if (!setup_names.insert(plan.setup_names.back()).second)
+      throw UsageError("the setup " + plan.setup_names.back() + " is given twice; give each value once");
+  }
+
+  nlohmann::ordered_json definition;
+  definition["format"] = "corvane-experiment/1";
+  for (const InstanceIdentity& instance : plan.instances)
+    definition["instances"].push_back(
+        {{"name", instance.name}, {"sha256", instance.sha256}, {"optimum_stop", instance.optimum_stop}});
+  for (const ParameterTexts& setup : e.setups)
+    definition["setups"].push_back({setup.Population, setup.Generations, setup.Crossover, setup.Mutation,
+                                    setup.Elite, kSelectionNames[setup.Selection], setup.Tournament});
+  definition["runs"] = e.runs;
+  definition["seed"] = e.first_seed;
+  nlohmann::ordered_json& budgets = definition["budgets"];
+  budgets["target"] = e.budgets.target_upper_bound ? nlohmann::ordered_json("ub")
+                      : e.budgets.target           ? nlohmann::ordered_json(*e.budgets.target)
+                                                   : nlohmann::ordered_json();
+  budgets["stagnation"] = e.budgets.stagnation ? nlohmann::ordered_json(*e.budgets.stagnation) : nullptr;
+  budgets["max_evaluations"] =
+      e.budgets.max_evaluations ? nlohmann::ordered_json(*e.budgets.max_evaluations) : nullptr;
+  budgets["time_limit"] = e.budgets.time_limit ? nlohmann::ordered_json(*e.budgets.time_limit) : nullptr;
+  plan.hash = Sha256Hex(definition.dump()).substr(0, 16);
+  return plan;
+}
+
+RunRules RulesFor(const ExperimentPlan& plan, int instance) {
+  const Budgets& budgets = plan.experiment.budgets;
+  RunRules rules;
+  rules.target = budgets.target_upper_bound ? plan.instances[instance].upper_bound : budgets.target;
+  rules.stagnation = budgets.stagnation;
+  rules.max_evaluations = budgets.max_evaluations;
+  rules.time_limit = budgets.time_limit;
+  return rules;
+}

@@ -1,0 +1,134 @@
+// An experiment: instances x setups x seeds, every run with a stable index
+// and identity. The order is fixed: instances in the order given, for each
+// the setups, for each setup the seeds; run index
+// (instance x setups + setup) x runs + r has the seed first_seed + r (after
+// 59999 comes 0), so every setup and instance is run on the same seeds.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/batch_options.h"
+#include "batch/run_budget.h"
+#include "main_window/parameter_fields.h"
+
+struct ExperimentInstance {
+  ProblemSource source = ProblemSource::None;  // Benchmark, Instance or File
+  std::string text;                            // the benchmark's name or the path, as given
+};
+
+// The texts each parameter option was given, element by element, in the
+// fields' order; the window's defaults when an option is not given.
+struct SetupLists {
+  std::vector<std::string> population{"50"};
+  std::vector<std::string> generations{"200"};
+  std::vector<std::string> crossover{"0.6"};
+  std::vector<std::string> mutation{"0.02"};
+  std::vector<std::string> elite{"0.03"};
+  std::vector<std::int32_t> selection{kRouletteSelection};
+  std::vector<std::string> tournament{"10"};
+};
+
+// The rules that may end a run before its last generation. None changes a
+// draw: a run ended after generation g is, up to g, the run without them.
+struct Budgets {
+  std::optional<std::int32_t> target;           // stop once the best makespan is at most this
+  bool target_upper_bound = false;              // the target is each instance's best known upper bound
+  std::optional<std::int32_t> stagnation;       // generations without a better best
+  std::optional<std::int64_t> max_evaluations;  // chromosomes evaluated
+  std::optional<double> time_limit;             // seconds; the one rule that depends on the machine
+
+  bool Any() const { return target || target_upper_bound || stagnation || max_evaluations || time_limit; }
+};
+
+struct Experiment {
+  std::vector<ExperimentInstance> instances;
+  SetupLists lists;
+  std::vector<ParameterTexts> setups;  // ExpandSetups(lists)
+  int runs = 1;
+  int first_seed = 0;
+  Budgets budgets;
+  bool record_trace = false;  // records hold the best and average of every generation
+  std::string out_dir;        // where the records go; empty: none
+};
+
+// The setups of the lists: every combination, the first option's elements
+// varying slowest (population, generations, crossover, mutation, elite,
+// selection, tournament). Tournament sizes multiply only the tournament
+// setups; the others carry the first size given, which their runs never use.
+std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists);
+
+// A setup's name in record paths: the parameter texts, readable, and a short
+// hash of the texts themselves, e.g. "p50-g200-c0.6-m0.02-e0.03-roulette-1f0c9a3e".
+std::string SetupName(const ParameterTexts& setup);
+
+// A name fit for a folder: letters, digits, '.', '-', '+' and '_' kept,
+// every other byte written as '_'.
+std::string FolderName(const std::string& text);
+
+struct RunSlot {
+  int index = 0;
+  int instance = 0;
+  int setup = 0;
+  int repeat = 0;  // 0 ... runs - 1
+  int seed = 0;
+};
+
+// The number of runs; at most kMaxExperimentRuns.
+constexpr std::int64_t kMaxExperimentRuns = 2147483647;
+int RunCount(const Experiment& experiment);
+RunSlot SlotAt(const Experiment& experiment, int index);
+
+// --shard I/N: the runs whose index is I modulo N.
+struct Shard {
+  int index = 0;
+  int count = 1;
+  bool Holds(int run) const { return run % count == index; }
+};
+
+// Raises UsageError naming the option.
+Shard ParseShard(const std::string& text);
+// Splits a list option's text at its commas.
+std::vector<std::string> ListElements(const std::string& text);
+// A selection method's name as SelectionMethodIndex.
+std::int32_t SelectionOf(const std::string& option, const std::string& name);
+
+enum class Budget { Target, Stagnation, MaxEvaluations, TimeLimit };
+// Sets one budget from its text: --target N|ub (N a makespan, 0 or more),
+// --stagnation G (1 or more), --max-evaluations N (1 or more),
+// --time-limit SECONDS (more than 0). Raises UsageError naming the option
+// (or the experiment file's key) and the text.
+void SetBudget(Budgets& budgets, Budget budget, const std::string& option, const std::string& text);
+// Raises UsageError when the experiment has more runs than it can number.
+void CheckRunCount(const Experiment& experiment);
+
+// What identifies an instance in records: its name, its data and its bounds.
+struct InstanceIdentity {
+  std::string name;    // the benchmark's or bundled instance's name, or the file's name
+  std::string sha256;  // of the problem data as the grid holds it
+  int jobs = 0;
+  int machines = 0;
+  std::optional<std::int32_t> lower_bound, upper_bound;  // of the makespan, when known
+  std::optional<bool> closed;                            // the optimum is proven
+  bool optimum_stop = false;                             // a built-in benchmark: its runs stop at its optimum
+};
+
+// An experiment whose instances have been read: their identities, the
+// setups' names and the experiment's hash.
+struct ExperimentPlan {
+  Experiment experiment;
+  std::vector<InstanceIdentity> instances;  // by experiment.instances
+  std::vector<std::string> setup_names;     // by experiment.setups
+  std::string hash;                         // 16 hex digits
+};
+
+// Names the setups and hashes the definition: the instances with their
+// data, the setups, the runs, the first seed and the budgets. Raises
+// UsageError for two instances or setups of the same name, and for --target
+// ub on an instance without a known upper bound.
+ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances);
+
+// The rules of the instance's runs.
+RunRules RulesFor(const ExperimentPlan& plan, int instance);
