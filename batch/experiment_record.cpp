@@ -1,0 +1,275 @@
+#include "batch/experiment_record.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "ga_loop/random_source.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+template <class T>
+Json OrNull(const std::optional<T>& value) {
+  return value ? Json(*value) : Json();
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+void MakeFolders(const std::string& folder) {
+  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+    const std::string part = folder.substr(0, end);
+    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+      throw std::runtime_error("cannot make " + part + ": " + std::strerror(errno));
+    if (end == std::string::npos) break;
+  }
+}
+
+std::string ClaimPath(const std::string& record_path) {
+  return record_path.substr(0, record_path.size() - 5) + ".claim";
+}
+
+// What tells this process from any other that ever ran on this host: the
+// boot and the start of the process, in clock ticks since the boot.
+std::string ProcessStart(pid_t pid) {
+  const std::string stat = FileText("/proc/" + std::to_string(pid) + "/stat");
+  // The 22nd field; the second, the command's name in parentheses, may hold blanks.
+  std::istringstream fields(stat.substr(stat.rfind(')') + 1));
+  std::string field;
+  for (int i = 3; i <= 22 && fields >> field; ++i) {
+  }
+  std::string boot = FileText("/proc/sys/kernel/random/boot_id");
+  while (!boot.empty() && boot.back() == '\n') boot.pop_back();
+  return boot + "/" + field;
+}
+
+// The parts of a record that say which run it is.
+Json Identity(const ExperimentPlan& plan, const RunSlot& slot) {
+  const InstanceIdentity& instance = plan.instances[slot.instance];
+  const ParameterTexts& setup = plan.experiment.setups[slot.setup];
+  const RunRules rules = RulesFor(plan, slot.instance);
+  Json record;
+  record["format"] = "corvane-run/1";
+  record["corvane_version"] = CORVANE_VERSION;
+  record["experiment"] = plan.hash;
+  record["index"] = slot.index;
+  record["instance"] = {{"name", instance.name},
+                        {"sha256", instance.sha256},
+                        {"jobs", instance.jobs},
+                        {"machines", instance.machines},
+                        {"lower_bound", OrNull(instance.lower_bound)},
+                        {"upper_bound", OrNull(instance.upper_bound)},
+                        {"closed", OrNull(instance.closed)}};
+  record["setup"] = {{"name", plan.setup_names[slot.setup]},
+                     {"population", setup.Population},
+                     {"generations", setup.Generations},
+                     {"crossover", setup.Crossover},
+                     {"mutation", setup.Mutation},
+                     {"elite", setup.Elite},
+                     {"selection", kSelectionNames[setup.Selection]},
+                     {"tournament", setup.Tournament}};
+  record["budgets"] = {{"target", OrNull(rules.target)},
+                       {"stagnation", OrNull(rules.stagnation)},
+                       {"max_evaluations", OrNull(rules.max_evaluations)},
+                       {"time_limit", OrNull(rules.time_limit)}};
+  record["seed"] = slot.seed;
+  record["host"] = HostName();
+  record["cpu"] = CpuName();
+  return record;
+}
+
+// A 32-bit float as the number with the fewest digits that gives it back.
+double ShortestFloat(double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, float(value)).ptr;
+  double shortest = 0;
+  std::from_chars(text, end, shortest);
+  return shortest;
+}
+
+}  // namespace
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return text;
+}
+
+const std::string& HostName() {
+  static const std::string name = [] {
+    char text[256] = {};
+    gethostname(text, sizeof text - 1);
+    return std::string(text);
+  }();
+  return name;
+}
+
+const std::string& CpuName() {
+  static const std::string name = [] {
+    std::ifstream in("/proc/cpuinfo");
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("model name", 0) != 0) continue;
+      const std::size_t colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(line.find_first_not_of(" \t", colon + 1));
+    }
+    return std::string("unknown");
+  }();
+  return name;
+}
+
+std::string RecordPath(const ExperimentPlan& plan, const RunSlot& slot) {
+  return plan.experiment.out_dir + "/" + FolderName(plan.instances[slot.instance].name) + "/" +
+         plan.setup_names[slot.setup] + "/s" + std::to_string(slot.seed) + ".json";
+}
+
+Json DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunOutcome& outcome) {
+  const std::optional<std::int32_t> upper = plan.instances[slot.instance].upper_bound;
+  Json record = Identity(plan, slot);
+  record["started"] = outcome.started;
+  record["status"] = "done";
+  record["best"] = outcome.best;
+  record["generation"] = outcome.generation;
+  record["evaluations"] = std::int64_t(outcome.population) * (outcome.generation + 1);
+  record["ms"] = outcome.watch.best_ms;
+  record["generations_run"] = outcome.watch.generations_run;
+  record["evaluations_run"] = std::int64_t(outcome.population) * outcome.watch.generations_run;
+  record["stop_reason"] = StopReasonName(outcome.watch.stop_reason);
+  record["gap"] = upper ? Json(double(outcome.best - *upper) / *upper * 100) : Json();
+  record["schedule"] = outcome.schedule;
+  if (plan.experiment.record_trace) {
+    Json& trace = record["trace"];
+    trace["best"] = Json::array();
+    trace["average"] = Json::array();
+    for (const GenerationPoint& point : outcome.trace) {
+      trace["best"].push_back(point.best);
+      trace["average"].push_back(ShortestFloat(point.average));
+    }
+  }
+  return record;
+}
+
+Json FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const std::string& started,
+                  const std::string& error) {
+  Json record = Identity(plan, slot);
+  record["started"] = started;
+  record["status"] = "failed";
+  record["error"] = error;
+  return record;
+}
+
+RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
+  const std::string path = RecordPath(plan, slot);
+  if (access(path.c_str(), F_OK) != 0) return RecordState::None;
+  const Json record = Json::parse(FileText(path), nullptr, false);
+  const Json expected = Identity(plan, slot);
+  auto differs = [&](const char* key) -> std::string {
+    if (!record.is_object()) return "not a JSON object";
+    if (!record.contains(key)) return std::string("no \"") + key + "\"";
+    const Json& have = record[key];
+    const Json& want = expected[key];
+    if (key == std::string("instance")) {
+      if (have.value("sha256", "") != want["sha256"]) return "other problem data";
+      return "";
+    }
+    return have == want ? "" : std::string("\"") + key + "\" is " + have.dump() + ", not " + want.dump();
+  };
+  for (const char* key : {"format", "experiment", "index", "seed", "instance", "setup"}) {
+    const std::string difference = differs(key);
+    if (!difference.empty())
+      throw RecordMismatch(path + " is not a record of this experiment's run " + std::to_string(slot.index) +
+                           " (" + difference + "); write this experiment to another folder");
+  }
+  const std::string status = record.value("status", "");
+  return status == "done" ? RecordState::Done : RecordState::Failed;
+}
+
+void WriteWholeText(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".tmp" + std::to_string(getpid());
+  std::ofstream out(temporary, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out || rename(temporary.c_str(), path.c_str()) != 0) {
+    const int error = errno;
+    unlink(temporary.c_str());
+    throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
+  }
+}
+
+void WriteRunRecord(const std::string& path, const Json& record) {
+  MakeFolders(Folder(path));
+  WriteWholeText(path, record.dump() + "\n");
+}
+
+std::unique_ptr<RunClaim> RunClaim::Take(const std::string& record_path) {
+  const std::string path = ClaimPath(record_path);
+  MakeFolders(Folder(path));
+  // The claim is written in full under a name of this process's own, then
+  // linked to the claim's name: the link is made only if no claim is there,
+  // also over NFS, and the claim is never seen half written.
+  const std::string own = path + "." + HostName() + "." + std::to_string(getpid());
+  const std::string holder =
+      HostName() + "\n" + std::to_string(getpid()) + "\n" + ProcessStart(getpid()) + "\n";
+  std::ofstream out(own, std::ios::binary);
+  out << holder;
+  out.close();
+  if (!out) {
+    const int error = errno;
+    unlink(own.c_str());
+    throw std::runtime_error("cannot claim " + record_path + ": " + std::strerror(error));
+  }
+  const bool linked = link(own.c_str(), path.c_str()) == 0;
+  const int error = errno;
+  // NFS may report a link that was made as failed; the link count tells.
+  struct stat info {};
+  const bool claimed = linked || (error != EEXIST && stat(own.c_str(), &info) == 0 && info.st_nlink == 2);
+  unlink(own.c_str());
+  if (claimed) return std::unique_ptr<RunClaim>(new RunClaim(path));
+  if (error == EEXIST) return nullptr;
+  throw std::runtime_error("cannot claim " + record_path + ": " + std::strerror(error));
+}
+
+RunClaim::~RunClaim() { unlink(path_.c_str()); }
+
+std::string ClaimHolder(const std::string& record_path) {
+  const std::string path = ClaimPath(record_path);
+  if (access(path.c_str(), F_OK) != 0) return "";
+  const std::string claim = FileText(path);
+  std::istringstream lines(claim);
+  std::string host, pid, start;
+  std::getline(lines, host);
+  std::getline(lines, pid);
+  std::getline(lines, start);
+  int number = 0;
+  std::from_chars(pid.data(), pid.data() + pid.size(), number);
+  const std::string holder = "process " + pid + " on " + host;
+  if (host != HostName() || number <= 0 || ProcessStart(number) == start) return holder;
+  // Left by a process of this host that has ended. Moved aside first, so
+  // that of two processes that find it only one removes it; a claim made
+  // meanwhile, moved by mistake, is put back.
+  const std::string aside = path + ".stale" + std::to_string(getpid());
+  if (rename(path.c_str(), aside.c_str()) != 0) return errno == ENOENT ? ClaimHolder(record_path) : holder;
+  if (FileText(aside) != claim && link(aside.c_str(), path.c_str()) == 0) {
+    unlink(aside.c_str());
+    return ClaimHolder(record_path);
+  }
+  unlink(aside.c_str());
+  return "";
+}

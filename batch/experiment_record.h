@@ -1,0 +1,79 @@
+// One self-contained record per run of an experiment,
+// DIR/<instance>/<setup>/s<seed>.json (format "corvane-run/1"), the check a
+// resumed experiment makes of the records already there, and the claims that
+// keep two workers sharing DIR from making the same run.
+#pragma once
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "batch/batch_run.h"
+#include "batch/experiment.h"
+#include "batch/run_budget.h"
+
+// A finished run as its record reports it.
+struct RunOutcome {
+  std::string started;  // UTC, YYYY-MM-DDTHH:MM:SSZ
+  int best = 0;         // best makespan
+  int generation = 0;   // first generation that reached it
+  int population = 0;   // chromosomes per generation
+  WatchedRun watch;
+  nlohmann::ordered_json schedule;     // the best schedule, by job and operation
+  std::vector<GenerationPoint> trace;  // every generation, when the experiment records traces
+};
+
+// "YYYY-MM-DDTHH:MM:SSZ", now.
+std::string UtcNow();
+// The machine's name and its processor's, as records give them.
+const std::string& HostName();
+const std::string& CpuName();
+
+std::string RecordPath(const ExperimentPlan& plan, const RunSlot& slot);
+nlohmann::ordered_json DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunOutcome& outcome);
+nlohmann::ordered_json FailedRecord(const ExperimentPlan& plan, const RunSlot& slot,
+                                    const std::string& started, const std::string& error);
+
+// A record in DIR that belongs to another run or experiment than the one
+// at its path; the text names the file and what differs.
+class RecordMismatch : public std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+enum class RecordState { None, Done, Failed };
+// The record at the run's path. Raises RecordMismatch for a file there that
+// is not this run's record.
+RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot);
+
+// Writes the text as the file: into a file beside it, renamed over it once
+// complete. Raises std::runtime_error naming the file and the reason.
+void WriteWholeText(const std::string& path, const std::string& text);
+
+// Writes the record whole or not at all, making its folders. Raises
+// std::runtime_error naming the file and the reason.
+void WriteRunRecord(const std::string& path, const nlohmann::ordered_json& record);
+
+// A run claimed by this process: the file s<seed>.claim beside the record,
+// created exclusively (which NFS keeps too), holding the host, the process
+// and its start. The claim is given up when the object goes, after the
+// record has been written.
+class RunClaim {
+ public:
+  // The claim, or null when another process holds the run. Raises
+  // std::runtime_error when the claim cannot be made for another reason.
+  static std::unique_ptr<RunClaim> Take(const std::string& record_path);
+  ~RunClaim();
+  RunClaim(const RunClaim&) = delete;
+  RunClaim& operator=(const RunClaim&) = delete;
+
+ private:
+  explicit RunClaim(std::string path) : path_(std::move(path)) {}
+  std::string path_;
+};
+
+// Who holds the claim of a run: empty when nobody does. A claim made on
+// this host by a process that has ended is removed first (it was left by a
+// run that was killed), so that the run can be made again.
+std::string ClaimHolder(const std::string& record_path);
