@@ -1,0 +1,222 @@
+#include "batch/experiment_merge.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "batch/experiment_record.h"
+
+const char* const kMergedColumns =
+    "instance,setup,population,generations,crossover,mutation,elite,selection,tournament,seed,best,"
+    "generation,evaluations,stop_reason,gap,host,started,ms,generations_run,evaluations_run,lower_bound,"
+    "upper_bound,status,index,experiment";
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string ReadWhole(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw MergeInputError("cannot read " + path + ": " + std::strerror(errno));
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const int error = errno;
+      close(fd);
+      throw MergeInputError("cannot read " + path + ": " + std::strerror(error));
+    }
+    if (got == 0) break;
+    text.append(buffer, std::size_t(got));
+  }
+  close(fd);
+  return text;
+}
+
+// Every s*.json below the folders, each folder's in path order, each file once.
+std::vector<std::string> RecordFiles(const std::vector<std::string>& folders) {
+  std::vector<std::string> files;
+  std::set<std::filesystem::path> seen;
+  for (const std::string& folder : folders) {
+    std::error_code error;
+    std::filesystem::recursive_directory_iterator walk(folder, error), end;
+    if (error) throw MergeInputError("cannot read " + folder + ": " + error.message());
+    std::vector<std::string> found;
+    for (; walk != end; walk.increment(error)) {
+      if (error) throw MergeInputError("cannot read below " + folder + ": " + error.message());
+      const std::string name = walk->path().filename().string();
+      if (name.size() > 6 && name.front() == 's' && name.ends_with(".json") && walk->is_regular_file())
+        found.push_back(walk->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    for (std::string& file : found)
+      if (seen.insert(std::filesystem::weakly_canonical(file)).second) files.push_back(std::move(file));
+  }
+  return files;
+}
+
+// A field of a row: a string quoted when it must be, a number as its
+// record writes it, nothing for null or a missing key.
+void AddField(std::string& row, const Json* value) {
+  if (!value || value->is_null()) return;
+  if (!value->is_string()) {
+    row += value->dump();
+    return;
+  }
+  const std::string& text = value->get_ref<const std::string&>();
+  if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    row += text;
+    return;
+  }
+  row += '"';
+  for (const char c : text) {
+    if (c == '"') row += '"';
+    row += c;
+  }
+  row += '"';
+}
+
+const Json* Field(const Json& object, const char* key) {
+  const auto at = object.find(key);
+  return at == object.end() ? nullptr : &*at;
+}
+
+void AddRow(std::string& table, const Json& record) {
+  const Json& instance = record["instance"];
+  const Json& setup = record["setup"];
+  const std::pair<const Json*, const char*> columns[] = {{&instance, "name"},
+                                                         {&setup, "name"},
+                                                         {&setup, "population"},
+                                                         {&setup, "generations"},
+                                                         {&setup, "crossover"},
+                                                         {&setup, "mutation"},
+                                                         {&setup, "elite"},
+                                                         {&setup, "selection"},
+                                                         {&setup, "tournament"},
+                                                         {&record, "seed"},
+                                                         {&record, "best"},
+                                                         {&record, "generation"},
+                                                         {&record, "evaluations"},
+                                                         {&record, "stop_reason"},
+                                                         {&record, "gap"},
+                                                         {&record, "host"},
+                                                         {&record, "started"},
+                                                         {&record, "ms"},
+                                                         {&record, "generations_run"},
+                                                         {&record, "evaluations_run"},
+                                                         {&instance, "lower_bound"},
+                                                         {&instance, "upper_bound"},
+                                                         {&record, "status"},
+                                                         {&record, "index"},
+                                                         {&record, "experiment"}};
+  bool first = true;
+  for (const auto& [object, key] : columns) {
+    if (!first) table += ',';
+    first = false;
+    AddField(table, Field(*object, key));
+  }
+  table += '\n';
+}
+
+struct Record {
+  std::string path;
+  Json json;
+};
+
+// The record, with what identifies it checked; the schedule and the trace
+// only when they are wanted.
+Record ReadRecord(const std::string& path, bool whole) {
+  const Json::parser_callback_t skip_bulk = [](int depth, Json::parse_event_t event, Json& parsed) {
+    return !(depth == 1 && event == Json::parse_event_t::key && (parsed == "schedule" || parsed == "trace"));
+  };
+  Record record{path, Json::parse(ReadWhole(path), whole ? nullptr : skip_bulk, false)};
+  const Json& json = record.json;
+  const bool identified = json.is_object() && json.value("format", "") == "corvane-run/1" &&
+                          Field(json, "experiment") && json["experiment"].is_string() &&
+                          Field(json, "index") && json["index"].is_number_integer() &&
+                          Field(json, "instance") && json["instance"].is_object() && Field(json, "setup") &&
+                          json["setup"].is_object() && Field(json, "status") && json["status"].is_string();
+  if (!identified) throw MergeInputError(path + " is not a run record (format \"corvane-run/1\")");
+  return record;
+}
+
+std::string RunName(const ExperimentPlan& plan, int index) {
+  const RunSlot slot = SlotAt(plan.experiment, index);
+  return "run " + std::to_string(index) + " (" + plan.instances[slot.instance].name + ", " +
+         plan.setup_names[slot.setup] + ", seed " + std::to_string(slot.seed) + ")";
+}
+
+}  // namespace
+
+MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::ostream& err) {
+  MergeReport report;
+  // The experiments in the order their first record was met, each run once.
+  std::vector<std::string> experiments;
+  std::map<std::string, std::map<std::int64_t, Record>> runs;
+  for (const std::string& path : RecordFiles(request.folders)) {
+    Record record = ReadRecord(path, request.json);
+    const std::string experiment = record.json["experiment"];
+    if (request.expected && experiment != request.expected->hash) {
+      ++report.foreign;
+      continue;
+    }
+    auto& of_experiment = runs[experiment];
+    if (of_experiment.empty()) experiments.push_back(experiment);
+    const std::int64_t index = record.json["index"];
+    const auto [at, added] = of_experiment.try_emplace(index, std::move(record));
+    if (!added) {
+      ++report.duplicates;
+      err << "corvane-batch: merge: run " << index << " of experiment " << experiment
+          << " is there twice: " << at->second.path << " and " << path << '\n';
+    }
+  }
+  if (report.foreign)
+    err << "corvane-batch: merge: " << report.foreign << " records of other experiments left out\n";
+
+  std::string table = std::string(kMergedColumns) + "\n";
+  bool first_json = true;
+  if (request.json) out << '[';
+  for (const std::string& experiment : experiments) {
+    for (const auto& [index, record] : runs[experiment]) {
+      AddRow(table, record.json);
+      ++report.rows;
+      if (record.json["status"] != "done") {
+        ++report.failed;
+        err << "corvane-batch: merge: run " << index << " failed: " << record.json.value("error", "") << " ("
+            << record.path << ")\n";
+      }
+      if (request.json) {
+        out << (first_json ? "\n" : ",\n") << record.json.dump();
+        first_json = false;
+      }
+    }
+  }
+  if (request.json) out << "\n]\n";
+
+  if (request.expected) {
+    const auto& recorded = runs[request.expected->hash];
+    const int count = RunCount(request.expected->experiment);
+    constexpr int kNamed = 20;
+    int unrecorded = 0;
+    for (int index = 0; index < count; ++index) {
+      if (recorded.count(index)) continue;
+      if (unrecorded++ < kNamed)
+        err << "corvane-batch: merge: " << RunName(*request.expected, index) << " has no record\n";
+    }
+    if (unrecorded > kNamed)
+      err << "corvane-batch: merge: and " << unrecorded - kNamed << " more runs without a record\n";
+    // A failed run, told above, is missing from the experiment's results too.
+    report.missing = unrecorded + report.failed;
+  }
+  if (!request.csv_file.empty()) WriteWholeText(request.csv_file, table);
+  return report;
+}
