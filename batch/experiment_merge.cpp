@@ -1,15 +1,19 @@
 #include "batch/experiment_merge.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
 
 #include "batch/experiment_record.h"
 
@@ -42,10 +46,11 @@ std::string ReadWhole(const std::string& path) {
   return text;
 }
 
-// Every s*.json below the folders, each folder's in path order, each file once.
+// Every s*.json below the folders, each folder's in path order, each file
+// once (a folder given twice, or one inside another, adds nothing).
 std::vector<std::string> RecordFiles(const std::vector<std::string>& folders) {
   std::vector<std::string> files;
-  std::set<std::filesystem::path> seen;
+  std::set<std::pair<dev_t, ino_t>> seen;
   for (const std::string& folder : folders) {
     std::error_code error;
     std::filesystem::recursive_directory_iterator walk(folder, error), end;
@@ -58,8 +63,12 @@ std::vector<std::string> RecordFiles(const std::vector<std::string>& folders) {
         found.push_back(walk->path().string());
     }
     std::sort(found.begin(), found.end());
-    for (std::string& file : found)
-      if (seen.insert(std::filesystem::weakly_canonical(file)).second) files.push_back(std::move(file));
+    for (std::string& file : found) {
+      struct stat info {};
+      if (stat(file.c_str(), &info) != 0)
+        throw MergeInputError("cannot read " + file + ": " + std::strerror(errno));
+      if (seen.insert({info.st_dev, info.st_ino}).second) files.push_back(std::move(file));
+    }
   }
   return files;
 }
@@ -127,26 +136,64 @@ void AddRow(std::string& table, const Json& record) {
   table += '\n';
 }
 
+// What the merge keeps of a record: its identity, its row, and its text
+// when the JSON is wanted.
 struct Record {
   std::string path;
-  Json json;
+  std::string experiment;
+  std::int64_t index = 0;
+  bool done = false;
+  std::string error;  // of a failed run
+  std::string row;
+  std::string text;  // the record as written, for the JSON
 };
 
 // The record, with what identifies it checked; the schedule and the trace
-// only when they are wanted.
+// are read only when the JSON is wanted.
 Record ReadRecord(const std::string& path, bool whole) {
   const Json::parser_callback_t skip_bulk = [](int depth, Json::parse_event_t event, Json& parsed) {
     return !(depth == 1 && event == Json::parse_event_t::key && (parsed == "schedule" || parsed == "trace"));
   };
-  Record record{path, Json::parse(ReadWhole(path), whole ? nullptr : skip_bulk, false)};
-  const Json& json = record.json;
+  std::string text = ReadWhole(path);
+  const Json json = Json::parse(text, whole ? nullptr : skip_bulk, false);
   const bool identified = json.is_object() && json.value("format", "") == "corvane-run/1" &&
                           Field(json, "experiment") && json["experiment"].is_string() &&
                           Field(json, "index") && json["index"].is_number_integer() &&
                           Field(json, "instance") && json["instance"].is_object() && Field(json, "setup") &&
                           json["setup"].is_object() && Field(json, "status") && json["status"].is_string();
   if (!identified) throw MergeInputError(path + " is not a run record (format \"corvane-run/1\")");
+  Record record{
+      path, json["experiment"], json["index"], json["status"] == "done", json.value("error", ""), {}, {}};
+  AddRow(record.row, json);
+  if (whole) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+    record.text = std::move(text);
+  }
   return record;
+}
+
+// The records of the files, read on several threads, in the files' order.
+// The first file that is not a record is the one refused.
+std::vector<Record> ReadRecords(const std::vector<std::string>& files, bool whole) {
+  std::vector<Record> records(files.size());
+  std::vector<std::exception_ptr> errors(files.size());
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < files.size();) {
+      try {
+        records[i] = ReadRecord(files[i], whole);
+      } catch (...) {
+        errors[i] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> threads(std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1);
+  for (std::thread& thread : threads) thread = std::thread(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+  for (const std::exception_ptr& error : errors)
+    if (error) std::rethrow_exception(error);
+  return records;
 }
 
 std::string RunName(const ExperimentPlan& plan, int index) {
@@ -162,21 +209,18 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
   // The experiments in the order their first record was met, each run once.
   std::vector<std::string> experiments;
   std::map<std::string, std::map<std::int64_t, Record>> runs;
-  for (const std::string& path : RecordFiles(request.folders)) {
-    Record record = ReadRecord(path, request.json);
-    const std::string experiment = record.json["experiment"];
-    if (request.expected && experiment != request.expected->hash) {
+  for (Record& record : ReadRecords(RecordFiles(request.folders), request.json)) {
+    if (request.expected && record.experiment != request.expected->hash) {
       ++report.foreign;
       continue;
     }
-    auto& of_experiment = runs[experiment];
-    if (of_experiment.empty()) experiments.push_back(experiment);
-    const std::int64_t index = record.json["index"];
-    const auto [at, added] = of_experiment.try_emplace(index, std::move(record));
+    auto& of_experiment = runs[record.experiment];
+    if (of_experiment.empty()) experiments.push_back(record.experiment);
+    const auto [at, added] = of_experiment.try_emplace(record.index, std::move(record));
     if (!added) {
       ++report.duplicates;
-      err << "corvane-batch: merge: run " << index << " of experiment " << experiment
-          << " is there twice: " << at->second.path << " and " << path << '\n';
+      err << "corvane-batch: merge: run " << at->first << " of experiment " << at->second.experiment
+          << " is there twice: " << at->second.path << " and " << record.path << '\n';
     }
   }
   if (report.foreign)
@@ -187,15 +231,15 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
   if (request.json) out << '[';
   for (const std::string& experiment : experiments) {
     for (const auto& [index, record] : runs[experiment]) {
-      AddRow(table, record.json);
+      table += record.row;
       ++report.rows;
-      if (record.json["status"] != "done") {
+      if (!record.done) {
         ++report.failed;
-        err << "corvane-batch: merge: run " << index << " failed: " << record.json.value("error", "") << " ("
-            << record.path << ")\n";
+        err << "corvane-batch: merge: run " << index << " failed: " << record.error << " (" << record.path
+            << ")\n";
       }
       if (request.json) {
-        out << (first_json ? "\n" : ",\n") << record.json.dump();
+        out << (first_json ? "\n" : ",\n") << record.text;
         first_json = false;
       }
     }
