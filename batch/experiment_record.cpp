@@ -153,7 +153,13 @@ Json DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunOutcom
   record["evaluations_run"] = std::int64_t(outcome.population) * outcome.watch.generations_run;
   record["stop_reason"] = StopReasonName(outcome.watch.stop_reason);
   record["gap"] = upper ? Json(double(outcome.best - *upper) / *upper * 100) : Json();
-  record["schedule"] = outcome.schedule;
+  Json& schedule = record["schedule"] = Json::array();
+  for (const ScheduledOperation& operation : outcome.schedule)
+    schedule.push_back({{"job", operation.job},
+                        {"operation", operation.operation},
+                        {"machine", operation.machine},
+                        {"start", operation.start},
+                        {"end", operation.end}});
   if (plan.experiment.record_trace) {
     Json& trace = record["trace"];
     trace["best"] = Json::array();
@@ -259,7 +265,7 @@ std::string ClaimHolder(const std::string& record_path) {
   std::getline(lines, start);
   int number = 0;
   std::from_chars(pid.data(), pid.data() + pid.size(), number);
-  const std::string holder = "process " + pid + " on " + host;
+  std::string holder = "process " + pid + " on " + host;
   if (host != HostName() || number <= 0 || ProcessStart(number) == start) return holder;
   // Left by a process of this host that has ended. Moved aside first, so
   // that of two processes that find it only one removes it; a claim made

@@ -14,6 +14,14 @@
 #include "batch/experiment.h"
 #include "batch/run_budget.h"
 
+struct ScheduledOperation {
+  int job;        // from 0, as in the problem
+  int operation;  // the job's operation, from 0
+  int machine;
+  int start;
+  int end;
+};
+
 // A finished run as its record reports it.
 struct RunOutcome {
   std::string started;  // UTC, YYYY-MM-DDTHH:MM:SSZ
@@ -21,8 +29,8 @@ struct RunOutcome {
   int generation = 0;   // first generation that reached it
   int population = 0;   // chromosomes per generation
   WatchedRun watch;
-  nlohmann::ordered_json schedule;     // the best schedule, by job and operation
-  std::vector<GenerationPoint> trace;  // every generation, when the experiment records traces
+  std::vector<ScheduledOperation> schedule;  // the best schedule, by job and operation
+  std::vector<GenerationPoint> trace;        // every generation, when the experiment records traces
 };
 
 // "YYYY-MM-DDTHH:MM:SSZ", now.

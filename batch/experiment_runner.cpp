@@ -51,16 +51,12 @@ InstanceIdentity IdentityOfGrid(const ExperimentInstance& instance) {
 }
 
 // The best schedule the run's Gantt charts show, by job and operation.
-nlohmann::ordered_json BestScheduleJson(int jobs, int machines) {
-  nlohmann::ordered_json schedule = nlohmann::ordered_json::array();
+std::vector<ScheduledOperation> BestSchedule(int jobs, int machines) {
+  std::vector<ScheduledOperation> schedule;
   for (int j = 0; j < jobs; ++j)
     for (int k = 0; k < machines; ++k) {
       const ScheduleEntry& entry = BestJobSchedule.Row[j].Entry[k];
-      schedule.push_back({{"job", j},
-                          {"operation", k},
-                          {"machine", entry.Other},
-                          {"start", entry.Start},
-                          {"end", entry.End}});
+      schedule.push_back({j, k, entry.Other, entry.Start, entry.End});
     }
   return schedule;
 }
@@ -91,11 +87,10 @@ RunTally RunExperiment(const ExperimentPlan& plan, const Shard& shard, const Exp
   for (int index = shard.index; index < RunCount(experiment); index += shard.count) {
     ++tally.selected;
     const RunSlot slot = SlotAt(experiment, index);
-    if (!recorded) {
-      runs.push_back(index);
-    } else if (ExistingRecord(plan, slot) == RecordState::Done) {
+    if (recorded && ExistingRecord(plan, slot) == RecordState::Done) {
       ++tally.skipped;
-    } else if (const std::string holder = ClaimHolder(RecordPath(plan, slot)); !holder.empty()) {
+    } else if (const std::string holder = recorded ? ClaimHolder(RecordPath(plan, slot)) : "";
+               !holder.empty()) {
       err << "corvane-batch: run " << index << " is left to " << holder << ", which holds its claim\n";
       ++tally.claimed;
     } else {
@@ -151,7 +146,7 @@ RunTally RunExperiment(const ExperimentPlan& plan, const Shard& shard, const Exp
       outcome.best = result.best;
       outcome.generation = result.generation;
       outcome.population = StrToInt(setup.Population);
-      outcome.schedule = BestScheduleJson(instance.jobs, instance.machines);
+      outcome.schedule = BestSchedule(instance.jobs, instance.machines);
       if (experiment.record_trace) outcome.trace = result.trace;
       WriteRunRecord(path, DoneRecord(plan, slot, outcome));
     }
