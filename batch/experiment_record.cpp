@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "ga_loop/random_source.h"
+#include "library/gap.h"
 
 namespace {
 
@@ -152,14 +153,8 @@ Json DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunOutcom
   record["generations_run"] = outcome.watch.generations_run;
   record["evaluations_run"] = std::int64_t(outcome.population) * outcome.watch.generations_run;
   record["stop_reason"] = StopReasonName(outcome.watch.stop_reason);
-  record["gap"] = upper ? Json(double(outcome.best - *upper) / *upper * 100) : Json();
-  Json& schedule = record["schedule"] = Json::array();
-  for (const ScheduledOperation& operation : outcome.schedule)
-    schedule.push_back({{"job", operation.job},
-                        {"operation", operation.operation},
-                        {"machine", operation.machine},
-                        {"start", operation.start},
-                        {"end", operation.end}});
+  record["gap"] = upper ? Json(GapPercent(outcome.best, *upper)) : Json();
+  record["schedule"] = ScheduleJson(outcome.schedule);
   if (plan.experiment.record_trace) {
     Json& trace = record["trace"];
     trace["best"] = Json::array();

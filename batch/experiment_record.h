@@ -13,14 +13,7 @@
 #include "batch/batch_run.h"
 #include "batch/experiment.h"
 #include "batch/run_budget.h"
-
-struct ScheduledOperation {
-  int job;        // from 0, as in the problem
-  int operation;  // the job's operation, from 0
-  int machine;
-  int start;
-  int end;
-};
+#include "library/schedule_export.h"
 
 // A finished run as its record reports it.
 struct RunOutcome {

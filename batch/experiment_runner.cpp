@@ -1,11 +1,15 @@
 #include "batch/experiment_runner.h"
 
+#include <sys/stat.h>
+
 #include <memory>
 
 #include "batch/experiment_record.h"
 #include "batch/instance_file.h"
 #include "benchmarks/benchmark_instances.h"
-#include "init/schedule_tables.h"
+#include "library/bundled_instances.h"
+#include "library/chart_names.h"
+#include "library/schedule_export.h"
 #include "main_window/form1.h"
 #include "platform/conversions.h"
 #include "platform/sha256.h"
@@ -25,40 +29,25 @@ BatchOptions RunOptions(const Experiment& experiment, int instance, const Parame
   return options;
 }
 
-// The file's name without its folder and its last extension.
-std::string NameOfPath(const std::string& path) {
-  std::string name = path.substr(path.rfind('/') + 1);
-  const std::size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0) name.erase(dot);
-  return name.empty() ? "problem" : name;
-}
-
 InstanceIdentity IdentityOfGrid(const ExperimentInstance& instance) {
   InstanceIdentity identity;
   identity.sha256 = Sha256Hex(ProblemFileText());
   identity.jobs = Form1->StringGrid2->RowCount();
   identity.machines = Form1->StringGrid2->ColCount();
-  if (instance.source == ProblemSource::Benchmark) {
-    const BenchmarkInstance& benchmark = kBenchmarkInstances[BenchmarkIndex(instance.text.c_str())];
-    identity.name = benchmark.Name;
-    identity.lower_bound = identity.upper_bound = benchmark.Optimum;
-    identity.closed = true;
-    identity.optimum_stop = true;
-  } else {
-    identity.name = NameOfPath(instance.text);
+  // Named as --instance takes it: a path that is there wins over a
+  // bundled instance's name. Bundled instances, the built-in benchmarks
+  // among them, come with their bounds.
+  struct stat info {};
+  const bool path = instance.source == ProblemSource::File ||
+                    (instance.source == ProblemSource::Instance && stat(instance.text.c_str(), &info) == 0);
+  identity.name = path ? ProblemNameOfPath(instance.text) : instance.text;
+  identity.optimum_stop = instance.source == ProblemSource::Benchmark;
+  if (const BundledInstance* bundled = path ? nullptr : FindBundledInstance(instance.text)) {
+    identity.lower_bound = bundled->bounds.lower;
+    identity.upper_bound = bundled->bounds.upper;
+    identity.closed = bundled->bounds.closed;
   }
   return identity;
-}
-
-// The best schedule the run's Gantt charts show, by job and operation.
-std::vector<ScheduledOperation> BestSchedule(int jobs, int machines) {
-  std::vector<ScheduledOperation> schedule;
-  for (int j = 0; j < jobs; ++j)
-    for (int k = 0; k < machines; ++k) {
-      const ScheduleEntry& entry = BestJobSchedule.Row[j].Entry[k];
-      schedule.push_back({j, k, entry.Other, entry.Start, entry.End});
-    }
-  return schedule;
 }
 
 }  // namespace
