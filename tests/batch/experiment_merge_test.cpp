@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "analysis/record_loader.h"
 #include "batch/experiment_record.h"
 #include "batch/experiment_runner.h"
 #include "support/window_fixture.h"
@@ -111,6 +112,28 @@ TEST_F(ExperimentMergeTest, OneRowPerRunInTheExperimentsOrder) {
   for (int index = 0; index < 12; ++index) {
     std::ifstream in(RecordPath(plan_, SlotAt(plan_.experiment, index)));
     EXPECT_EQ(all[index], Json::parse(in));
+  }
+}
+
+TEST_F(ExperimentMergeTest, TheReportReadsTheRecordsAndTheTableAlike) {
+  Merge({Path("records")});
+  const std::vector<RunRecord> from_records = LoadRunRecords(Path("records"));
+  const std::vector<RunRecord> from_table = LoadRunRecords(Path("merged.csv"));
+  ASSERT_EQ(from_records.size(), 12u);
+  ASSERT_EQ(from_table.size(), 12u);
+  for (int index = 0; index < 12; ++index) {
+    const RunRecord& record = from_records[index];
+    const RunRecord& row = from_table[index];
+    EXPECT_EQ(record.index, index);
+    EXPECT_EQ(row.index, index);
+    EXPECT_EQ(record.experiment, plan_.hash);
+    EXPECT_EQ(row.setup, record.setup);
+    EXPECT_EQ(row.parameters, record.parameters);
+    EXPECT_EQ(row.best, record.best);
+    EXPECT_EQ(row.evaluations_run, record.evaluations_run);
+    EXPECT_EQ(row.stop_reason, record.stop_reason);
+    EXPECT_EQ(row.gap, record.gap);
+    EXPECT_EQ(row.upper_bound, record.upper_bound);
   }
 }
 
