@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 
 #include "ga_loop/random_source.h"
 #include "platform/sha256.h"
+
+const char* const kSetupOptionNames[kSetupOptionCount] = {
+    "population", "generations", "crossover", "mutation", "elite", "selection", "tournament"};
 
 namespace {
 
@@ -43,13 +47,15 @@ Number WholeNumber(const std::string& option, const std::string& text, Number lo
 
 std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists) {
   std::vector<ParameterTexts> setups;
-  for (const std::string& population : lists.population)
-    for (const std::string& generations : lists.generations)
-      for (const std::string& crossover : lists.crossover)
-        for (const std::string& mutation : lists.mutation)
-          for (const std::string& elite : lists.elite)
-            for (const std::int32_t selection : lists.selection)
-              for (const std::string& tournament : lists.tournament) {
+  const auto& texts = lists.texts;
+  for (const std::string& population : texts[kPopulationOption])
+    for (const std::string& generations : texts[kGenerationsOption])
+      for (const std::string& crossover : texts[kCrossoverOption])
+        for (const std::string& mutation : texts[kMutationOption])
+          for (const std::string& elite : texts[kEliteOption])
+            for (const std::string& method : texts[kSelectionOption])
+              for (const std::string& tournament : texts[kTournamentOption]) {
+                const std::int32_t selection = SelectionOf("--selection", method);
                 setups.push_back(
                     {population, generations, crossover, mutation, elite, selection, tournament});
                 if (selection != kTournamentSelection) break;
@@ -209,4 +215,64 @@ RunRules RulesFor(const ExperimentPlan& plan, int instance) {
   rules.max_evaluations = budgets.max_evaluations;
   rules.time_limit = budgets.time_limit;
   return rules;
+}
+
+std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
+  auto absolute = [](const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+  };
+  auto joined = [](const std::vector<std::string>& texts) {
+    std::string list;
+    for (const std::string& text : texts) list += (list.empty() ? "" : ",") + text;
+    return list;
+  };
+  std::vector<std::string> args;
+  for (const ProblemSource source :
+       {ProblemSource::Benchmark, ProblemSource::Instance, ProblemSource::File}) {
+    std::vector<std::string> texts;
+    for (const ExperimentInstance& instance : experiment.instances) {
+      if (instance.source != source) continue;
+      // A bundled instance's name stays a name; a path becomes absolute.
+      const bool path = source == ProblemSource::File ||
+                        (source == ProblemSource::Instance && std::filesystem::exists(instance.text));
+      texts.push_back(path ? absolute(instance.text) : instance.text);
+    }
+    if (texts.empty()) continue;
+    args.push_back(source == ProblemSource::Benchmark  ? "--benchmark"
+                   : source == ProblemSource::Instance ? "--instance"
+                                                       : "--file");
+    args.push_back(joined(texts));
+  }
+  for (int option = 0; option < kSetupOptionCount; ++option)
+    if (experiment.lists.given[option])
+      args.insert(args.end(),
+                  {std::string("--") + kSetupOptionNames[option], joined(experiment.lists.texts[option])});
+  args.insert(args.end(),
+              {"--runs", std::to_string(experiment.runs), "--seed", std::to_string(experiment.first_seed)});
+  const Budgets& budgets = experiment.budgets;
+  if (budgets.target_upper_bound) args.insert(args.end(), {"--target", "ub"});
+  if (budgets.target) args.insert(args.end(), {"--target", std::to_string(*budgets.target)});
+  if (budgets.stagnation) args.insert(args.end(), {"--stagnation", std::to_string(*budgets.stagnation)});
+  if (budgets.max_evaluations)
+    args.insert(args.end(), {"--max-evaluations", std::to_string(*budgets.max_evaluations)});
+  if (budgets.time_limit) {
+    char seconds[64];
+    args.insert(
+        args.end(),
+        {"--time-limit",
+         std::string(seconds, std::to_chars(seconds, seconds + sizeof seconds, *budgets.time_limit).ptr)});
+  }
+  if (!experiment.out_dir.empty()) args.insert(args.end(), {"--out", absolute(experiment.out_dir)});
+  if (experiment.record_trace) args.emplace_back("--record-trace");
+  return args;
+}
+
+std::string ShellWord(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789@%+=:,./_-") == std::string::npos;
+  if (plain) return text;
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
 }

@@ -5,6 +5,7 @@
 // 59999 comes 0), so every setup and instance is run on the same seeds.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,16 +20,34 @@ struct ExperimentInstance {
   std::string text;                            // the benchmark's name or the path, as given
 };
 
-// The texts each parameter option was given, element by element, in the
-// fields' order; the window's defaults when an option is not given.
+// The parameter options in the fields' order, named as their options
+// without "--" and as the experiment file's keys in [setup].
+enum SetupOption {
+  kPopulationOption,
+  kGenerationsOption,
+  kCrossoverOption,
+  kMutationOption,
+  kEliteOption,
+  kSelectionOption,
+  kTournamentOption,
+  kSetupOptionCount
+};
+extern const char* const kSetupOptionNames[kSetupOptionCount];
+
+// The texts each parameter option was given, element by element (selection
+// methods by their names, checked); the window's defaults when an option is
+// not given.
 struct SetupLists {
-  std::vector<std::string> population{"50"};
-  std::vector<std::string> generations{"200"};
-  std::vector<std::string> crossover{"0.6"};
-  std::vector<std::string> mutation{"0.02"};
-  std::vector<std::string> elite{"0.03"};
-  std::vector<std::int32_t> selection{kRouletteSelection};
-  std::vector<std::string> tournament{"10"};
+  std::array<std::vector<std::string>, kSetupOptionCount> texts = {
+      {{"50"}, {"200"}, {"0.6"}, {"0.02"}, {"0.03"}, {"roulette"}, {"10"}}};
+  // Which options were given: their fields are typed into and left as a
+  // user leaves them.
+  std::array<bool, kSetupOptionCount> given{};
+
+  void Set(SetupOption option, std::vector<std::string> elements) {
+    texts[option] = std::move(elements);
+    given[option] = true;
+  }
 };
 
 // The rules that may end a run before its last generation. None changes a
@@ -132,3 +151,12 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
 
 // The rules of the instance's runs.
 RunRules RulesFor(const ExperimentPlan& plan, int instance);
+
+// The experiment as a command line of its own (without the program's name),
+// the options its definition was given from, paths made absolute: the
+// stand-alone command of its runs.
+std::vector<std::string> ExperimentArguments(const Experiment& experiment);
+
+// The text as one word of a POSIX shell: as it is when it holds only safe
+// characters, else in single quotes.
+std::string ShellWord(const std::string& text);

@@ -132,9 +132,6 @@ Experiment ReadExperimentFile(const std::string& path) {
     if (!inner) file.Fail(node, std::string(key) + " is a table: [" + key + "]");
     return *inner;
   };
-  auto list = [&](std::vector<std::string>& texts, const char* key) {
-    return [&, key](const toml::node& node) { texts = file.Texts(std::string("setup.") + key, node); };
-  };
   auto budget = [&](Budget which, const char* key) {
     return [&, which, key](const toml::node& node) {
       const std::string name = std::string("budgets.") + key;
@@ -169,26 +166,22 @@ Experiment ReadExperimentFile(const std::string& path) {
         }},
        {"setup",
         [&](const toml::node& node) {
-          SetupLists& lists = experiment.lists;
-          std::vector<std::string> selection;
-          file.ReadTable(table("setup", node), "setup",
-                         {{"population", list(lists.population, "population")},
-                          {"generations", list(lists.generations, "generations")},
-                          {"crossover", list(lists.crossover, "crossover")},
-                          {"mutation", list(lists.mutation, "mutation")},
-                          {"elite", list(lists.elite, "elite")},
-                          {"selection", list(selection, "selection")},
-                          {"tournament", list(lists.tournament, "tournament")}});
-          if (!selection.empty()) {
-            lists.selection.clear();
-            for (const std::string& name : selection) {
-              try {
-                lists.selection.push_back(SelectionOf("setup.selection", name));
-              } catch (const UsageError& e) {
-                file.Fail(*table("setup", node).get("selection"), e.what());
+          std::map<std::string, std::function<void(const toml::node&)>> readers;
+          for (int option = 0; option < kSetupOptionCount; ++option) {
+            const std::string key = std::string("setup.") + kSetupOptionNames[option];
+            readers[kSetupOptionNames[option]] = [&, option, key](const toml::node& value) {
+              std::vector<std::string> texts = file.Texts(key, value);
+              if (option == kSelectionOption) {
+                try {
+                  for (const std::string& name : texts) SelectionOf(key, name);
+                } catch (const UsageError& e) {
+                  file.Fail(value, e.what());
+                }
               }
-            }
+              experiment.lists.Set(SetupOption(option), std::move(texts));
+            };
           }
+          file.ReadTable(table("setup", node), "setup", readers);
         }},
        {"budgets", [&](const toml::node& node) {
           file.ReadTable(table("budgets", node), "budgets",

@@ -69,13 +69,16 @@ time_limit = 1.5
   EXPECT_EQ(e.runs, 5);
   EXPECT_EQ(e.out_dir, Folder() + "/results");
   EXPECT_TRUE(e.record_trace);
-  EXPECT_EQ(e.lists.population, (std::vector<std::string>{"50", "200"}));
+  const auto& texts = e.lists.texts;
+  EXPECT_EQ(texts[kPopulationOption], (std::vector<std::string>{"50", "200"}));
   // A string is the text as written, a number its shortest text.
-  EXPECT_EQ(e.lists.crossover, (std::vector<std::string>{"0.60", "0.8"}));
-  EXPECT_EQ(e.lists.mutation, (std::vector<std::string>{"0.01"}));
-  EXPECT_EQ(e.lists.generations, (std::vector<std::string>{"200"}));
-  EXPECT_EQ(e.lists.selection, (std::vector<std::int32_t>{kRouletteSelection, kTournamentSelection}));
-  EXPECT_EQ(e.lists.tournament, (std::vector<std::string>{"5"}));
+  EXPECT_EQ(texts[kCrossoverOption], (std::vector<std::string>{"0.60", "0.8"}));
+  EXPECT_EQ(texts[kMutationOption], (std::vector<std::string>{"0.01"}));
+  EXPECT_EQ(texts[kGenerationsOption], (std::vector<std::string>{"200"}));
+  EXPECT_EQ(texts[kSelectionOption], (std::vector<std::string>{"roulette", "tournament"}));
+  // The options the file gives, and only those.
+  EXPECT_EQ(e.lists.given, (std::array<bool, kSetupOptionCount>{true, false, true, true, false, true, true}));
+  EXPECT_EQ(texts[kTournamentOption], (std::vector<std::string>{"5"}));
   EXPECT_TRUE(e.budgets.target_upper_bound);
   EXPECT_EQ(e.budgets.stagnation, 30);
   EXPECT_EQ(e.budgets.max_evaluations, 100000);

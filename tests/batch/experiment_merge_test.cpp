@@ -38,8 +38,8 @@ class ExperimentMergeTest : public WindowTest {
     experiment.instances = {
         {ProblemSource::Benchmark, "ft06"},
         {ProblemSource::Instance, std::string(CORVANE_TEST_DATA) + "/small_instance.txt"}};
-    experiment.lists.selection = {kRouletteSelection, kTournamentSelection};
-    experiment.lists.generations = {"10"};
+    experiment.lists.Set(kSelectionOption, {"roulette", "tournament"});
+    experiment.lists.Set(kGenerationsOption, {"10"});
     experiment.runs = 3;
     experiment.first_seed = 4;
     experiment.out_dir = Path("records");

@@ -42,8 +42,8 @@ class ExperimentRunnerTest : public WindowTest {
     experiment.instances = {
         {ProblemSource::Benchmark, "ft06"},
         {ProblemSource::Instance, std::string(CORVANE_TEST_DATA) + "/small_instance.txt"}};
-    experiment.lists.population = {"10", "20"};
-    experiment.lists.generations = {"15"};
+    experiment.lists.Set(kPopulationOption, {"10", "20"});
+    experiment.lists.Set(kGenerationsOption, {"15"});
     experiment.runs = 2;
     experiment.first_seed = 59999;
     experiment.out_dir = folder_.path().toStdString() + "/out";
@@ -223,7 +223,6 @@ TEST_F(ExperimentRunnerTest, ARecordOfAnotherExperimentIsRefusedBeforeAnyRun) {
   const ExperimentPlan plan = PrepareExperiment(Small());
   Run(plan, {1, 8});
   Experiment longer = Small();
-  longer.lists.generations = {"15"};
   longer.runs = 3;  // other indices, so another experiment
   const ExperimentPlan other = PrepareExperiment(longer);
   ASSERT_NE(other.hash, plan.hash);

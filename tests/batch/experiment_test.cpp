@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -9,8 +10,7 @@ namespace {
 Experiment TwoByTwo() {
   Experiment experiment;
   experiment.instances = {{ProblemSource::Benchmark, "ft06"}, {ProblemSource::Instance, "a/la01.txt"}};
-  experiment.lists.population = {"50", "200"};
-  experiment.lists.selection = {kRouletteSelection};
+  experiment.lists.Set(kPopulationOption, {"50", "200"});
   experiment.setups = ExpandSetups(experiment.lists);
   experiment.runs = 3;
   experiment.first_seed = 59998;
@@ -25,10 +25,10 @@ std::vector<InstanceIdentity> Identities() {
 
 TEST(ExperimentTest, SetupsAreEveryCombinationInTheFieldsOrder) {
   SetupLists lists;
-  lists.population = {"50", "200"};
-  lists.crossover = {"0.6", "0.8"};
-  lists.selection = {kRouletteSelection, kTournamentSelection};
-  lists.tournament = {"2", "5"};
+  lists.Set(kPopulationOption, {"50", "200"});
+  lists.Set(kCrossoverOption, {"0.6", "0.8"});
+  lists.Set(kSelectionOption, {"roulette", "tournament"});
+  lists.Set(kTournamentOption, {"2", "5"});
   const std::vector<ParameterTexts> setups = ExpandSetups(lists);
   // Per population and crossover: roulette once (it uses no tournament
   // size), tournament with each size.
@@ -170,7 +170,7 @@ TEST(ExperimentTest, APlanRefusesWhatWouldMixTwoRunsInOneRecord) {
   twice[1].name = "ft06";
   EXPECT_THROW(PlanExperiment(TwoByTwo(), twice), UsageError);
   Experiment same_setup = TwoByTwo();
-  same_setup.lists.population = {"50", "50"};
+  same_setup.lists.Set(kPopulationOption, {"50", "50"});
   same_setup.setups = ExpandSetups(same_setup.lists);
   EXPECT_THROW(PlanExperiment(same_setup, Identities()), UsageError);
   Experiment to_ub = TwoByTwo();
@@ -187,6 +187,44 @@ TEST(ExperimentTest, APlanRefusesWhatWouldMixTwoRunsInOneRecord) {
   const ExperimentPlan plan = PlanExperiment(to_ub, bounded);
   EXPECT_EQ(RulesFor(plan, 0).target, 55);
   EXPECT_EQ(RulesFor(plan, 1).target, 666);
+}
+
+TEST(ExperimentTest, AnExperimentIsItsOwnCommandLineWithAbsolutePaths) {
+  Experiment experiment;
+  experiment.instances = {{ProblemSource::Instance, "la01"},
+                          {ProblemSource::Benchmark, "ft06"},
+                          {ProblemSource::File, "runs/../own.dat"},
+                          {ProblemSource::Instance, std::string(CORVANE_TEST_DATA) + "/small_instance.txt"}};
+  experiment.lists.Set(kPopulationOption, {"50", " 200"});
+  experiment.lists.Set(kSelectionOption, {"tournament"});
+  experiment.runs = 3;
+  experiment.first_seed = 9;
+  experiment.budgets.target_upper_bound = true;
+  experiment.budgets.time_limit = 0.25;
+  experiment.out_dir = "results";
+  experiment.record_trace = true;
+  const std::string cwd = std::filesystem::current_path().string();
+  // Options that were not given stay out: their fields are left alone.
+  EXPECT_EQ(ExperimentArguments(experiment),
+            (std::vector<std::string>{
+                "--benchmark",   "ft06",
+                "--instance",    "la01," + std::string(CORVANE_TEST_DATA) + "/small_instance.txt",
+                "--file",        cwd + "/own.dat",
+                "--population",  "50, 200",
+                "--selection",   "tournament",
+                "--runs",        "3",
+                "--seed",        "9",
+                "--target",      "ub",
+                "--time-limit",  "0.25",
+                "--out",         cwd + "/results",
+                "--record-trace"}));
+  const std::pair<const char*, const char*> words[] = {{"--population", "--population"},
+                                                       {"/a/b-c_d.txt", "/a/b-c_d.txt"},
+                                                       {"50, 200", "'50, 200'"},
+                                                       {"it's", "'it'\\''s'"},
+                                                       {"", "''"},
+                                                       {"$HOME;*", "'$HOME;*'"}};
+  for (const auto& [text, word] : words) EXPECT_EQ(ShellWord(text), word) << text;
 }
 
 }  // namespace
