@@ -1,10 +1,13 @@
 #include "batch/batch_options.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iterator>
 #include <map>
 
+#include "batch/experiment_file.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
 #include "platform/conversions.h"
@@ -21,9 +24,21 @@ const FieldOption kFieldOptions[kFieldOptionCount] = {
 namespace {
 
 // The options that take a value, besides the field options.
-constexpr const char* kValueOptions[] = {"--benchmark", "--file",  "--instance", "--write-problem-file",
-                                         "--selection", "--seed",  "--runs",     "--jobs",
-                                         "--trace",     "--charts"};
+constexpr const char* kValueOptions[] = {"--benchmark",  "--file",   "--instance",   "--write-problem-file",
+                                         "--selection",  "--seed",   "--runs",       "--jobs",
+                                         "--trace",      "--charts", "--out",        "--shard",
+                                         "--experiment", "--target", "--stagnation", "--max-evaluations",
+                                         "--time-limit"};
+// The options that may be given more than once: each adds problems.
+constexpr const char* kProblemOptions[] = {"--benchmark", "--instance", "--file"};
+// The options whose texts define an experiment, besides the field options,
+// and the budgets among them.
+constexpr const char* kDefiningOptions[] = {"--benchmark", "--instance", "--file",
+                                            "--selection", "--seed",     "--runs"};
+constexpr std::pair<const char*, Budget> kBudgetOptions[] = {{"--target", Budget::Target},
+                                                             {"--stagnation", Budget::Stagnation},
+                                                             {"--max-evaluations", Budget::MaxEvaluations},
+                                                             {"--time-limit", Budget::TimeLimit}};
 
 // What the whole-number fields accept (blanks around, a sign), in a range.
 int WholeNumber(const std::string& option, const std::string& text, int low, int high) {
@@ -39,9 +54,10 @@ int WholeNumber(const std::string& option, const std::string& text, int low, int
 }
 
 // The command line as CLI11 reads it: the flags set, and every text each
-// value option was given, in order. An option that takes one value and was
-// given more is refused here; an option that takes a list would split its
-// texts instead.
+// value option was given, in order. An option that takes one value (or one
+// list) and was given more is refused here; the problem options may be
+// repeated. The subcommand merge takes folders, --csv, --json and the
+// options that define the experiment the records make up.
 class CommandLine {
  public:
   explicit CommandLine(BatchOptions& options) : app_("corvane-batch") {
@@ -49,8 +65,21 @@ class CommandLine {
     app_.allow_extras();   // refused below with the program's own message
     app_.add_flag("--help,-h", options.help);
     app_.add_flag("--json", options.json);
-    for (const char* name : kValueOptions) AddValueOption(name);
-    for (const FieldOption& field : kFieldOptions) AddValueOption(field.name);
+    app_.add_flag("--record-trace", record_trace_);
+    app_.add_flag("--list-runs", options.list_runs);
+    for (const char* name : kValueOptions) AddValueOption(app_, name);
+    for (const FieldOption& field : kFieldOptions) AddValueOption(app_, field.name);
+
+    merge_ = app_.add_subcommand("merge");
+    merge_->set_help_flag();
+    merge_->allow_extras();
+    merge_->add_option("folders", options.merge_folders)->expected(0, -1);
+    merge_->add_flag("--json", options.json);
+    AddValueOption(*merge_, "--csv");
+    AddValueOption(*merge_, "--experiment");
+    for (const char* name : kDefiningOptions) AddValueOption(*merge_, name);
+    for (const FieldOption& field : kFieldOptions) AddValueOption(*merge_, field.name);
+    for (const auto& [name, budget] : kBudgetOptions) AddValueOption(*merge_, name);
   }
 
   void Parse(const std::vector<std::string>& args) {
@@ -64,25 +93,98 @@ class CommandLine {
     } catch (const CLI::ParseError& e) {
       throw UsageError(e.what());
     }
-    if (!app_.remaining().empty()) throw UsageError("unknown option '" + app_.remaining().front() + "'");
-    for (const auto& [name, texts] : texts_)
-      if (texts.size() > 1) throw UsageError(name + " is given more than once; it takes one value");
+    for (const CLI::App* app : {static_cast<const CLI::App*>(&app_), static_cast<const CLI::App*>(merge_)})
+      if (!app->remaining().empty()) throw UsageError("unknown option '" + app->remaining().front() + "'");
+    for (const auto& [name, texts] : texts_) {
+      const bool repeatable = std::find(std::begin(kProblemOptions), std::end(kProblemOptions), name) !=
+                              std::end(kProblemOptions);
+      if (texts.size() > 1 && !repeatable)
+        throw UsageError(name + " is given more than once; it takes one value");
+    }
   }
+
+  bool Merge() const { return merge_->parsed(); }
+  bool RecordTrace() const { return record_trace_; }
 
   // The option's text, or nullptr when it was not given.
   const std::string* Text(const std::string& name) const {
     const std::vector<std::string>& texts = texts_.at(name);
     return texts.empty() ? nullptr : &texts.front();
   }
+  const std::vector<std::string>& Texts(const std::string& name) const { return texts_.at(name); }
 
  private:
-  void AddValueOption(const std::string& name) {
-    app_.add_option(name, texts_[name])->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  void AddValueOption(CLI::App& app, const std::string& name) {
+    app.add_option(name, texts_[name])->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   }
 
   CLI::App app_;
+  CLI::App* merge_;
+  bool record_trace_ = false;
   std::map<std::string, std::vector<std::string>> texts_;
 };
+
+// The problems of a problem option's text: its comma-separated elements. A
+// path that is there is taken whole, commas and all.
+std::vector<std::string> ProblemElements(ProblemSource source, const std::string& text) {
+  struct stat info {};
+  if (source != ProblemSource::Benchmark && stat(text.c_str(), &info) == 0) return {text};
+  return ListElements(text);
+}
+
+// The experiment the options define, or read from --experiment FILE.
+void ReadExperiment(const CommandLine& command_line, BatchOptions& options) {
+  Experiment& experiment = options.experiment;
+  if (const std::string* file = command_line.Text("--experiment")) {
+    std::vector<std::string> defining(std::begin(kDefiningOptions), std::end(kDefiningOptions));
+    for (const FieldOption& field : kFieldOptions) defining.emplace_back(field.name);
+    for (const auto& [name, budget] : kBudgetOptions) defining.emplace_back(name);
+    if (command_line.RecordTrace()) defining.emplace_back("--record-trace");
+    for (const std::string& name : defining)
+      if (name == "--record-trace" || !command_line.Texts(name).empty())
+        throw UsageError("--experiment " + *file + " defines the experiment; " + name +
+                         " cannot be given with it");
+    experiment = ReadExperimentFile(*file);
+    options.experiment_file = *file;
+    options.seed = experiment.first_seed;
+    options.runs = experiment.runs;
+    if (const std::string* out = command_line.Text("--out")) {
+      if (!experiment.out_dir.empty())
+        throw UsageError("--experiment " + *file + " names the output folder; --out cannot be given with it");
+      experiment.out_dir = *out;
+    }
+    return;
+  }
+  for (const ProblemSource source :
+       {ProblemSource::Benchmark, ProblemSource::Instance, ProblemSource::File}) {
+    for (const std::string& text : command_line.Texts(ProblemOption(source))) {
+      for (const std::string& element : ProblemElements(source, text)) {
+        if (source == ProblemSource::Benchmark && BenchmarkIndex(element.c_str()) < 0)
+          throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + element + "'");
+        experiment.instances.push_back({source, element});
+      }
+    }
+  }
+  for (int option = 0; option < kSetupOptionCount; ++option) {
+    const std::string name = std::string("--") + kSetupOptionNames[option];
+    const std::string* text = command_line.Text(name);
+    if (!text) continue;
+    std::vector<std::string> elements = ListElements(*text);
+    if (option == kSelectionOption)
+      for (const std::string& method : elements) SelectionOf(name, method);
+    experiment.lists.Set(SetupOption(option), std::move(elements));
+  }
+  for (const auto& [name, budget] : kBudgetOptions)
+    if (const std::string* text = command_line.Text(name)) SetBudget(experiment.budgets, budget, name, *text);
+  if (const std::string* text = command_line.Text("--seed"))
+    options.seed = WholeNumber("--seed", *text, 0, kSeedCount - 1);
+  if (const std::string* text = command_line.Text("--runs"))
+    options.runs = WholeNumber("--runs", *text, 1, kSeedCount);
+  experiment.first_seed = options.seed.value_or(0);
+  experiment.runs = options.runs;
+  if (const std::string* out = command_line.Text("--out")) experiment.out_dir = *out;
+  experiment.record_trace = command_line.RecordTrace();
+}
 
 }  // namespace
 
@@ -100,51 +202,79 @@ const char* ProblemOption(ProblemSource source) {
   return "";
 }
 
+BatchOptions RunOptionsOf(const Experiment& experiment, int instance, const ParameterTexts& setup) {
+  BatchOptions options;
+  const ExperimentInstance& chosen = experiment.instances[instance];
+  options.source = chosen.source;
+  if (chosen.source == ProblemSource::Benchmark)
+    options.benchmark = BenchmarkIndex(chosen.text.c_str());
+  else
+    options.problem_path = chosen.text;
+  options.parameters = setup;
+  for (std::size_t i = 0; i < kFieldOptionCount; ++i)
+    for (int option = 0; option < kSetupOptionCount; ++option)
+      if (kFieldOptions[i].name + 2 == std::string(kSetupOptionNames[option]))
+        options.typed[i] = experiment.lists.given[option];
+  options.budgets = experiment.budgets;
+  return options;
+}
+
+bool BatchOptions::IsExperiment() const {
+  if (experiment.instances.size() > 1 || !experiment.out_dir.empty() || shard || list_runs ||
+      !experiment_file.empty() || experiment.record_trace)
+    return true;
+  for (const std::vector<std::string>& texts : experiment.lists.texts)
+    if (texts.size() > 1) return true;
+  return false;
+}
+
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
   CommandLine command_line(options);
   command_line.Parse(args);
-
-  for (const ProblemSource source :
-       {ProblemSource::Benchmark, ProblemSource::File, ProblemSource::Instance}) {
-    const std::string* text = command_line.Text(ProblemOption(source));
-    if (!text) continue;
-    if (options.source != ProblemSource::None)
-      throw UsageError("choose one problem: --benchmark, --file or --instance");
-    options.source = source;
-    options.problem_path = *text;
+  if (options.help) return options;
+  options.merge = command_line.Merge();
+  ReadExperiment(command_line, options);
+  if (const std::string* text = command_line.Text("--shard")) options.shard = ParseShard(*text);
+  // The fields of one run: the experiment's first.
+  if (!options.experiment.instances.empty()) {
+    const BatchOptions first =
+        RunOptionsOf(options.experiment, 0, ExpandSetups(options.experiment.lists).front());
+    options.source = first.source;
+    options.benchmark = first.benchmark;
+    options.problem_path = first.problem_path;
+    options.parameters = first.parameters;
+    options.typed = first.typed;
+    options.budgets = first.budgets;
   }
-  if (options.source == ProblemSource::Benchmark) {
-    options.benchmark = BenchmarkIndex(options.problem_path.c_str());
-    if (options.benchmark < 0)
-      throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + options.problem_path + "'");
-    options.problem_path.clear();
-  }
-  for (std::size_t i = 0; i < kFieldOptionCount; ++i) {
-    const std::string* text = command_line.Text(kFieldOptions[i].name);
-    if (!text) continue;
-    options.parameters.*kFieldOptions[i].text = *text;
-    options.typed[i] = true;
-  }
-  if (const std::string* method = command_line.Text("--selection")) {
-    const auto known = std::find(std::begin(kSelectionNames), std::end(kSelectionNames), *method);
-    if (known == std::end(kSelectionNames))
-      throw UsageError("--selection is roulette, tournament or random, not '" + *method + "'");
-    options.parameters.Selection = std::int32_t(known - std::begin(kSelectionNames));
-  }
-  if (const std::string* text = command_line.Text("--seed"))
-    options.seed = WholeNumber("--seed", *text, 0, kSeedCount - 1);
-  if (const std::string* text = command_line.Text("--runs"))
-    options.runs = WholeNumber("--runs", *text, 1, kSeedCount);
   if (const std::string* text = command_line.Text("--jobs"))
     options.jobs = WholeNumber("--jobs", *text, 1, 256);
   if (const std::string* text = command_line.Text("--write-problem-file")) options.write_problem_file = *text;
   if (const std::string* text = command_line.Text("--trace")) options.trace_file = *text;
   if (const std::string* text = command_line.Text("--charts")) options.charts_dir = *text;
+  if (const std::string* text = command_line.Text("--csv")) options.merge_csv = *text;
 
-  if (options.help) return options;
+  if (options.merge) {
+    if (options.merge_folders.empty()) throw UsageError("merge: give the folders of the records");
+    if (options.merge_csv.empty() && !options.json)
+      throw UsageError("merge: give --csv FILE, --json or both");
+    return options;
+  }
   if (options.source == ProblemSource::None)
     throw UsageError("choose a problem: --benchmark, --file or --instance");
+  if (!options.IsExperiment()) return options;
+  for (const auto& [option, given] : {std::pair{"--trace", !options.trace_file.empty()},
+                                      {"--json", options.json},
+                                      {"--charts", !options.charts_dir.empty()},
+                                      {"--write-problem-file", !options.write_problem_file.empty()}})
+    if (given)
+      throw UsageError(std::string(option) +
+                       " is an output of one problem and setup; an experiment writes a record per run "
+                       "(merge them with corvane-batch merge)");
+  if (options.experiment.out_dir.empty())
+    throw UsageError("several problems or setups make an experiment: give --out DIR for its records");
+  if (!options.seed)
+    throw UsageError("an experiment needs --seed N, so that the same command makes the same runs");
   return options;
 }
 
@@ -156,6 +286,8 @@ std::vector<std::string> WorkerArguments(const BatchOptions& options, const std:
     if (options.typed[i])
       args.insert(args.end(), {kFieldOptions[i].name, options.parameters.*kFieldOptions[i].text});
   args.insert(args.end(), {"--selection", kSelectionNames[options.parameters.Selection]});
+  const std::vector<std::string> budgets = BudgetArguments(options.budgets);
+  args.insert(args.end(), budgets.begin(), budgets.end());
   if (!options.charts_dir.empty()) args.insert(args.end(), {"--charts", options.charts_dir});
   return args;
 }

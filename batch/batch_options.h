@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "batch/experiment.h"
+#include "batch/problem_source.h"
+#include "batch/run_budget.h"
 #include "main_window/parameter_fields.h"
-
-enum class ProblemSource { None, Benchmark, File, Instance };
 
 // The options that type into the window's parameter fields, in the fields'
 // order (Population Size ... Tournament Size).
@@ -41,6 +42,25 @@ struct BatchOptions {
   std::string charts_dir;  // BMP and PNG of the three charts per run
   bool help = false;
 
+  // The budgets of every run (for one problem, the target "ub" is resolved
+  // before the runs).
+  Budgets budgets;
+
+  // The experiment the options define: every problem and setup (the
+  // problem and texts above are its first), the seeds, budgets and records.
+  Experiment experiment;
+  std::string experiment_file;  // --experiment
+  std::optional<Shard> shard;   // --shard I/N
+  bool list_runs = false;       // --list-runs
+  // Several problems or setups, records, a shard or an experiment file:
+  // the runs are an experiment's (experiment_program.h).
+  bool IsExperiment() const;
+
+  // merge DIR... --csv FILE [--json]
+  bool merge = false;
+  std::vector<std::string> merge_folders;
+  std::string merge_csv;
+
   // Whether an output shows every generation of every run.
   bool ShowsGenerations() const { return json || !trace_file.empty(); }
 };
@@ -51,6 +71,10 @@ class UsageError : public std::runtime_error {
 };
 
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args);
+
+// The options of one run of the experiment: its instance's problem, the
+// setup's texts typed into the fields the experiment's options give.
+BatchOptions RunOptionsOf(const Experiment& experiment, int instance, const ParameterTexts& setup);
 
 // The option that chose the problem: "--benchmark", "--file" or "--instance".
 const char* ProblemOption(ProblemSource source);

@@ -15,6 +15,8 @@
 #include "batch/batch_run.h"
 #include "batch/checked_output.h"
 #include "batch/exit_status.h"
+#include "batch/experiment_program.h"
+#include "batch/experiment_runner.h"
 #include "batch/instance_file.h"
 #include "batch/output_files.h"
 #include "batch/signal_watch.h"
@@ -103,6 +105,17 @@ int WriteOutputs(const BatchOptions& options, const std::vector<RunResult>& runs
   return status;
 }
 
+// The options with the target "ub" made the problem's upper bound.
+BatchOptions WithTarget(BatchOptions options) {
+  if (!options.budgets.target_upper_bound) return options;
+  const ExperimentInstance& problem = options.experiment.instances.front();
+  const std::optional<MakespanBounds> bounds = KnownBounds(problem);
+  if (!bounds) throw UsageError("--target ub: no upper bound is known for " + problem.text);
+  options.budgets.target = bounds->upper;
+  options.budgets.target_upper_bound = false;
+  return options;
+}
+
 int MakeRuns(const BatchOptions& options, const std::optional<MemoryFile>& problem, std::ostream& out,
              std::ostream& err) {
   // Without --seed the first seed comes from the clock, as in the window.
@@ -111,16 +124,17 @@ int MakeRuns(const BatchOptions& options, const std::optional<MemoryFile>& probl
     SetRandomSeed();
     first_seed = RandomSeed;
   }
-  const WorkerJob job{WorkerArguments(options, problem ? problem->Path() : ""), options.runs, *first_seed,
-                      options.jobs, options.ShowsGenerations()};
+  const WorkerJob job{WorkerArguments(options, problem ? problem->Path() : ""),
+                      CountedRuns(options.runs, *first_seed), options.jobs, options.ShowsGenerations()};
   ProgressBar bar(options.runs);
   const SignalWatch watch;
-  const WorkerOutcome outcome = RunInWorkers(job, watch,
-                                             {[&](int done) { bar.Show(done); },
-                                              [&](const std::string& message) {
-                                                bar.Hide();
-                                                err << message << '\n';
-                                              }});
+  WorkerEvents events;
+  events.progress = [&](int done) { bar.Show(done); };
+  events.tell = [&](const std::string& message) {
+    bar.Hide();
+    err << message << '\n';
+  };
+  const WorkerOutcome outcome = RunInWorkers(job, watch, events);
   bar.Hide();
   const int written = WriteOutputs(options, outcome.finished, out, err);
   if (const int signal = watch.Caught()) {
@@ -149,6 +163,8 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
     return FlushStandardOutput(out, err);
   }
   try {
+    if (options.merge) return RunMergeProgram(options, out, err);
+    if (options.IsExperiment()) return RunExperimentProgram(options, out, err);
     const std::optional<MemoryFile> problem = PrepareWindow(options);
     if (!options.write_problem_file.empty()) {
       try {
@@ -161,7 +177,10 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
     }
     CheckBeforeRuns(options);
     if (!OutputsCanBeWritten(options, out, err)) return kOutputFailed;
-    return MakeRuns(options, problem, out, err);
+    return MakeRuns(WithTarget(options), problem, out, err);
+  } catch (const UsageError& e) {
+    err << "corvane-batch: " << e.what() << '\n';
+    return kRefused;
   } catch (const Refusal& refusal) {
     WriteRefusal(err, refusal);
     return kRefused;

@@ -9,6 +9,8 @@
 
 #include "batch/batch_options.h"
 #include "batch/memory_file.h"
+#include "batch/run_budget.h"
+#include "library/schedule_export.h"
 
 struct GenerationPoint {
   int generation;
@@ -22,8 +24,10 @@ struct RunResult {
   int best = 0;        // best makespan of the run
   int generation = 0;  // first generation that reached it
   bool optimum_reached = false;
-  std::vector<std::string> log;        // the log as the window shows it after the run
-  std::vector<GenerationPoint> trace;  // every generation, when an output shows them
+  std::vector<std::string> log;              // the log as the window shows it after the run
+  std::vector<GenerationPoint> trace;        // every generation, when an output shows them
+  WatchedRun watch;                          // why it stopped, and when it first reached its best
+  std::vector<ScheduledOperation> schedule;  // the best schedule, when a record holds it
 };
 
 // The window would not take an input: the option it concerns and the

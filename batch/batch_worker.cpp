@@ -10,6 +10,7 @@
 #include "batch/batch_run.h"
 #include "batch/checked_output.h"
 #include "batch/exit_status.h"
+#include "batch/experiment_program.h"
 #include "batch/run_record.h"
 #include "batch/signal_watch.h"
 #include "platform/exceptions.h"
@@ -39,11 +40,15 @@ int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setu
   const WriteSignalsIgnored write_signals;
   try {
     const BatchOptions options = ParseBatchOptions(args);
+    if (options.IsExperiment())
+      return RunExperimentWorker(options, setup.keep_generations, commands, records, err);
     PrepareWindow(options);
     CheckBeforeRuns(options);
     int run = 0, seed = 0;
     while (commands >> run >> seed) {
-      const RunResult result = RunOnce(options, run, seed, setup.keep_generations, err);
+      const RunWatch watch(options.budgets);
+      RunResult result = RunOnce(options, run, seed, setup.keep_generations, err);
+      result.watch = watch.Result();
       WriteRecord(records, result);
       if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
       if (options.charts_dir.empty()) continue;

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "batch/batch_options.h"
 #include "ga_loop/random_source.h"
 #include "platform/sha256.h"
 
@@ -207,13 +208,10 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
   return plan;
 }
 
-RunRules RulesFor(const ExperimentPlan& plan, int instance) {
-  const Budgets& budgets = plan.experiment.budgets;
-  RunRules rules;
-  rules.target = budgets.target_upper_bound ? plan.instances[instance].upper_bound : budgets.target;
-  rules.stagnation = budgets.stagnation;
-  rules.max_evaluations = budgets.max_evaluations;
-  rules.time_limit = budgets.time_limit;
+Budgets RulesFor(const ExperimentPlan& plan, int instance) {
+  Budgets rules = plan.experiment.budgets;
+  if (rules.target_upper_bound) rules.target = plan.instances[instance].upper_bound;
+  rules.target_upper_bound = false;
   return rules;
 }
 
@@ -249,7 +247,15 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
                   {std::string("--") + kSetupOptionNames[option], joined(experiment.lists.texts[option])});
   args.insert(args.end(),
               {"--runs", std::to_string(experiment.runs), "--seed", std::to_string(experiment.first_seed)});
-  const Budgets& budgets = experiment.budgets;
+  const std::vector<std::string> budgets = BudgetArguments(experiment.budgets);
+  args.insert(args.end(), budgets.begin(), budgets.end());
+  if (!experiment.out_dir.empty()) args.insert(args.end(), {"--out", absolute(experiment.out_dir)});
+  if (experiment.record_trace) args.emplace_back("--record-trace");
+  return args;
+}
+
+std::vector<std::string> BudgetArguments(const Budgets& budgets) {
+  std::vector<std::string> args;
   if (budgets.target_upper_bound) args.insert(args.end(), {"--target", "ub"});
   if (budgets.target) args.insert(args.end(), {"--target", std::to_string(*budgets.target)});
   if (budgets.stagnation) args.insert(args.end(), {"--stagnation", std::to_string(*budgets.stagnation)});
@@ -257,13 +263,10 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
     args.insert(args.end(), {"--max-evaluations", std::to_string(*budgets.max_evaluations)});
   if (budgets.time_limit) {
     char seconds[64];
-    args.insert(
-        args.end(),
-        {"--time-limit",
-         std::string(seconds, std::to_chars(seconds, seconds + sizeof seconds, *budgets.time_limit).ptr)});
+    const char* end = std::to_chars(seconds, seconds + sizeof seconds, *budgets.time_limit).ptr;
+    const char* begin = seconds;
+    args.insert(args.end(), {"--time-limit", std::string(begin, end)});
   }
-  if (!experiment.out_dir.empty()) args.insert(args.end(), {"--out", absolute(experiment.out_dir)});
-  if (experiment.record_trace) args.emplace_back("--record-trace");
   return args;
 }
 

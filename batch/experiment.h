@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/batch_options.h"
+#include "batch/problem_source.h"
 #include "batch/run_budget.h"
 #include "main_window/parameter_fields.h"
 
@@ -48,18 +48,6 @@ struct SetupLists {
     texts[option] = std::move(elements);
     given[option] = true;
   }
-};
-
-// The rules that may end a run before its last generation. None changes a
-// draw: a run ended after generation g is, up to g, the run without them.
-struct Budgets {
-  std::optional<std::int32_t> target;           // stop once the best makespan is at most this
-  bool target_upper_bound = false;              // the target is each instance's best known upper bound
-  std::optional<std::int32_t> stagnation;       // generations without a better best
-  std::optional<std::int64_t> max_evaluations;  // chromosomes evaluated
-  std::optional<double> time_limit;             // seconds; the one rule that depends on the machine
-
-  bool Any() const { return target || target_upper_bound || stagnation || max_evaluations || time_limit; }
 };
 
 struct Experiment {
@@ -120,6 +108,7 @@ enum class Budget { Target, Stagnation, MaxEvaluations, TimeLimit };
 // --time-limit SECONDS (more than 0). Raises UsageError naming the option
 // (or the experiment file's key) and the text.
 void SetBudget(Budgets& budgets, Budget budget, const std::string& option, const std::string& text);
+
 // Raises UsageError when the experiment has more runs than it can number.
 void CheckRunCount(const Experiment& experiment);
 
@@ -149,13 +138,16 @@ struct ExperimentPlan {
 // ub on an instance without a known upper bound.
 ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances);
 
-// The rules of the instance's runs.
-RunRules RulesFor(const ExperimentPlan& plan, int instance);
+// The budgets of the instance's runs, the target "ub" made its upper bound.
+Budgets RulesFor(const ExperimentPlan& plan, int instance);
 
 // The experiment as a command line of its own (without the program's name),
 // the options its definition was given from, paths made absolute: the
 // stand-alone command of its runs.
 std::vector<std::string> ExperimentArguments(const Experiment& experiment);
+
+// The budgets as their options.
+std::vector<std::string> BudgetArguments(const Budgets& budgets);
 
 // The text as one word of a POSIX shell: as it is when it holds only safe
 // characters, else in single quotes.

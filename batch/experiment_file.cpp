@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 
+#include "batch/batch_options.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
 

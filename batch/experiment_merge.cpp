@@ -15,7 +15,7 @@
 #include <set>
 #include <thread>
 
-#include "batch/experiment_record.h"
+#include "batch/output_files.h"
 
 const char* const kMergedColumns =
     "instance,setup,population,generations,crossover,mutation,elite,selection,tournament,seed,best,"
@@ -261,6 +261,6 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
     // A failed run, told above, is missing from the experiment's results too.
     report.missing = unrecorded + report.failed;
   }
-  if (!request.csv_file.empty()) WriteWholeText(request.csv_file, table);
+  if (!request.csv_file.empty()) WriteOutputFile(request.csv_file, table);
   return report;
 }

@@ -34,6 +34,5 @@ class MergeInputError : public std::runtime_error {
 
 // Reads every s*.json below the folders, writes the table whole (or not at
 // all) and the JSON, and tells on err each duplicate and missing run.
-// Raises MergeInputError, and std::runtime_error when the table cannot be
-// written.
+// Raises MergeInputError, and OutputError when the table cannot be written.
 MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::ostream& err);

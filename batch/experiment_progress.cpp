@@ -21,8 +21,11 @@ std::string Duration(double seconds) {
 ExperimentProgress::ExperimentProgress(std::FILE* stream)
     : stream_(isatty(fileno(stream)) ? stream : nullptr) {}
 
-ExperimentProgress::~ExperimentProgress() {
+ExperimentProgress::~ExperimentProgress() { Hide(); }
+
+void ExperimentProgress::Hide() {
   if (shown_) std::fputs("\r\033[K", stream_);
+  shown_ = false;
 }
 
 void ExperimentProgress::Show(const RunTally& tally) {

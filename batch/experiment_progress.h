@@ -18,6 +18,8 @@ class ExperimentProgress {
   ExperimentProgress& operator=(const ExperimentProgress&) = delete;
 
   void Show(const RunTally& tally);
+  // Clears the line, for a message; the next Show draws it again.
+  void Hide();
 
   // "12 of 40 runs done, 8 skipped, 1 failed, about 2:05 left"; the time
   // left once a run has been made here.

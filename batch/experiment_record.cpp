@@ -11,8 +11,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "batch/output_files.h"
 #include "ga_loop/random_source.h"
 #include "library/gap.h"
+#include "library/schedule_export.h"
+#include "platform/conversions.h"
 
 namespace {
 
@@ -36,7 +39,7 @@ void MakeFolders(const std::string& folder) {
   for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string part = folder.substr(0, end);
     if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-      throw std::runtime_error("cannot make " + part + ": " + std::strerror(errno));
+      throw OutputError("cannot make " + part + ": " + std::strerror(errno));
     if (end == std::string::npos) break;
   }
 }
@@ -63,7 +66,7 @@ std::string ProcessStart(pid_t pid) {
 Json Identity(const ExperimentPlan& plan, const RunSlot& slot) {
   const InstanceIdentity& instance = plan.instances[slot.instance];
   const ParameterTexts& setup = plan.experiment.setups[slot.setup];
-  const RunRules rules = RulesFor(plan, slot.instance);
+  const Budgets rules = RulesFor(plan, slot.instance);
   Json record;
   record["format"] = "corvane-run/1";
   record["corvane_version"] = CORVANE_VERSION;
@@ -141,25 +144,27 @@ std::string RecordPath(const ExperimentPlan& plan, const RunSlot& slot) {
          plan.setup_names[slot.setup] + "/s" + std::to_string(slot.seed) + ".json";
 }
 
-Json DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunOutcome& outcome) {
+Json DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunResult& run,
+                const std::string& started) {
   const std::optional<std::int32_t> upper = plan.instances[slot.instance].upper_bound;
+  const std::int64_t population = StrToInt(plan.experiment.setups[slot.setup].Population);
   Json record = Identity(plan, slot);
-  record["started"] = outcome.started;
+  record["started"] = started;
   record["status"] = "done";
-  record["best"] = outcome.best;
-  record["generation"] = outcome.generation;
-  record["evaluations"] = std::int64_t(outcome.population) * (outcome.generation + 1);
-  record["ms"] = outcome.watch.best_ms;
-  record["generations_run"] = outcome.watch.generations_run;
-  record["evaluations_run"] = std::int64_t(outcome.population) * outcome.watch.generations_run;
-  record["stop_reason"] = StopReasonName(outcome.watch.stop_reason);
-  record["gap"] = upper ? Json(GapPercent(outcome.best, *upper)) : Json();
-  record["schedule"] = ScheduleJson(outcome.schedule);
+  record["best"] = run.best;
+  record["generation"] = run.generation;
+  record["evaluations"] = population * (run.generation + 1);
+  record["ms"] = run.watch.best_ms;
+  record["generations_run"] = run.watch.generations_run;
+  record["evaluations_run"] = population * run.watch.generations_run;
+  record["stop_reason"] = StopReasonName(run.watch.stop_reason);
+  record["gap"] = upper ? Json(GapPercent(run.best, *upper)) : Json();
+  record["schedule"] = ScheduleJson(run.schedule);
   if (plan.experiment.record_trace) {
     Json& trace = record["trace"];
     trace["best"] = Json::array();
     trace["average"] = Json::array();
-    for (const GenerationPoint& point : outcome.trace) {
+    for (const GenerationPoint& point : run.trace) {
       trace["best"].push_back(point.best);
       trace["average"].push_back(ShortestFloat(point.average));
     }
@@ -202,21 +207,9 @@ RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   return status == "done" ? RecordState::Done : RecordState::Failed;
 }
 
-void WriteWholeText(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp" + std::to_string(getpid());
-  std::ofstream out(temporary, std::ios::binary);
-  out << text;
-  out.close();
-  if (!out || rename(temporary.c_str(), path.c_str()) != 0) {
-    const int error = errno;
-    unlink(temporary.c_str());
-    throw std::runtime_error("cannot write " + path + ": " + std::strerror(error));
-  }
-}
-
 void WriteRunRecord(const std::string& path, const Json& record) {
   MakeFolders(Folder(path));
-  WriteWholeText(path, record.dump() + "\n");
+  WriteOutputFile(path, record.dump() + "\n");
 }
 
 std::unique_ptr<RunClaim> RunClaim::Take(const std::string& record_path) {
@@ -234,7 +227,7 @@ std::unique_ptr<RunClaim> RunClaim::Take(const std::string& record_path) {
   if (!out) {
     const int error = errno;
     unlink(own.c_str());
-    throw std::runtime_error("cannot claim " + record_path + ": " + std::strerror(error));
+    throw OutputError("cannot claim " + record_path + ": " + std::strerror(error));
   }
   const bool linked = link(own.c_str(), path.c_str()) == 0;
   const int error = errno;
@@ -244,7 +237,7 @@ std::unique_ptr<RunClaim> RunClaim::Take(const std::string& record_path) {
   unlink(own.c_str());
   if (claimed) return std::unique_ptr<RunClaim>(new RunClaim(path));
   if (error == EEXIST) return nullptr;
-  throw std::runtime_error("cannot claim " + record_path + ": " + std::strerror(error));
+  throw OutputError("cannot claim " + record_path + ": " + std::strerror(error));
 }
 
 RunClaim::~RunClaim() { unlink(path_.c_str()); }

@@ -12,19 +12,6 @@
 
 #include "batch/batch_run.h"
 #include "batch/experiment.h"
-#include "batch/run_budget.h"
-#include "library/schedule_export.h"
-
-// A finished run as its record reports it.
-struct RunOutcome {
-  std::string started;  // UTC, YYYY-MM-DDTHH:MM:SSZ
-  int best = 0;         // best makespan
-  int generation = 0;   // first generation that reached it
-  int population = 0;   // chromosomes per generation
-  WatchedRun watch;
-  std::vector<ScheduledOperation> schedule;  // the best schedule, by job and operation
-  std::vector<GenerationPoint> trace;        // every generation, when the experiment records traces
-};
 
 // "YYYY-MM-DDTHH:MM:SSZ", now.
 std::string UtcNow();
@@ -33,7 +20,10 @@ const std::string& HostName();
 const std::string& CpuName();
 
 std::string RecordPath(const ExperimentPlan& plan, const RunSlot& slot);
-nlohmann::ordered_json DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunOutcome& outcome);
+// The record of a run made, which started at `started` (UTC); it holds the
+// trace when the experiment records traces.
+nlohmann::ordered_json DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunResult& run,
+                                  const std::string& started);
 nlohmann::ordered_json FailedRecord(const ExperimentPlan& plan, const RunSlot& slot,
                                     const std::string& started, const std::string& error);
 
@@ -48,12 +38,8 @@ enum class RecordState { None, Done, Failed };
 // is not this run's record.
 RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot);
 
-// Writes the text as the file: into a file beside it, renamed over it once
-// complete. Raises std::runtime_error naming the file and the reason.
-void WriteWholeText(const std::string& path, const std::string& text);
-
 // Writes the record whole or not at all, making its folders. Raises
-// std::runtime_error naming the file and the reason.
+// OutputError naming the file and the reason.
 void WriteRunRecord(const std::string& path, const nlohmann::ordered_json& record);
 
 // A run claimed by this process: the file s<seed>.claim beside the record,
@@ -63,7 +49,7 @@ void WriteRunRecord(const std::string& path, const nlohmann::ordered_json& recor
 class RunClaim {
  public:
   // The claim, or null when another process holds the run. Raises
-  // std::runtime_error when the claim cannot be made for another reason.
+  // OutputError when the claim cannot be made for another reason.
   static std::unique_ptr<RunClaim> Take(const std::string& record_path);
   ~RunClaim();
   RunClaim(const RunClaim&) = delete;

@@ -1,18 +1,46 @@
-// Making an experiment's runs in this process: the instances read and
-// checked, every setup checked, then the runs of a shard in index order,
-// each written as its record, skipping those already recorded.
+// An experiment's runs. The parent reads and checks every instance and
+// setup before any run and finds the runs still to make; worker processes
+// make them one at a time (ExperimentRunMaker), and the parent writes each
+// as its record.
 #pragma once
 
-#include <functional>
+#include <optional>
 #include <ostream>
+#include <vector>
 
 #include "batch/batch_run.h"
 #include "batch/experiment.h"
+#include "library/bundled_instances.h"
 
-// Reads each instance into the window's grid as a run would and checks it,
-// and checks every setup with START's checks, before any run. Raises
-// Refusal, ProblemFormatError or UsageError.
-ExperimentPlan PrepareExperiment(Experiment experiment);
+// The bounds known of an instance: a bundled instance's (the built-in
+// benchmarks among them); none for a path that is there.
+std::optional<MakespanBounds> KnownBounds(const ExperimentInstance& instance);
+
+// Reads each instance into the window's grid as its runs will and plans the
+// experiment: the instances' identities, the setups' names, the hash.
+// Raises Refusal (naming the element of a list), UsageError.
+ExperimentPlan PlanOfExperiment(Experiment experiment);
+
+// Checks each instance and each setup with the checks of leaving the fields
+// given and of START, before any run. Raises Refusal naming the option and,
+// in a list, the element.
+void CheckExperiment(const ExperimentPlan& plan);
+
+// Makes runs of the plan in this process, one after another, as a worker
+// does: the window prepared for the run's instance and setup (once for runs
+// that share them), the budgets watched, the best schedule kept.
+class ExperimentRunMaker {
+ public:
+  explicit ExperimentRunMaker(const ExperimentPlan& plan) : plan_(plan) {}
+
+  // The run of that index. Raises RunFailure when START shows a message.
+  RunResult Make(int index, bool keep_generations, std::ostream& err);
+
+ private:
+  const ExperimentPlan& plan_;
+  int prepared_instance_ = -1;
+  int prepared_setup_ = -1;
+};
 
 struct RunTally {
   int selected = 0;  // the runs of the shard
@@ -23,16 +51,9 @@ struct RunTally {
   int Left() const { return selected - made - skipped - failed - claimed; }
 };
 
-struct ExperimentEvents {
-  std::function<bool()> interrupted;              // a signal asked the program to end
-  std::function<void(const RunTally&)> progress;  // after the resume check and after each run
-  std::function<void(const RunSlot&, const RunResult&)> finished;  // each run made
-};
-
-// Makes the runs of the shard in index order. With the experiment's folder,
-// each run gets its record; a run with a complete record there is skipped
-// and one held by another process is left to it. Raises RecordMismatch,
-// before any run, for a record there that is not of this experiment, and
-// std::runtime_error when a record cannot be written.
-RunTally RunExperiment(const ExperimentPlan& plan, const Shard& shard, const ExperimentEvents& events,
-                       std::ostream& err);
+// The runs of the shard in index order that the experiment's folder holds no
+// complete record of; those another process holds a claim on are left out
+// and told on err. Counts them in tally. Raises RecordMismatch for a record
+// there that is not of this experiment.
+std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
+                             std::ostream& err);

@@ -22,7 +22,7 @@ const char* StopReasonName(StopReason reason) {
   return "";
 }
 
-RunWatch::RunWatch(const RunRules& rules, std::function<bool()> interrupted)
+RunWatch::RunWatch(const Budgets& rules, std::function<bool()> interrupted)
     : rules_(rules), interrupted_(std::move(interrupted)), start_(std::chrono::steady_clock::now()) {
   SetGenerationCheck([this](std::int32_t generation) { return EndsAfter(generation); });
 }

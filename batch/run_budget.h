@@ -8,18 +8,21 @@
 #include <functional>
 #include <optional>
 
+// The rules that may end a run before its last generation. None changes a
+// draw: a run ended after generation g is, up to g, the run without them.
+struct Budgets {
+  std::optional<std::int32_t> target;           // stop once the best makespan is at most this
+  bool target_upper_bound = false;              // the target is each instance's best known upper bound
+  std::optional<std::int32_t> stagnation;       // generations without a better best
+  std::optional<std::int64_t> max_evaluations;  // chromosomes evaluated
+  std::optional<double> time_limit;             // seconds; the one rule that depends on the machine
+
+  bool Any() const { return target || target_upper_bound || stagnation || max_evaluations || time_limit; }
+};
+
 enum class StopReason { Generations, Optimum, Target, Stagnation, Evaluations, Time };
 // "generations", "optimum", "target", "stagnation", "evaluations", "time".
 const char* StopReasonName(StopReason reason);
-
-// The rules of one run: the experiment's budgets, the target resolved for
-// its instance.
-struct RunRules {
-  std::optional<std::int32_t> target;           // the best makespan is at most this
-  std::optional<std::int32_t> stagnation;       // generations since the best was first reached
-  std::optional<std::int64_t> max_evaluations;  // no generation begun that would pass it
-  std::optional<double> time_limit;             // seconds since the run's start
-};
 
 struct WatchedRun {
   StopReason stop_reason = StopReason::Generations;
@@ -34,7 +37,8 @@ class RunWatch {
  public:
   // interrupted, when given, is asked after each generation; true ends the
   // run there (a signal asked the program to end).
-  explicit RunWatch(const RunRules& rules, std::function<bool()> interrupted = {});
+  // The budgets' target must be a makespan: one of "ub" is left out.
+  explicit RunWatch(const Budgets& budgets, std::function<bool()> interrupted = {});
   ~RunWatch();
   RunWatch(const RunWatch&) = delete;
   RunWatch& operator=(const RunWatch&) = delete;
@@ -44,7 +48,7 @@ class RunWatch {
  private:
   bool EndsAfter(std::int32_t generation);
 
-  RunRules rules_;
+  Budgets rules_;
   std::function<bool()> interrupted_;
   std::chrono::steady_clock::time_point start_;
   WatchedRun result_;

@@ -35,8 +35,12 @@ constexpr char kHeaderTag[] = "RUN ";
 }  // namespace
 
 void WriteRecord(std::ostream& out, const RunResult& run) {
+  char best_ms[64];
+  const auto best_ms_end = std::to_chars(best_ms, best_ms + sizeof best_ms, run.watch.best_ms).ptr;
   out << kHeaderTag << run.run << ' ' << run.seed << ' ' << run.best << ' ' << run.generation << ' '
-      << run.optimum_reached << ' ' << run.log.size() << ' ' << run.trace.size() << '\n';
+      << run.optimum_reached << ' ' << int(run.watch.stop_reason) << ' ' << run.watch.generations_run << ' '
+      << std::string_view(best_ms, std::size_t(best_ms_end - best_ms)) << ' ' << run.log.size() << ' '
+      << run.trace.size() << ' ' << run.schedule.size() << '\n';
   for (const std::string& line : run.log) out << line << '\n';
   char average[64];
   for (const GenerationPoint& point : run.trace) {
@@ -45,6 +49,9 @@ void WriteRecord(std::ostream& out, const RunResult& run) {
     out << point.generation << ' ' << point.best << ' '
         << std::string_view(average, std::size_t(end - average)) << '\n';
   }
+  for (const ScheduledOperation& operation : run.schedule)
+    out << operation.job << ' ' << operation.operation << ' ' << operation.machine << ' ' << operation.start
+        << ' ' << operation.end << '\n';
 }
 
 void RecordReader::Take(const char* data, std::size_t size, std::vector<RunResult>& done) {
@@ -73,14 +80,21 @@ void RecordReader::TakeLine(const std::string& text, std::size_t begin, std::siz
     run_.best = numbers.Next<int>();
     run_.generation = numbers.Next<int>();
     run_.optimum_reached = numbers.Next<int>() != 0;
+    const int reason = numbers.Next<int>();
+    if (reason < int(StopReason::Generations) || reason > int(StopReason::Time))
+      throw RecordError("a record gives no stop reason");
+    run_.watch.stop_reason = StopReason(reason);
+    run_.watch.generations_run = numbers.Next<int>();
+    run_.watch.best_ms = numbers.Next<double>();
     log_lines_ = numbers.Next<std::size_t>();
     generations_ = numbers.Next<std::size_t>();
+    operations_ = numbers.Next<std::size_t>();
     numbers.End();
     run_.trace.reserve(generations_);
     in_record_ = true;
   } else if (run_.log.size() < log_lines_) {
     run_.log.emplace_back(line, line_end);
-  } else {
+  } else if (run_.trace.size() < generations_) {
     Numbers numbers(line, line_end);
     GenerationPoint point{};
     point.generation = numbers.Next<int>();
@@ -88,8 +102,19 @@ void RecordReader::TakeLine(const std::string& text, std::size_t begin, std::siz
     point.average = numbers.Next<double>();
     numbers.End();
     run_.trace.push_back(point);
+  } else {
+    Numbers numbers(line, line_end);
+    ScheduledOperation operation{};
+    operation.job = numbers.Next<int>();
+    operation.operation = numbers.Next<int>();
+    operation.machine = numbers.Next<int>();
+    operation.start = numbers.Next<int>();
+    operation.end = numbers.Next<int>();
+    numbers.End();
+    run_.schedule.push_back(operation);
   }
-  if (run_.log.size() == log_lines_ && run_.trace.size() == generations_) {
+  if (run_.log.size() == log_lines_ && run_.trace.size() == generations_ &&
+      run_.schedule.size() == operations_) {
     done.push_back(std::move(run_));
     in_record_ = false;
   }

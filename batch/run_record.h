@@ -1,5 +1,6 @@
 // A run as a record, the way a worker process reports it to its parent: a
-// header line, the log's lines, then a line per generation when kept.
+// header line, the log's lines, then a line per generation when kept, then a
+// line per operation of the best schedule when kept.
 #pragma once
 
 #include <cstddef>
@@ -31,6 +32,6 @@ class RecordReader {
   std::string pending_;      // bytes after the last complete line
   std::size_t scanned_ = 0;  // of them, those known to hold no line end
   bool in_record_ = false;
-  RunResult run_;                                // the record being read
-  std::size_t log_lines_ = 0, generations_ = 0;  // announced by its header
+  RunResult run_;                                                 // the record being read
+  std::size_t log_lines_ = 0, generations_ = 0, operations_ = 0;  // announced by its header
 };

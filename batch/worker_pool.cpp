@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <list>
 #include <optional>
@@ -29,8 +31,8 @@ struct Worker {
   int commands = -1;  // write end of its standard input
   int records = -1;   // read end of its standard output
   RecordReader reader;
-  std::optional<int> current;  // the run it was given and has not reported
-  bool broken = false;         // it sent what is not a record
+  std::optional<WorkerRun> current;  // the run it was given and has not reported
+  bool broken = false;               // it sent what is not a record
 };
 
 void Close(int& fd) {
@@ -70,7 +72,7 @@ class Pool {
   Pool& operator=(const Pool&) = delete;
 
   WorkerOutcome Run() {
-    for (int w = 0; w < std::min(job_.jobs, job_.runs) && !stopping_; ++w) StartWorker();
+    for (int w = 0; w < std::min(job_.jobs, int(job_.runs.size())) && !stopping_; ++w) StartWorker();
     while (!workers_.empty()) Wait();
     std::sort(outcome_.finished.begin(), outcome_.finished.end(),
               [](const RunResult& a, const RunResult& b) { return a.run < b.run; });
@@ -123,18 +125,19 @@ class Pool {
   void CannotStart(int error) {
     if (!stopping_) {
       events_.tell("corvane-batch: cannot start a worker process: " + std::string(std::strerror(error)));
-      outcome_.failed += job_.runs - next_run_;
+      outcome_.failed += int(job_.runs.size() - next_run_);
     }
     stopping_ = true;
   }
 
-  int SeedOf(int run) const { return (job_.first_seed + run) % kSeedCount; }
-
   // The next run, or the end of its input when there is none to give.
   void GiveNextRun(Worker& worker) {
-    if (stopping_ || next_run_ == job_.runs) return Close(worker.commands);
-    const int run = next_run_++;
-    const std::string line = std::to_string(run) + " " + std::to_string(SeedOf(run)) + "\n";
+    while (!stopping_ && next_run_ < job_.runs.size() && events_.take &&
+           !events_.take(job_.runs[next_run_].run))
+      ++next_run_;
+    if (stopping_ || next_run_ == job_.runs.size()) return Close(worker.commands);
+    const WorkerRun& run = job_.runs[next_run_++];
+    const std::string line = std::to_string(run.run) + " " + std::to_string(run.seed) + "\n";
     worker.current = run;
     // A worker that is gone cannot take it; the end of its records tells.
     [[maybe_unused]] const ssize_t written = write(worker.commands, line.data(), line.size());
@@ -181,9 +184,13 @@ class Pool {
         kill(worker.pid, SIGKILL);
       }
       for (RunResult& run : done) {
-        outcome_.finished.push_back(std::move(run));
+        ++finished_;
+        if (events_.finished)
+          events_.finished(std::move(run));
+        else
+          outcome_.finished.push_back(std::move(run));
         worker.current.reset();
-        events_.progress(int(outcome_.finished.size()));
+        events_.progress(finished_);
         GiveNextRun(worker);
       }
     }
@@ -206,16 +213,19 @@ class Pool {
       stopping_ = true;
     } else if (worker.current) {
       ++outcome_.failed;
-      events_.tell("corvane-batch: the run with seed " + std::to_string(SeedOf(*worker.current)) +
-                   " failed: its worker process " +
-                   (worker.broken ? "sent what is not a record" : HowItEnded(status)));
+      const std::string reason =
+          "its worker process " +
+          (worker.broken ? std::string("sent what is not a record") : HowItEnded(status));
+      events_.tell("corvane-batch: the run with seed " + std::to_string(worker.current->seed) +
+                   " failed: " + reason);
+      if (events_.failed) events_.failed(worker.current->run, reason);
     } else if (failed) {
       ++outcome_.failed;
       stopping_ = true;
       events_.tell("corvane-batch: a worker process " + HowItEnded(status));
     }
     // Another worker takes over the runs still to make.
-    if (!stopping_ && next_run_ < job_.runs) StartWorker();
+    if (!stopping_ && next_run_ < job_.runs.size()) StartWorker();
   }
 
   const WorkerJob& job_;
@@ -223,7 +233,8 @@ class Pool {
   const WorkerEvents& events_;
   std::vector<std::string> arguments_, environment_;
   std::list<Worker> workers_;  // a Worker stays in place while others come and go
-  int next_run_ = 0;
+  std::size_t next_run_ = 0;   // of job_.runs
+  int finished_ = 0;
   bool stopping_ = false;  // no more runs are given out
   WorkerOutcome outcome_;
 };
@@ -231,6 +242,17 @@ class Pool {
 }  // namespace
 
 void SetWorkerProgram(std::string path) { worker_program = std::move(path); }
+
+std::string WorkerProgram() {
+  char resolved[PATH_MAX];
+  return realpath(worker_program.c_str(), resolved) ? resolved : worker_program;
+}
+
+std::vector<WorkerRun> CountedRuns(int count, int first_seed) {
+  std::vector<WorkerRun> runs;
+  for (int run = 0; run < count; ++run) runs.push_back({run, (first_seed + run) % kSeedCount});
+  return runs;
+}
 
 WorkerOutcome RunInWorkers(const WorkerJob& job, const SignalWatch& watch, const WorkerEvents& events) {
   const WriteSignalsIgnored write_signals;  // a worker may be gone when it is given a run

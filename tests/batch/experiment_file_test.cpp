@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "batch/batch_options.h"
+
 namespace {
 
 class ExperimentFileTest : public ::testing::Test {

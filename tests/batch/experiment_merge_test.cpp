@@ -7,8 +7,10 @@
 #include <sstream>
 
 #include "analysis/record_loader.h"
+#include "batch/batch_program.h"
 #include "batch/experiment_record.h"
 #include "batch/experiment_runner.h"
+#include "batch/worker_pool.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -34,18 +36,18 @@ class ExperimentMergeTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    Experiment experiment;
-    experiment.instances = {
-        {ProblemSource::Benchmark, "ft06"},
-        {ProblemSource::Instance, std::string(CORVANE_TEST_DATA) + "/small_instance.txt"}};
-    experiment.lists.Set(kSelectionOption, {"roulette", "tournament"});
-    experiment.lists.Set(kGenerationsOption, {"10"});
-    experiment.runs = 3;
-    experiment.first_seed = 4;
-    experiment.out_dir = Path("records");
-    plan_ = PrepareExperiment(experiment);
-    std::ostringstream err;
-    RunExperiment(plan_, {}, {}, err);
+    SetWorkerProgram(CORVANE_BATCH_PROGRAM);
+    const std::vector<std::string> args = {
+        "--benchmark",   "ft06",
+        "--instance",    std::string(CORVANE_TEST_DATA) + "/small_instance.txt",
+        "--selection",   "roulette,tournament",
+        "--generations", "10",
+        "--runs",        "3",
+        "--seed",        "4",
+        "--out",         Path("records")};
+    std::ostringstream out, err;
+    ASSERT_EQ(RunBatchProgram(args, out, err), 0) << err.str();
+    plan_ = PlanOfExperiment(ParseBatchOptions(args).experiment);
   }
 
   std::string Path(const std::string& name) const {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <set>
 
+#include "batch/batch_options.h"
+
 namespace {
 
 Experiment TwoByTwo() {

@@ -23,7 +23,7 @@ class RunBudgetTest : public WindowTest {
   static RunResult Run(const BatchOptions& options) {
     std::ostringstream err;
     PrepareWindow(options);
-    return RunOnce(options, 0, 5, err);
+    return RunOnce(options, 0, 5, true, err);
   }
 
   // The run's best so far after each generation, and the generation that
@@ -60,19 +60,19 @@ TEST_F(RunBudgetTest, EachRuleEndsTheRunAtItsGenerationAndTheRunIsTheSameUpToThe
 
   const struct {
     const char* what;
-    RunRules rules;
+    Budgets rules;
     StopReason reason;
     int last_generation;
   } cases[] = {
-      {"target", {target, {}, {}, {}}, StopReason::Target, target_at},
-      {"stagnation", {{}, 4, {}, {}}, StopReason::Stagnation, stagnation_at},
+      {"target", {target, false, {}, {}, {}}, StopReason::Target, target_at},
+      {"stagnation", {{}, false, 4, {}, {}}, StopReason::Stagnation, stagnation_at},
       // 7 generations of 20 fit in 145 evaluations, an 8th would not.
-      {"evaluations", {{}, {}, 145, {}}, StopReason::Evaluations, 6},
-      {"evaluations fitting exactly", {{}, {}, 160, {}}, StopReason::Evaluations, 7},
+      {"evaluations", {{}, false, {}, 145, {}}, StopReason::Evaluations, 6},
+      {"evaluations fitting exactly", {{}, false, {}, 160, {}}, StopReason::Evaluations, 7},
       // The first generation already took longer than a nanosecond.
-      {"time", {{}, {}, {}, 1e-9}, StopReason::Time, 0},
+      {"time", {{}, false, {}, {}, 1e-9}, StopReason::Time, 0},
       {"no rule", {}, StopReason::Generations, 120},
-      {"rules that never hold", {0, 1000, 1000000, 3600}, StopReason::Generations, 120},
+      {"rules that never hold", {0, false, 1000, 1000000, 3600}, StopReason::Generations, 120},
   };
   for (const auto& c : cases) {
     RunResult stopped;
@@ -96,7 +96,7 @@ TEST_F(RunBudgetTest, EachRuleEndsTheRunAtItsGenerationAndTheRunIsTheSameUpToThe
     EXPECT_EQ(stopped.generation, improved_at(c.last_generation)) << c.what;
   }
   // With no rule nothing changes, to the last line of the log.
-  RunWatch watch(RunRules{});
+  RunWatch watch(Budgets{});
   EXPECT_EQ(Run(Options()).log, full.log);
 }
 
@@ -104,7 +104,7 @@ TEST_F(RunBudgetTest, ABenchmarkStillEndsAtItsOptimumAndOtherRulesGiveWay) {
   BatchOptions options;
   options.source = ProblemSource::Benchmark;
   options.benchmark = 0;
-  RunWatch watch(RunRules{55, {}, {}, {}});
+  RunWatch watch(Budgets{55, false, {}, {}, {}});
   const RunResult run = Run(options);
   ASSERT_EQ(run.best, 55);
   EXPECT_EQ(watch.Result().stop_reason, StopReason::Optimum);
@@ -114,7 +114,7 @@ TEST_F(RunBudgetTest, ABenchmarkStillEndsAtItsOptimumAndOtherRulesGiveWay) {
 
 TEST_F(RunBudgetTest, AnInterruptionEndsTheRunAndSaysSo) {
   int asked = 0;
-  RunWatch watch(RunRules{}, [&] { return ++asked == 3; });
+  RunWatch watch(Budgets{}, [&] { return ++asked == 3; });
   const RunResult run = Run(Options());
   EXPECT_TRUE(watch.Result().interrupted);
   EXPECT_EQ(run.trace.size(), 3u);

@@ -1,0 +1,4 @@
+// Where corvane-batch takes a problem from.
+#pragma once
+
+enum class ProblemSource { None, Benchmark, File, Instance };

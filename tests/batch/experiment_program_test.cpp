@@ -1,0 +1,381 @@
+#include "batch/experiment_program.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "batch/batch_program.h"
+#include "batch/experiment_record.h"
+#include "batch/experiment_runner.h"
+#include "batch/worker_pool.h"
+#include "support/window_fixture.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
+
+Json ReadJson(const std::string& path) {
+  std::ifstream in(path);
+  return Json::parse(in);
+}
+
+// The records of a folder by their path below it, without the keys that
+// depend on the machine and the hour.
+std::map<std::string, Json> Records(const std::string& folder) {
+  std::map<std::string, Json> records;
+  QDirIterator files(QString::fromStdString(folder), {"s*.json"}, QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const std::string path = files.next().toStdString();
+    Json record = ReadJson(path);
+    for (const char* key : {"host", "cpu", "started", "ms"}) record.erase(key);
+    records[path.substr(folder.size())] = record;
+  }
+  return records;
+}
+
+// The program in this process (its window checks), its runs made by the
+// built corvane-batch as worker processes.
+class ExperimentProgramTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    SetWorkerProgram(CORVANE_BATCH_PROGRAM);
+  }
+
+  static Outcome Batch(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = RunBatchProgram(args, out, err);
+    return {status, out.str(), err.str()};
+  }
+
+  std::string Path(const std::string& name) const {
+    return folder_.filePath(QString::fromStdString(name)).toStdString();
+  }
+
+  // ft06 as the benchmark (it stops at its optimum) and a 3 x 3 instance, two
+  // setups, two seeds, past 59999 to 0.
+  std::vector<std::string> Small(const std::string& out) const {
+    return {"--benchmark",  "ft06",   "--instance",    Data("small_instance.txt"),
+            "--population", "10,20",  "--generations", "15",
+            "--runs",       "2",      "--seed",        "59999",
+            "--out",        Path(out)};
+  }
+
+  static ExperimentPlan Plan(const std::vector<std::string>& args) {
+    return PlanOfExperiment(ParseBatchOptions(args).experiment);
+  }
+
+  QTemporaryDir folder_;
+};
+
+TEST_F(ExperimentProgramTest, EachRunLeavesARecordThatSaysAllAboutIt) {
+  std::vector<std::string> args = Small("out");
+  args.insert(args.end(), {"--record-trace", "--jobs", "3"});
+  const Outcome outcome = Batch(args);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, "");
+  EXPECT_EQ(outcome.err, "corvane-batch: 8 runs: 8 made\n");
+
+  // Each record against the same run made here.
+  const ExperimentPlan plan = Plan(args);
+  ExperimentRunMaker maker(plan);
+  for (int index = 0; index < 8; ++index) {
+    const RunSlot slot = SlotAt(plan.experiment, index);
+    const std::string path = RecordPath(plan, slot);
+    EXPECT_EQ(path, Path("out") + (slot.instance == 0 ? "/ft06/" : "/small_instance/") +
+                        plan.setup_names[slot.setup] + "/s" + std::to_string(slot.seed) + ".json");
+    const Json record = ReadJson(path);
+    std::vector<std::string> keys;
+    for (const auto& item : record.items()) keys.push_back(item.key());
+    EXPECT_EQ(keys, (std::vector<std::string>{"format",
+                                              "corvane_version",
+                                              "experiment",
+                                              "index",
+                                              "instance",
+                                              "setup",
+                                              "budgets",
+                                              "seed",
+                                              "host",
+                                              "cpu",
+                                              "started",
+                                              "status",
+                                              "best",
+                                              "generation",
+                                              "evaluations",
+                                              "ms",
+                                              "generations_run",
+                                              "evaluations_run",
+                                              "stop_reason",
+                                              "gap",
+                                              "schedule",
+                                              "trace"}));
+    EXPECT_EQ(record["format"], "corvane-run/1");
+    EXPECT_EQ(record["corvane_version"], "1.10");
+    EXPECT_EQ(record["experiment"], plan.hash);
+    EXPECT_EQ(record["index"], index);
+    EXPECT_EQ(record["seed"], index % 2 ? 0 : 59999);
+    EXPECT_EQ(record["status"], "done");
+    EXPECT_TRUE(std::regex_match(record["started"].get<std::string>(),
+                                 std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")));
+    EXPECT_EQ(record["host"], HostName());
+    const Json& setup = record["setup"];
+    EXPECT_EQ(setup["name"], plan.setup_names[slot.setup]);
+    EXPECT_EQ(setup["population"], slot.setup ? "20" : "10");
+    EXPECT_EQ(setup["generations"], "15");
+    EXPECT_EQ(setup["selection"], "roulette");
+    EXPECT_EQ(record["budgets"], Json::parse(R"({"target":null,"stagnation":null,"max_evaluations":null,
+                                                  "time_limit":null})"));
+
+    std::ostringstream err;
+    const RunResult run = maker.Make(index, true, err);
+    const int population = slot.setup ? 20 : 10;
+    EXPECT_EQ(record["best"], run.best);
+    EXPECT_EQ(record["generation"], run.generation);
+    EXPECT_EQ(record["evaluations"], population * (run.generation + 1));
+    EXPECT_EQ(record["generations_run"], run.trace.size());
+    EXPECT_EQ(record["evaluations_run"], population * int(run.trace.size()));
+    EXPECT_GE(record["ms"].get<double>(), 0);
+    ASSERT_EQ(record["trace"]["best"].size(), run.trace.size());
+    for (std::size_t g = 0; g < run.trace.size(); ++g) {
+      EXPECT_EQ(record["trace"]["best"][g], run.trace[g].best);
+      EXPECT_EQ(float(record["trace"]["average"][g].get<double>()), float(run.trace[g].average));
+    }
+    ASSERT_EQ(record["schedule"].size(), run.schedule.size());
+    for (std::size_t i = 0; i < run.schedule.size(); ++i)
+      EXPECT_EQ(record["schedule"][i], Json({{"job", run.schedule[i].job},
+                                             {"operation", run.schedule[i].operation},
+                                             {"machine", run.schedule[i].machine},
+                                             {"start", run.schedule[i].start},
+                                             {"end", run.schedule[i].end}}));
+
+    const Json& instance = record["instance"];
+    const int size = slot.instance == 0 ? 6 : 3;
+    EXPECT_EQ(instance["jobs"], size);
+    EXPECT_EQ(instance["machines"], size);
+    EXPECT_EQ(instance["sha256"], plan.instances[slot.instance].sha256);
+    EXPECT_EQ(record["schedule"].size(), std::size_t(size * size));
+    if (slot.instance == 0) {
+      EXPECT_EQ(instance["name"], "ft06");
+      EXPECT_EQ(instance["lower_bound"], 55);
+      EXPECT_EQ(instance["upper_bound"], 55);
+      EXPECT_EQ(instance["closed"], true);
+      EXPECT_EQ(record["stop_reason"], run.best == 55 ? "optimum" : "generations");
+      EXPECT_DOUBLE_EQ(record["gap"].get<double>(), (run.best - 55) * 100.0 / 55);
+    } else {
+      EXPECT_EQ(instance["name"], "small_instance");
+      EXPECT_TRUE(instance["upper_bound"].is_null());
+      EXPECT_TRUE(instance["closed"].is_null());
+      EXPECT_TRUE(record["gap"].is_null());
+      EXPECT_EQ(record["stop_reason"], "generations");
+      EXPECT_EQ(run.trace.size(), 16u);
+      // Every operation as long as the problem says.
+      const int times[] = {5, 4, 3, 2, 7, 1, 6, 2, 9};
+      for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(record["schedule"][i]["end"].get<int>() - record["schedule"][i]["start"].get<int>(),
+                  times[i]);
+    }
+  }
+  // The problem's data is what the grid held: the same instance read again.
+  EXPECT_EQ(Plan(args).instances[1].sha256, plan.instances[1].sha256);
+}
+
+TEST_F(ExperimentProgramTest, TheSameCommandAgainMakesOnlyTheRunsWithoutACompleteRecord) {
+  const std::vector<std::string> args = Small("out");
+  ASSERT_EQ(Batch(args).status, 0);
+  const auto complete = Records(Path("out"));
+  ASSERT_EQ(complete.size(), 8u);
+  const Outcome again = Batch(args);
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.err, "corvane-batch: 8 runs: 0 made, 8 already recorded\n");
+
+  // Two records gone, one a failed run's: those three are made again.
+  const ExperimentPlan plan = Plan(args);
+  for (const int index : {1, 6})
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(RecordPath(plan, SlotAt(plan.experiment, index)))));
+  const RunSlot failed = SlotAt(plan.experiment, 3);
+  WriteRunRecord(RecordPath(plan, failed),
+                 FailedRecord(plan, failed, UtcNow(), "its worker process was killed"));
+  const Outcome resumed = Batch(args);
+  EXPECT_EQ(resumed.status, 0);
+  EXPECT_EQ(resumed.err, "corvane-batch: 8 runs: 3 made, 5 already recorded\n");
+  EXPECT_EQ(Records(Path("out")), complete);
+}
+
+TEST_F(ExperimentProgramTest, ARecordOfAnotherExperimentIsRefusedBeforeAnyRun) {
+  std::vector<std::string> args = Small("out");
+  args.insert(args.end(), {"--shard", "1/8"});
+  ASSERT_EQ(Batch(args).status, 0);
+  const ExperimentPlan plan = Plan(args);
+  std::vector<std::string> longer = Small("out");
+  longer[9] = "3";  // --runs 3: other indices, another experiment
+  const Outcome outcome = Batch(longer);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "corvane-batch: --out: " + RecordPath(plan, SlotAt(plan.experiment, 1)) +
+                             " is not a record of this experiment's run 1 (\"experiment\" is \"" + plan.hash +
+                             "\", not \"" + Plan(longer).hash +
+                             "\"); write this experiment to another folder\n");
+  EXPECT_EQ(Records(Path("out")).size(), 1u);
+}
+
+TEST_F(ExperimentProgramTest, ARunClaimedByAnotherProcessIsLeftToItUnlessThatProcessHasEnded) {
+  const std::vector<std::string> args = Small("out");
+  const ExperimentPlan plan = Plan(args);
+  const std::string elsewhere = RecordPath(plan, SlotAt(plan.experiment, 2));
+  const std::string ended = RecordPath(plan, SlotAt(plan.experiment, 5));
+  auto claim = [](const std::string& record, const std::string& text) {
+    QDir().mkpath(QString::fromStdString(record.substr(0, record.rfind('/'))));
+    std::ofstream(record.substr(0, record.size() - 5) + ".claim") << text;
+  };
+  claim(elsewhere, "another-host\n4242\nboot/1\n");
+  // This process's number with another start: a process that has ended.
+  claim(ended, HostName() + "\n" + std::to_string(getpid()) + "\nboot/0\n");
+  const Outcome outcome = Batch(args);
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err,
+            "corvane-batch: run 2 is left to process 4242 on another-host, which holds its claim\n"
+            "corvane-batch: 8 runs: 7 made, 1 left to other processes\n");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(elsewhere)));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(ended)));
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(ended.substr(0, ended.size() - 5) + ".claim")));
+
+  // A claim is made once: the second to try is told no, until it is given up.
+  const std::string free = Path("free/s1.json");
+  std::unique_ptr<RunClaim> first = RunClaim::Take(free);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(RunClaim::Take(free));
+  first.reset();
+  EXPECT_TRUE(RunClaim::Take(free));
+}
+
+TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
+  std::ofstream(Path("unknown.toml"))
+      << "benchmark = \"ft06\"\nseed = 1\nout = \"records\"\n[setup]\nelitism = 0.1\n";
+  std::ofstream(Path("a-file")) << "not a folder\n";
+  auto with = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {"--benchmark", "ft06", "--seed", "1", "--out", Path("records")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  };
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } cases[] = {
+      {{"--experiment", Path("unknown.toml")},
+       2,
+       "corvane-batch: " + Path("unknown.toml") +
+           ":5: unknown key 'elitism' in [setup]; the keys are crossover, elite, generations, mutation, "
+           "population, selection, tournament\nTry 'corvane-batch --help'.\n"},
+      // An element of a list: the window's message, after the option and the element.
+      {with({"--population", "50,0"}), 2,
+       "corvane-batch: --population 0: 0 < Population Size にしてください\n"},
+      {with({"--crossover", "0.6,0,8"}), 2,
+       "corvane-batch: --crossover 8: 0≦CrossOver Rate≦1 にしてください\n"},
+      {with({"--generations", "100,2x"}), 2, "corvane-batch: --generations 2x: '2x' は整数ではありません.\n"},
+      {with({"--population", "5,50", "--selection", "tournament"}), 2,
+       "corvane-batch: --tournament: Turnament Size ≦PopulationSize にしてください\n"},
+      {with({"--selection", "roulette,best"}), 2,
+       "corvane-batch: --selection is roulette, tournament or random, not 'best'\nTry 'corvane-batch "
+       "--help'.\n"},
+      {with({"--instance", Data("small_instance.txt") + ",/no/such/instance"}), 2,
+       "corvane-batch: --instance /no/such/instance: "},
+      {with({"--shard", "4/4"}), 2,
+       "corvane-batch: --shard is I/N with N at least 1 and I from 0 to N - 1, not '4/4'\nTry 'corvane-batch "
+       "--help'.\n"},
+      {{"--benchmark", "ft06", "--seed", "1", "--out", Path("a-file") + "/records"},
+       1,
+       "corvane-batch: --out: cannot write " + Path("a-file") + "/records: Not a directory\n"},
+      {{"--benchmark", "ft06,ft10", "--seed", "1"},
+       2,
+       "corvane-batch: several problems or setups make an experiment: give --out DIR for its "
+       "records\nTry 'corvane-batch --help'.\n"},
+      {{"--benchmark", "ft06", "--out", Path("records")},
+       2,
+       "corvane-batch: an experiment needs --seed N, so that the same command makes the same runs\nTry "
+       "'corvane-batch --help'.\n"},
+      {with({"--json"}), 2,
+       "corvane-batch: --json is an output of one problem and setup; an experiment writes a record per run "
+       "(merge them with corvane-batch merge)\nTry 'corvane-batch --help'.\n"},
+      {{"--experiment", Path("unknown.toml"), "--population", "5"},
+       2,
+       "corvane-batch: --experiment " + Path("unknown.toml") +
+           " defines the experiment; --population cannot be given with it\nTry 'corvane-batch --help'.\n"},
+      {with({"--instance", Data("small_instance.txt"), "--file", Data("ft06.dat")}), 2,
+       "corvane-batch: two instances are named ft06; give each instance once\n"},
+      {{"--file", Data("ft06.dat"), "--seed", "1", "--out", Path("records"), "--target", "ub"},
+       2,
+       "corvane-batch: --target ub: no upper bound is known for ft06\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = Batch(c.args);
+    EXPECT_EQ(outcome.status, c.status) << c.args.back();
+    EXPECT_EQ(outcome.err.substr(0, c.err.size()), c.err) << outcome.err;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("records")))) << c.args.back();
+  }
+}
+
+TEST_F(ExperimentProgramTest, ListRunsPrintsOneStandAloneCommandPerRun) {
+  std::vector<std::string> args = {"--benchmark", "ft06",    "--population", "10,20", "--generations", "5",
+                                   "--runs",      "2",       "--seed",       "3",     "--out",         "rel",
+                                   "--list-runs", "--shard", "1/2"};
+  const QString cwd = QDir::currentPath();
+  QDir::setCurrent(folder_.path());
+  const Outcome listed = Batch(args);
+  QDir::setCurrent(cwd);
+  EXPECT_EQ(listed.status, 0);
+  const std::string command =
+      WorkerProgram() + " --benchmark ft06 --population 10,20 --generations 5 --runs 2 --seed 3 --out " +
+      Path("rel");
+  EXPECT_EQ(listed.out, command + " --shard 1/4\n" + command + " --shard 3/4\n");
+  EXPECT_FALSE(QFile::exists(folder_.filePath("rel")));
+  // A command makes its run alone.
+  QProcess shell;
+  shell.start("sh", {"-c", QString::fromStdString(listed.out.substr(0, listed.out.find('\n')))});
+  ASSERT_TRUE(shell.waitForFinished(60000));
+  EXPECT_EQ(shell.exitCode(), 0);
+  const auto records = Records(Path("rel"));
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records.begin()->second["index"], 1);
+}
+
+TEST_F(ExperimentProgramTest, BudgetsReachTheRunsOfOneProblemAndOfAnExperiment) {
+  // 4 generations of 50 fit in 200 evaluations.
+  const Outcome one = Batch({"--file", Data("ft06.dat"), "--generations", "100", "--max-evaluations", "200",
+                             "--seed", "5", "--runs", "2", "--trace", Path("trace.csv")});
+  EXPECT_EQ(one.status, 0);
+  std::ifstream trace(Path("trace.csv"));
+  const std::string text((std::istreambuf_iterator<char>(trace)), {});
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 2 * 4);
+
+  const Outcome experiment =
+      Batch({"--benchmark", "ft10", "--instance", Data("small_instance.txt"), "--target", "ub",
+             "--stagnation", "3", "--seed", "5", "--out", Path("records")});
+  // The small instance has no known bound for "ub".
+  EXPECT_EQ(experiment.status, 2);
+  EXPECT_EQ(experiment.err, "corvane-batch: --target ub: no upper bound is known for small_instance\n");
+  const Outcome stagnating = Batch({"--benchmark", "ft10", "--target", "ub", "--stagnation", "3", "--seed",
+                                    "5", "--out", Path("records")});
+  EXPECT_EQ(stagnating.status, 0);
+  const Json record = Records(Path("records")).begin()->second;
+  EXPECT_EQ(record["budgets"], Json::parse(R"({"target":930,"stagnation":3,"max_evaluations":null,
+                                                "time_limit":null})"));
+  EXPECT_EQ(record["stop_reason"], "stagnation");
+  EXPECT_LE(record["generations_run"].get<int>() - 1 - record["generation"].get<int>(), 3);
+}
+
+}  // namespace
