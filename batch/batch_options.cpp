@@ -73,6 +73,7 @@ class CommandLine {
     merge_ = app_.add_subcommand("merge");
     merge_->set_help_flag();
     merge_->allow_extras();
+    merge_->add_flag("--help,-h", options.help);
     merge_->add_option("folders", options.merge_folders)->expected(0, -1);
     merge_->add_flag("--json", options.json);
     AddValueOption(*merge_, "--csv");
@@ -232,8 +233,8 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
   CommandLine command_line(options);
   command_line.Parse(args);
-  if (options.help) return options;
   options.merge = command_line.Merge();
+  if (options.help) return options;
   ReadExperiment(command_line, options);
   if (const std::string* text = command_line.Text("--shard")) options.shard = ParseShard(*text);
   // The fields of one run: the experiment's first.
@@ -298,9 +299,11 @@ Each run goes exactly the way of START in the Corvane window: the same checks,
 the same seed handling, the same genetic algorithm, the same log and charts.
 The same seed, problem and parameter texts give the same run as the window.
 
-Usage: corvane-batch PROBLEM [PARAMETERS] [RUNS] [OUTPUT]
+Usage: corvane-batch PROBLEM [PARAMETERS] [RUNS] [BUDGETS] [OUTPUT]
+       corvane-batch PROBLEMS [LISTS] --seed N [RUNS] [BUDGETS] --out DIR [EXPERIMENT]
+       corvane-batch merge DIR... [--csv FILE] [--json] [the experiment's options]
 
-Problem (one of):
+Problem (one of; several make an experiment, below):
   --benchmark ft06|ft10|ft20  a built-in benchmark, as choosing it in the window:
                               the run stops at its known optimum
   --file PATH                 a problem data file, read as "Read File" reads it
@@ -322,7 +325,8 @@ are written with a point whatever the locale):
   Each field given is checked as leaving it in the window checks it, then
   START's checks run. A value the window would refuse is refused with the
   window's message on standard error after the option it concerns, and the
-  exit status is 2. An option that takes a value takes one.
+  exit status is 2. An option that takes a value takes one (or one list,
+  below).
 
 Runs:
   --seed N          the first run's seed, 0 ... 59999 (default: from the clock,
@@ -331,6 +335,41 @@ Runs:
                     default 1)
   --jobs J          make the runs in J worker processes (default 1); the
                     results come in seed order whatever J is
+
+Budgets (batch only; each ends a run after the generation at which it holds,
+in this order; none changes a draw, so a run ended at generation g is, up
+to g, the run without it; a benchmark still stops at its optimum):
+  --target N        the best makespan is N or less; "--target ub": the
+                    instance's best known upper bound
+  --stagnation G    G generations without a better best
+  --max-evaluations N  no generation is begun that would take the chromosomes
+                    evaluated past N (generation 0 always runs)
+  --time-limit S    S seconds since the run's start: the one rule that makes
+                    a run depend on the machine
+
+Experiments:
+  --benchmark, --instance and --file may be given more than once and take
+  comma-separated lists (a path that is there is taken whole), and every
+  parameter option takes a comma-separated list (--population 50,200
+  --selection roulette,tournament): the experiment is every problem (in the
+  order benchmarks, instances, files) x every combination of the lists (the
+  first option varying slowest; tournament sizes only for tournaments) x
+  --runs seeds, and seed r of every setup and problem is N + r. An experiment
+  needs --seed N and --out DIR; every problem and every element of every
+  list is checked before the first run.
+  --out DIR         a record per run, DIR/<instance>/<setup>/s<seed>.json,
+                    written whole; the same command again makes only the
+                    runs without a complete record there
+  --record-trace    records hold every generation's best and average
+  --experiment FILE the experiment from a TOML file (see README)
+  --shard I/N       only the runs whose index is I modulo N (a Slurm array:
+                    --shard $SLURM_ARRAY_TASK_ID/$SLURM_ARRAY_TASK_COUNT)
+  --list-runs       print one stand-alone command per run, and run nothing
+  Progress (runs done, skipped, failed, time left) goes to standard error on
+  a terminal; one summary line at the end.
+
+Subcommands:
+  merge             the records below folders as one table: corvane-batch merge --help
 
 Output:
   one run           the log exactly as the window shows it after the run
@@ -354,6 +393,7 @@ Exit status:
   1       an output could not be written
   2       refused input or a bad command line
   3       a run failed (a worker died or a run could not be completed)
+  5       merge: duplicate runs, or runs missing from the experiment
   128+N   ended by signal N (SIGINT 130, SIGTERM 143, SIGHUP 129; a reader
           that closed the pipe, SIGPIPE, 141)
   255     memory exhausted ("Memory Allocation Error!")
@@ -363,5 +403,37 @@ Examples:
   corvane-batch --benchmark ft10 --selection tournament --runs 30 --jobs 4 --seed 100
   corvane-batch --instance la01.txt --generations 500 --runs 10 --trace la01.csv
   corvane-batch --instance la01.txt --write-problem-file la01.dat
+  corvane-batch --benchmark ft10 --instance la01.txt,la02.txt --population 50,200 \
+    --selection roulette,tournament --runs 30 --seed 1 --jobs 8 --out results
+  corvane-batch merge results --csv results.csv
+)";
+}
+
+std::string MergeHelpText() {
+  return R"(corvane-batch merge: the records of an experiment as one table.
+
+Usage: corvane-batch merge DIR... [--csv FILE] [--json] [the experiment's options]
+
+Reads every record (s*.json) below the folders and writes one row per run,
+in the experiment's order (records of several experiments: each in its
+order, the first met first). A run that is there twice is told with both
+files, a failed run with its error.
+  --csv FILE        the table, written whole or not at all: columns
+                    instance,setup,population,generations,crossover,mutation,
+                    elite,selection,tournament,seed,best,generation,
+                    evaluations,stop_reason,gap,host,started,ms,
+                    generations_run,evaluations_run,lower_bound,upper_bound,
+                    status,index,experiment (an empty field for none)
+  --json            the records as a JSON array on standard output
+  The options that define the experiment (--benchmark, --instance, --file,
+  the parameter lists, --seed, --runs, the budgets, or --experiment FILE)
+  name the runs it should hold: those without a complete record are told,
+  and records of other experiments are left out.
+
+Exit status:
+  0       done
+  1       the table could not be written
+  2       a file there is not a run record, or a bad command line
+  5       duplicate runs, or runs missing from the experiment
 )";
 }

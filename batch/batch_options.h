@@ -87,3 +87,4 @@ std::vector<std::string> WorkerArguments(const BatchOptions& options, const std:
 extern const char* const kSelectionNames[3];
 
 std::string BatchHelpText();
+std::string MergeHelpText();

@@ -159,7 +159,7 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
     return kRefused;
   }
   if (options.help) {
-    out << BatchHelpText();
+    out << (options.merge ? MergeHelpText() : BatchHelpText());
     return FlushStandardOutput(out, err);
   }
   try {

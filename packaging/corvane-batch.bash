@@ -12,17 +12,27 @@ _corvane_batch() {
     --selection)
       mapfile -t COMPREPLY < <(compgen -W 'roulette tournament random' -- "$cur")
       return ;;
-    --file | --instance | --trace | --write-problem-file)
+    --file | --instance | --trace | --write-problem-file | --experiment | --csv)
       _filedir
       return ;;
-    --charts)
+    --charts | --out)
       _filedir -d
       return ;;
-    --population | --generations | --crossover | --mutation | --elite | --tournament | --seed | --runs | --jobs)
+    --population | --generations | --crossover | --mutation | --elite | --tournament | --seed | --runs | --jobs | \
+      --shard | --target | --stagnation | --max-evaluations | --time-limit)
       return ;;
   esac
 
-  local options='--benchmark --file --instance --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --json --charts --help -h'
+  local commands='merge'
+  local options='--benchmark --file --instance --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --json --charts --target --stagnation --max-evaluations --time-limit --out --record-trace --experiment --shard --list-runs --csv --help -h'
+  if ((cword == 1)) && [[ $cur != -* ]]; then
+    mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
+    return
+  fi
+  if [[ ${words[1]} == merge && $cur != -* ]]; then
+    _filedir -d
+    return
+  fi
   mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
 }
 complete -F _corvane_batch corvane-batch

@@ -513,6 +513,32 @@ TEST(BatchFaultTest, AKilledWorkerLosesOnlyItsRunAndIsNamedWithItsSeed) {
   EXPECT_NE(outcome.out.find("runs 3: best"), std::string::npos);
 }
 
+TEST(BatchFaultTest, AKilledWorkerOfAnExperimentLeavesARecordThatSaysSo) {
+  Folder folder;
+  Program program(Launch(Plus(LongRuns(), {"--runs", "4", "--jobs", "2", "--out", folder / "records"})));
+  const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 2);
+  kill(workers.front(), SIGKILL);
+  const Outcome outcome = program.Finish();
+  EXPECT_EQ(outcome.status, 3);
+  EXPECT_NE(outcome.err.find("4 runs: 3 made, 1 failed"), std::string::npos) << outcome.err;
+  int failed = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(folder.Path() / "records")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    const std::string record((std::istreambuf_iterator<char>(in)), {});
+    if (record.find("\"status\":\"failed\"") == std::string::npos) continue;
+    ++failed;
+    EXPECT_NE(record.find("\"error\":\"its worker process was killed by signal 9 (Killed)\""),
+              std::string::npos)
+        << record;
+  }
+  EXPECT_EQ(failed, 1);
+  // Run again, the failed run is made and nothing else.
+  const Outcome resumed = RunProgram(Launch(Plus(LongRuns(), {"--runs", "4", "--out", folder / "records"})));
+  EXPECT_EQ(resumed.status, 0);
+  EXPECT_EQ(resumed.err, "corvane-batch: 4 runs: 1 made, 3 already recorded\n");
+}
+
 TEST(BatchFaultTest, AReaderThatClosesThePipeEndsTheProgramQuietly) {
   Program program(Launch(Plus(LongRuns(), {"--runs", "2", "--jobs", "2"}), Output::ClosedPipe));
   const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 2);

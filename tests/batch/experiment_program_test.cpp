@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "batch/batch_program.h"
+#include "batch/experiment_file.h"
 #include "batch/experiment_record.h"
 #include "batch/experiment_runner.h"
 #include "batch/worker_pool.h"
@@ -376,6 +377,37 @@ TEST_F(ExperimentProgramTest, BudgetsReachTheRunsOfOneProblemAndOfAnExperiment) 
                                                 "time_limit":null})"));
   EXPECT_EQ(record["stop_reason"], "stagnation");
   EXPECT_LE(record["generations_run"].get<int>() - 1 - record["generation"].get<int>(), 3);
+}
+
+TEST_F(ExperimentProgramTest, AnExperimentFileIsTheSameExperimentAsItsOptions) {
+  ASSERT_EQ(Batch(Small("options")).status, 0);
+  std::ofstream(Path("small.toml")) << "benchmark = \"ft06\"\ninstance = \"" << Data("small_instance.txt")
+                                    << "\"\nseed = 59999\nruns = 2\nout = \"file\"\n"
+                                       "[setup]\npopulation = [10, 20]\ngenerations = 15\n";
+  const Outcome made = Batch({"--experiment", Path("small.toml"), "--jobs", "2"});
+  EXPECT_EQ(made.status, 0) << made.err;
+  EXPECT_EQ(Records(Path("file")), Records(Path("options")));
+
+  // merge checks the records against the experiment, given by its file.
+  const std::vector<std::string> merge = {"merge",          Path("file"),   "--csv",
+                                          Path("file.csv"), "--experiment", Path("small.toml")};
+  const Outcome complete = Batch(merge);
+  EXPECT_EQ(complete.status, 0);
+  EXPECT_EQ(complete.err, "");
+  const ExperimentPlan plan = Plan(Small("file"));
+  const RunSlot gone = SlotAt(plan.experiment, 6);
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(RecordPath(plan, gone))));
+  const Outcome incomplete = Batch(merge);
+  EXPECT_EQ(incomplete.status, 5);
+  EXPECT_EQ(incomplete.err, "corvane-batch: merge: run 6 (small_instance, " + plan.setup_names[gone.setup] +
+                                ", seed 59999) has no record\n");
+}
+
+TEST_F(ExperimentProgramTest, TheExampleExperimentFileReads) {
+  const Experiment example = ReadExperimentFile(std::string(CORVANE_EXAMPLES) + "/experiment.toml");
+  EXPECT_EQ(example.instances.size(), 3u);
+  EXPECT_EQ(ExpandSetups(example.lists).size(), 4u);
+  EXPECT_FALSE(example.out_dir.empty());
 }
 
 }  // namespace
