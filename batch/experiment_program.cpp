@@ -76,7 +76,7 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
   WorkerEvents events;
   events.take = [&](int index) {
     const RunSlot slot = SlotAt(experiment, index);
-    std::unique_ptr<RunClaim> claim = RunClaim::Take(RecordPath(plan, slot));
+    std::unique_ptr<RunClaim> claim = RunClaim::Take(experiment.out_dir, RecordPath(plan, slot));
     if (!claim) {
       ++tally.claimed;
       return false;

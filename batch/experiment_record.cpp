@@ -9,6 +9,8 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 
 #include "batch/output_files.h"
@@ -35,13 +37,17 @@ std::string FileText(const std::string& path) {
 
 std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
+// Makes the folder and those above it; once per folder and process.
 void MakeFolders(const std::string& folder) {
+  static std::set<std::string> made;
+  if (made.count(folder)) return;
   for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
     const std::string part = folder.substr(0, end);
     if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
       throw OutputError("cannot make " + part + ": " + std::strerror(errno));
     if (end == std::string::npos) break;
   }
+  made.insert(folder);
 }
 
 std::string ClaimPath(const std::string& record_path) {
@@ -60,6 +66,11 @@ std::string ProcessStart(pid_t pid) {
   std::string boot = FileText("/proc/sys/kernel/random/boot_id");
   while (!boot.empty() && boot.back() == '\n') boot.pop_back();
   return boot + "/" + field;
+}
+
+const std::string& OwnStart() {
+  static const std::string start = ProcessStart(getpid());
+  return start;
 }
 
 // The parts of a record that say which run it is.
@@ -212,30 +223,55 @@ void WriteRunRecord(const std::string& path, const Json& record) {
   WriteOutputFile(path, record.dump() + "\n");
 }
 
-std::unique_ptr<RunClaim> RunClaim::Take(const std::string& record_path) {
+namespace {
+
+// The file this process links as each of its claims in a folder, written
+// once: its host, its number and its start. Removed when the process ends.
+class OwnClaims {
+ public:
+  ~OwnClaims() {
+    for (const auto& [folder, path] : files_) unlink(path.c_str());
+  }
+  const std::string& In(const std::string& folder) {
+    const auto known = files_.find(folder);
+    if (known != files_.end()) return known->second;
+    const std::string path = folder + "/.claim-" + HostName() + "-" + std::to_string(getpid());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << HostName() << '\n' << getpid() << '\n' << OwnStart() << '\n';
+    out.close();
+    if (!out) {
+      const int error = errno;
+      unlink(path.c_str());
+      throw OutputError("cannot write " + path + ": " + std::strerror(error));
+    }
+    return files_[folder] = path;
+  }
+
+ private:
+  std::map<std::string, std::string> files_;
+};
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat one {
+  }, other{};
+  return stat(a.c_str(), &one) == 0 && stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
+         one.st_ino == other.st_ino;
+}
+
+}  // namespace
+
+std::unique_ptr<RunClaim> RunClaim::Take(const std::string& folder, const std::string& record_path) {
+  static OwnClaims own_claims;
   const std::string path = ClaimPath(record_path);
   MakeFolders(Folder(path));
-  // The claim is written in full under a name of this process's own, then
-  // linked to the claim's name: the link is made only if no claim is there,
-  // also over NFS, and the claim is never seen half written.
-  const std::string own = path + "." + HostName() + "." + std::to_string(getpid());
-  const std::string holder =
-      HostName() + "\n" + std::to_string(getpid()) + "\n" + ProcessStart(getpid()) + "\n";
-  std::ofstream out(own, std::ios::binary);
-  out << holder;
-  out.close();
-  if (!out) {
-    const int error = errno;
-    unlink(own.c_str());
-    throw OutputError("cannot claim " + record_path + ": " + std::strerror(error));
-  }
+  // The claim is this process's own file, linked to the claim's name: the
+  // link is made only if no claim is there, also over NFS, and a claim is
+  // never seen half written. NFS may answer a link it made as failed; the
+  // file at the name then tells.
+  const std::string& own = own_claims.In(folder);
   const bool linked = link(own.c_str(), path.c_str()) == 0;
   const int error = errno;
-  // NFS may report a link that was made as failed; the link count tells.
-  struct stat info {};
-  const bool claimed = linked || (error != EEXIST && stat(own.c_str(), &info) == 0 && info.st_nlink == 2);
-  unlink(own.c_str());
-  if (claimed) return std::unique_ptr<RunClaim>(new RunClaim(path));
+  if (linked || SameFile(own, path)) return std::unique_ptr<RunClaim>(new RunClaim(path));
   if (error == EEXIST) return nullptr;
   throw OutputError("cannot claim " + record_path + ": " + std::strerror(error));
 }

@@ -43,14 +43,15 @@ RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot);
 void WriteRunRecord(const std::string& path, const nlohmann::ordered_json& record);
 
 // A run claimed by this process: the file s<seed>.claim beside the record,
-// created exclusively (which NFS keeps too), holding the host, the process
-// and its start. The claim is given up when the object goes, after the
-// record has been written.
+// made exclusively as a hard link to this process's own file in the
+// experiment's folder (.claim-<host>-<pid>, which NFS keeps exclusive too),
+// holding the host, the process and its start. The claim is given up when
+// the object goes, after the record has been written.
 class RunClaim {
  public:
   // The claim, or null when another process holds the run. Raises
   // OutputError when the claim cannot be made for another reason.
-  static std::unique_ptr<RunClaim> Take(const std::string& record_path);
+  static std::unique_ptr<RunClaim> Take(const std::string& folder, const std::string& record_path);
   ~RunClaim();
   RunClaim(const RunClaim&) = delete;
   RunClaim& operator=(const RunClaim&) = delete;

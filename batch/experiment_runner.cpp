@@ -118,8 +118,10 @@ std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, Run
     if (ExistingRecord(plan, slot) == RecordState::Done) {
       ++tally.skipped;
     } else if (const std::string holder = ClaimHolder(RecordPath(plan, slot)); !holder.empty()) {
-      err << "corvane-batch: run " << index << " is left to " << holder << ", which holds its claim\n";
-      ++tally.claimed;
+      // The first few by name; the summary counts them all.
+      constexpr int kNamed = 10;
+      if (tally.claimed++ < kNamed)
+        err << "corvane-batch: run " << index << " is left to " << holder << ", which holds its claim\n";
     } else {
       runs.push_back(index);
     }

@@ -185,13 +185,14 @@ class Pool {
       }
       for (RunResult& run : done) {
         ++finished_;
+        // The worker makes its next run while this one is taken in.
+        worker.current.reset();
+        GiveNextRun(worker);
         if (events_.finished)
           events_.finished(std::move(run));
         else
           outcome_.finished.push_back(std::move(run));
-        worker.current.reset();
         events_.progress(finished_);
-        GiveNextRun(worker);
       }
     }
     if (got > 0) return true;

@@ -80,6 +80,16 @@ if [[ $mode == local ]]; then
   for pid in "${pids[@]}"; do wait "$pid" || fail "a shard ended with status $?"; done
   same "$work/shards"
 
+  # The same command twice at once on one folder: every run made once.
+  "$program" "${experiment[@]}" --out "$work/twice" --jobs 2 2>"$work/twice.1" &
+  first=$!
+  "$program" "${experiment[@]}" --out "$work/twice" --jobs 2 2>"$work/twice.2" || fail "a second process: status $?"
+  wait "$first" || fail "a first process: status $?"
+  made=$(cat "$work/twice.1" "$work/twice.2" |
+    awk '/^corvane-batch: [0-9]+ runs: [0-9]+ made/ { sum += $4 } END { print sum + 0 }')
+  [[ $made -eq $runs ]] || fail "two processes on one folder made $made runs, not $runs"
+  same "$work/twice"
+
   # One stand-alone command per run, through GNU parallel.
   "$program" "${experiment[@]}" --out "$work/parallel" --list-runs >"$work/commands"
   [[ $(wc -l <"$work/commands") -eq $runs ]] || fail "--list-runs printed $(wc -l <"$work/commands") commands"

@@ -254,13 +254,13 @@ TEST_F(ExperimentProgramTest, ARunClaimedByAnotherProcessIsLeftToItUnlessThatPro
   EXPECT_TRUE(QFile::exists(QString::fromStdString(ended)));
   EXPECT_FALSE(QFile::exists(QString::fromStdString(ended.substr(0, ended.size() - 5) + ".claim")));
 
-  // A claim is made once: the second to try is told no, until it is given up.
+  // A claim names this process while it is held, and goes with it.
   const std::string free = Path("free/s1.json");
-  std::unique_ptr<RunClaim> first = RunClaim::Take(free);
-  ASSERT_TRUE(first);
-  EXPECT_FALSE(RunClaim::Take(free));
-  first.reset();
-  EXPECT_TRUE(RunClaim::Take(free));
+  std::unique_ptr<RunClaim> held = RunClaim::Take(Path(""), free);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(ClaimHolder(free), "process " + std::to_string(getpid()) + " on " + HostName());
+  held.reset();
+  EXPECT_EQ(ClaimHolder(free), "");
 }
 
 TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
