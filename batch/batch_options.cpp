@@ -273,7 +273,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
                        " is an output of one problem and setup; an experiment writes a record per run "
                        "(merge them with corvane-batch merge)");
   if (options.experiment.out_dir.empty())
-    throw UsageError("several problems or setups make an experiment: give --out DIR for its records");
+    throw UsageError("an experiment writes a record per run: give --out DIR");
   if (!options.seed)
     throw UsageError("an experiment needs --seed N, so that the same command makes the same runs");
   return options;

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
@@ -278,10 +279,8 @@ std::unique_ptr<RunClaim> RunClaim::Take(const std::string& folder, const std::s
 
 RunClaim::~RunClaim() { unlink(path_.c_str()); }
 
-std::string ClaimHolder(const std::string& record_path) {
-  const std::string path = ClaimPath(record_path);
-  if (access(path.c_str(), F_OK) != 0) return "";
-  const std::string claim = FileText(path);
+// Whether the claim text names a process of this host that has ended.
+bool ClaimOfEndedProcess(const std::string& claim) {
   std::istringstream lines(claim);
   std::string host, pid, start;
   std::getline(lines, host);
@@ -289,8 +288,29 @@ std::string ClaimHolder(const std::string& record_path) {
   std::getline(lines, start);
   int number = 0;
   std::from_chars(pid.data(), pid.data() + pid.size(), number);
+  return host == HostName() && number > 0 && ProcessStart(number) != start;
+}
+
+void RemoveEndedClaimFiles(const std::string& folder) {
+  std::error_code error;
+  const std::string own_prefix = ".claim-" + HostName() + "-";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    const std::string path = entry.path().string();
+    if (entry.path().filename().string().rfind(own_prefix, 0) == 0 && ClaimOfEndedProcess(FileText(path)))
+      unlink(path.c_str());
+  }
+}
+
+std::string ClaimHolder(const std::string& record_path) {
+  const std::string path = ClaimPath(record_path);
+  if (access(path.c_str(), F_OK) != 0) return "";
+  const std::string claim = FileText(path);
+  std::istringstream lines(claim);
+  std::string host, pid;
+  std::getline(lines, host);
+  std::getline(lines, pid);
   std::string holder = "process " + pid + " on " + host;
-  if (host != HostName() || number <= 0 || ProcessStart(number) == start) return holder;
+  if (!ClaimOfEndedProcess(claim)) return holder;
   // Left by a process of this host that has ended. Moved aside first, so
   // that of two processes that find it only one removes it; a claim made
   // meanwhile, moved by mistake, is put back.

@@ -61,6 +61,11 @@ class RunClaim {
   std::string path_;
 };
 
+// Removes the files of their own that processes of this host left in the
+// experiment's folder when they were killed (their claims go as
+// ClaimHolder finds them).
+void RemoveEndedClaimFiles(const std::string& folder);
+
 // Who holds the claim of a run: empty when nobody does. A claim made on
 // this host by a process that has ended is removed first (it was left by a
 // run that was killed), so that the run can be made again.

@@ -111,6 +111,7 @@ RunResult ExperimentRunMaker::Make(int index, bool keep_generations, std::ostrea
 
 std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
                              std::ostream& err) {
+  RemoveEndedClaimFiles(plan.experiment.out_dir);
   std::vector<int> runs;
   for (int index = shard.index; index < RunCount(plan.experiment); index += shard.count) {
     ++tally.selected;

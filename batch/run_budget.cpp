@@ -22,8 +22,8 @@ const char* StopReasonName(StopReason reason) {
   return "";
 }
 
-RunWatch::RunWatch(const Budgets& rules, std::function<bool()> interrupted)
-    : rules_(rules), interrupted_(std::move(interrupted)), start_(std::chrono::steady_clock::now()) {
+RunWatch::RunWatch(const Budgets& budgets, std::function<bool()> interrupted)
+    : budgets_(budgets), interrupted_(std::move(interrupted)), start_(std::chrono::steady_clock::now()) {
   SetGenerationCheck([this](std::int32_t generation) { return EndsAfter(generation); });
 }
 
@@ -45,13 +45,13 @@ bool RunWatch::EndsAfter(std::int32_t generation) {
     return true;
   }
   const std::int64_t next_evaluations = std::int64_t(ga.PopulationSize) * (generation + 2);
-  if (rules_.target && ga.BestTime <= *rules_.target) {
+  if (budgets_.target && ga.BestTime <= *budgets_.target) {
     result_.stop_reason = StopReason::Target;
-  } else if (rules_.stagnation && generation - ga.BestGeneration >= *rules_.stagnation) {
+  } else if (budgets_.stagnation && generation - ga.BestGeneration >= *budgets_.stagnation) {
     result_.stop_reason = StopReason::Stagnation;
-  } else if (rules_.max_evaluations && next_evaluations > *rules_.max_evaluations) {
+  } else if (budgets_.max_evaluations && next_evaluations > *budgets_.max_evaluations) {
     result_.stop_reason = StopReason::Evaluations;
-  } else if (rules_.time_limit && seconds >= *rules_.time_limit) {
+  } else if (budgets_.time_limit && seconds >= *budgets_.time_limit) {
     result_.stop_reason = StopReason::Time;
   } else {
     return false;

@@ -16,8 +16,6 @@ struct Budgets {
   std::optional<std::int32_t> stagnation;       // generations without a better best
   std::optional<std::int64_t> max_evaluations;  // chromosomes evaluated
   std::optional<double> time_limit;             // seconds; the one rule that depends on the machine
-
-  bool Any() const { return target || target_upper_bound || stagnation || max_evaluations || time_limit; }
 };
 
 enum class StopReason { Generations, Optimum, Target, Stagnation, Evaluations, Time };
@@ -48,7 +46,7 @@ class RunWatch {
  private:
   bool EndsAfter(std::int32_t generation);
 
-  Budgets rules_;
+  Budgets budgets_;
   std::function<bool()> interrupted_;
   std::chrono::steady_clock::time_point start_;
   WatchedRun result_;

@@ -138,8 +138,7 @@ TEST_F(BatchProgramTest, ABadCommandLineIsRefusedWithItsReason) {
   } cases[] = {
       {{}, "choose a problem: --benchmark, --file or --instance"},
       {{"--benchmark", "ft99"}, "--benchmark is ft06, ft10 or ft20, not 'ft99'"},
-      {{"--benchmark", "ft06", "--file", "x"},
-       "several problems or setups make an experiment: give --out DIR for its records"},
+      {{"--benchmark", "ft06", "--file", "x"}, "an experiment writes a record per run: give --out DIR"},
       {{"--benchmark", "ft06", "--seed", "60000"},
        "--seed needs a whole number from 0 to 59999, not '60000'"},
       {{"--benchmark", "ft06", "--runs"}, "--runs needs a value"},

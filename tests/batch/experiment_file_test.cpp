@@ -12,7 +12,7 @@ namespace {
 class ExperimentFileTest : public ::testing::Test {
  protected:
   std::string Write(const std::string& text, const char* name = "experiment.toml") {
-    const std::string path = folder_.filePath(name).toStdString();
+    std::string path = folder_.filePath(name).toStdString();
     std::ofstream(path) << text;
     return path;
   }

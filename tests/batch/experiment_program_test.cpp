@@ -245,7 +245,14 @@ TEST_F(ExperimentProgramTest, ARunClaimedByAnotherProcessIsLeftToItUnlessThatPro
   claim(elsewhere, "another-host\n4242\nboot/1\n");
   // This process's number with another start: a process that has ended.
   claim(ended, HostName() + "\n" + std::to_string(getpid()) + "\nboot/0\n");
+  // And the files such processes link as their claims.
+  const std::string ended_file = Path("out") + "/.claim-" + HostName() + "-1";
+  const std::string other_file = Path("out") + "/.claim-another-host-4242";
+  std::ofstream(ended_file) << HostName() << "\n1\nboot/0\n";
+  std::ofstream(other_file) << "another-host\n4242\nboot/1\n";
   const Outcome outcome = Batch(args);
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(ended_file)));
+  EXPECT_TRUE(QFile::exists(QString::fromStdString(other_file)));
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.err,
             "corvane-batch: run 2 is left to process 4242 on another-host, which holds its claim\n"
@@ -303,8 +310,7 @@ TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
        "corvane-batch: --out: cannot write " + Path("a-file") + "/records: Not a directory\n"},
       {{"--benchmark", "ft06,ft10", "--seed", "1"},
        2,
-       "corvane-batch: several problems or setups make an experiment: give --out DIR for its "
-       "records\nTry 'corvane-batch --help'.\n"},
+       "corvane-batch: an experiment writes a record per run: give --out DIR\nTry 'corvane-batch --help'.\n"},
       {{"--benchmark", "ft06", "--out", Path("records")},
        2,
        "corvane-batch: an experiment needs --seed N, so that the same command makes the same runs\nTry "
