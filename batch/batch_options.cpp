@@ -81,6 +81,10 @@ class CommandLine {
     for (const char* name : kDefiningOptions) AddValueOption(*merge_, name);
     for (const FieldOption& field : kFieldOptions) AddValueOption(*merge_, field.name);
     for (const auto& [name, budget] : kBudgetOptions) AddValueOption(*merge_, name);
+    // The experiment's command as it was given: these change no run.
+    AddValueOption(*merge_, "--out");
+    AddValueOption(*merge_, "--jobs");
+    merge_->add_flag("--record-trace", record_trace_);
   }
 
   void Parse(const std::vector<std::string>& args) {
@@ -428,7 +432,9 @@ files, a failed run with its error.
   The options that define the experiment (--benchmark, --instance, --file,
   the parameter lists, --seed, --runs, the budgets, or --experiment FILE)
   name the runs it should hold: those without a complete record are told,
-  and records of other experiments are left out.
+  and records of other experiments are left out. The experiment's command
+  may be given as it is: --out, --jobs and --record-trace are taken and
+  change nothing here.
 
 Exit status:
   0       done

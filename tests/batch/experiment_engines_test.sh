@@ -35,7 +35,7 @@ runs=24
 # The merged table without the host, started and ms columns (16 to 18).
 merged() {
   local folder=$1
-  "$program" merge "$folder" --csv "$work/$(basename "$folder").csv" "${experiment[@]}" ||
+  "$program" merge "$folder" --csv "$work/$(basename "$folder").csv" "${experiment[@]}" --out "$folder" ||
     fail "merge of $folder ended with status $?"
   cut -d, -f1-15,19- "$work/$(basename "$folder").csv"
 }
