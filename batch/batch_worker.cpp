@@ -35,6 +35,14 @@ std::optional<WorkerSetup> TakeWorkerSetup() {
   return setup;
 }
 
+bool WorkerSavesCharts(const std::vector<std::string>& args) {
+  try {
+    return !ParseBatchOptions(args).charts_dir.empty();
+  } catch (const UsageError&) {
+    return false;  // RunBatchWorker says why
+  }
+}
+
 int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setup, std::istream& commands,
                    std::ostream& records, std::ostream& err) {
   const WriteSignalsIgnored write_signals;

@@ -27,6 +27,10 @@ struct WorkerSetup {
 std::optional<WorkerSetup> TakeWorkerSetup();
 std::string WorkerSetupText(const WorkerSetup& setup);
 
+// Whether a worker started with these arguments saves charts, and so draws
+// its window; false for arguments it refuses. Needs no application object.
+bool WorkerSavesCharts(const std::vector<std::string>& args);
+
 // The worker's loop; Form1 must exist. Returns its exit status: 0 when the
 // input ended, 1 when the charts could not be written (after the run's
 // record), 2 when the window refused its options, 3 when a run failed.

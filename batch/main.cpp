@@ -14,10 +14,12 @@
 int main(int argc, char** argv) {
   const std::optional<WorkerSetup> worker = TakeWorkerSetup();
   KeepStandardDescriptorsTaken();
-  // The window is built but never shown: no display is needed.
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  SilencePlatformWarnings();
   const std::vector<std::string> args(argv + 1, argv + argc);
+  // The window is built but never shown: no display is needed. Only a
+  // worker that saves charts draws it; the checks, the runs and the outputs
+  // never do.
+  UseHiddenPlatform(worker && WorkerSavesCharts(args));
+  SilencePlatformWarnings();
   TApplication application(argc, argv);
   application.Initialize();
   // Command lines write decimals with a point, whatever the locale.

@@ -57,6 +57,8 @@ void TApplication::Run(TForm* main_form) {
   qt_application_->exec();
 }
 
+void UseHiddenPlatform(bool drawn) { setenv("QT_QPA_PLATFORM", drawn ? "offscreen" : "minimal", 1); }
+
 void SilencePlatformWarnings() {
   qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));

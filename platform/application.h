@@ -28,6 +28,14 @@ class TApplication {
 
 extern TApplication* Application;
 
+// Chooses Qt's platform for a program whose windows are never shown; call
+// it before TApplication. Windows that are drawn all the same (charts saved
+// as pictures) get the offscreen platform with the installed fonts. Windows
+// that are never drawn get the minimal platform, which loads no fonts at
+// all: finding and reading them is most of what building the window costs.
+// Their texts are then measured as boxes of the font's size; no text changes.
+void UseHiddenPlatform(bool drawn);
+
 // Keeps Qt's own warnings off standard error, for a program whose standard
 // error carries only its own messages.
 void SilencePlatformWarnings();

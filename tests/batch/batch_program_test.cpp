@@ -7,6 +7,7 @@
 
 #include "batch/instance_file.h"
 #include "batch/worker_pool.h"
+#include "ga_loop/random_source.h"
 #include "init/problem_file.h"
 #include "main_window/benchmark_select.h"
 #include "platform/clock.h"
@@ -251,16 +252,37 @@ TEST_F(BatchProgramTest, AProblemFileIsReadByTheWindowsReader) {
             "corvane-batch: --file: cannot open /no/such/file: No such file or directory\n");
 }
 
-TEST_F(BatchProgramTest, ChartsAreSavedAsBitmapsAndPngs) {
-  QTemporaryDir folder;
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
+// The workers draw the charts exactly as the shown window draws them, with
+// its fonts: the pictures of the same runs, saved from the window, are the
+// same files byte for byte.
+TEST_F(BatchProgramTest, ChartsAreTheWindowsOwnPicturesAsBitmapsAndPngs) {
+  QTemporaryDir folder, window_folder;
   const Outcome run =
       Batch({"--benchmark", "ft06", "--seed", "9", "--runs", "2", "--charts", folder.path().toStdString()});
   EXPECT_EQ(run.status, 0);
-  for (const char* seed : {"9", "10"})
-    for (const char* chart : {"convergence", "jobs", "machines"})
+  Form1->RadioGroup1->SetItemIndex(-1);
+  Form1->RadioGroup1->SetItemIndex(0);
+  for (const int seed : {9, 10}) {
+    SetFixedSeed(seed);
+    Form1->Button1->Click();
+    SetFixedSeed(std::nullopt);
+    const std::pair<TChart*, const char*> charts[] = {
+        {Form1->Chart1, "convergence"}, {Form1->Chart2, "jobs"}, {Form1->Chart3, "machines"}};
+    for (const auto& [chart, name] : charts) {
+      const QString stem = QString::number(seed) + "-" + name;
+      chart->SaveBitmapFile(window_folder.filePath(stem + ".bmp").toStdString());
+      chart->SavePngFile(window_folder.filePath(stem + ".png").toStdString());
       for (const char* type : {".bmp", ".png"})
-        EXPECT_TRUE(QFile::exists(folder.filePath(QString(seed) + "-" + chart + type)))
-            << seed << chart << type;
+        EXPECT_TRUE(FileBytes(folder.filePath(stem + type)) == FileBytes(window_folder.filePath(stem + type)))
+            << (stem + type).toStdString();
+    }
+  }
   // A folder cannot be made below a file.
   EXPECT_EQ(Batch({"--benchmark", "ft06", "--charts", Data("ft06.dat") + "/charts"}).status, 1);
 }
