@@ -7,7 +7,7 @@
 #include "analysis/report_figures.h"
 #include "analysis/report_page.h"
 #include "analysis/report_tables.h"
-#include "analysis/whole_file.h"
+#include "platform/output_files.h"
 
 namespace {
 
@@ -25,22 +25,22 @@ void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAna
   std::error_code error;
   fs::create_directories(folder / "plots", error);
   if (error)
-    throw WriteError("cannot make the folder " + (folder / "plots").string() + ": " + error.message());
+    throw OutputError("cannot make the folder " + (folder / "plots").string() + ": " + error.message());
 
   const ReportFigures figures = PlanFigures(analysis);
   const auto draw = [&](const FigureGroup& group) {
     for (const Figure& figure : group.figures) {
       const EncodedPlot encoded = std::visit([](const auto& plot) { return DrawPlot(plot); }, figure.plot);
-      WriteWholeFile((folder / "plots" / (figure.name + ".png")).string(), encoded.png);
-      WriteWholeFile((folder / "plots" / (figure.name + ".svg")).string(), encoded.svg);
+      WriteOutputFile((folder / "plots" / (figure.name + ".png")).string(), encoded.png);
+      WriteOutputFile((folder / "plots" / (figure.name + ".svg")).string(), encoded.svg);
     }
   };
   for (const FigureGroup& group : figures.instances) draw(group);
   draw(figures.sweeps);
-  WriteWholeFile((folder / "end-results.csv").string(), EndResultsCsv(records));
-  WriteWholeFile((folder / "statistics.csv").string(), StatisticsCsv(analysis));
-  WriteWholeFile((folder / "comparison.csv").string(), ComparisonCsv(analysis));
-  WriteWholeFile((folder / "index.html").string(), ReportPage(analysis, figures, request.input));
+  WriteOutputFile((folder / "end-results.csv").string(), EndResultsCsv(records));
+  WriteOutputFile((folder / "statistics.csv").string(), StatisticsCsv(analysis));
+  WriteOutputFile((folder / "comparison.csv").string(), ComparisonCsv(analysis));
+  WriteOutputFile((folder / "index.html").string(), ReportPage(analysis, figures, request.input));
 }
 
 }  // namespace

@@ -18,10 +18,10 @@
 #include "batch/experiment_program.h"
 #include "batch/experiment_runner.h"
 #include "batch/instance_file.h"
-#include "batch/output_files.h"
 #include "batch/signal_watch.h"
 #include "batch/worker_pool.h"
 #include "ga_loop/random_source.h"
+#include "platform/output_files.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "main_window/form1.h"
 #include "main_window/parameter_checks.h"
 #include "platform/message_box.h"
+#include "platform/printable.h"
 #include "platform/text_file.h"
 
 namespace {

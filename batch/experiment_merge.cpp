@@ -15,7 +15,7 @@
 #include <set>
 #include <thread>
 
-#include "batch/output_files.h"
+#include "platform/output_files.h"
 
 const char* const kMergedColumns =
     "instance,setup,population,generations,crossover,mutation,elite,selection,tournament,seed,best,"

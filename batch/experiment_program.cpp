@@ -11,10 +11,10 @@
 #include "batch/experiment_progress.h"
 #include "batch/experiment_record.h"
 #include "batch/experiment_runner.h"
-#include "batch/output_files.h"
 #include "batch/run_record.h"
 #include "batch/signal_watch.h"
 #include "batch/worker_pool.h"
+#include "platform/output_files.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <set>
 #include <sstream>
 
-#include "batch/output_files.h"
 #include "ga_loop/random_source.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
 #include "platform/conversions.h"
+#include "platform/output_files.h"
 
 namespace {
 
@@ -237,14 +237,7 @@ class OwnClaims {
     const auto known = files_.find(folder);
     if (known != files_.end()) return known->second;
     const std::string path = folder + "/.claim-" + HostName() + "-" + std::to_string(getpid());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << HostName() << '\n' << getpid() << '\n' << OwnStart() << '\n';
-    out.close();
-    if (!out) {
-      const int error = errno;
-      unlink(path.c_str());
-      throw OutputError("cannot write " + path + ": " + std::strerror(error));
-    }
+    WriteOutputFile(path, HostName() + '\n' + std::to_string(getpid()) + '\n' + OwnStart() + '\n');
     return files_[folder] = path;
   }
 

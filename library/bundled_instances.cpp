@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "library/chart_names.h"
+#include "platform/printable.h"
 
 const BundledInstance* FindBundledInstance(std::string_view name) {
   for (const BundledInstance& instance : BundledInstances())

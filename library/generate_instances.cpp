@@ -6,15 +6,16 @@
 // Every instance of bounds.tsv is read by the standard-form reader (sizes up
 // to 100, so that ta71 ... ta80 are read too) and must have the size the
 // table gives; the bounds must be ordered and "closed" exactly when equal.
-// Each output file is written to a temporary file and renamed when whole.
+// Each output file is written whole or not at all.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "library/standard_form.h"
 #include "library/text_input.h"
+#include "platform/output_files.h"
+#include "platform/printable.h"
 
 namespace {
 
@@ -145,17 +146,6 @@ std::string TableSource(const std::vector<Entry>& entries, const std::string& at
   return source;
 }
 
-void WriteWhole(const std::string& path, const std::string& text) {
-  const std::string temporary = path + ".tmp";
-  std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    throw BuildError("cannot write " + path);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -167,8 +157,8 @@ int main(int argc, char** argv) {
   try {
     const std::vector<Entry> entries = ReadInstances(folder);
     for (const Entry& entry : entries)
-      WriteWhole(data + "/" + entry.name + ".dat", ProblemDataText(entry.problem.Instance()));
-    WriteWhole(table, TableSource(entries, ReadText(folder + "/ATTRIBUTION")));
+      WriteOutputFile(data + "/" + entry.name + ".dat", ProblemDataText(entry.problem.Instance()));
+    WriteOutputFile(table, TableSource(entries, ReadText(folder + "/ATTRIBUTION")));
   } catch (const std::exception& e) {
     std::cerr << "generate_instances: " << e.what() << '\n';
     return 1;

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "library/text_input.h"
+#include "platform/printable.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "init/problem_cells.h"
+#include "platform/printable.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Text input read line by line within fixed bounds, from a file or from
 // memory, so that no input can make a reader hang or hold more than the
-// bounds allow; and the bytes of an input shown safely in a message.
+// bounds allow.
 #pragma once
 
 #include <cstddef>
@@ -35,8 +35,3 @@ void ReadFileLines(const std::string& path, LineLimits limits, const LineHandler
 // messages.
 void ReadTextLines(std::string_view text, const std::string& name, LineLimits limits,
                    const LineHandler& on_line);
-
-// The text with every byte that would not show as itself written as \xNN:
-// control characters, bytes that are not part of valid UTF-8, and the
-// invisible byte-order mark. A NUL thus shows rather than ending the text.
-std::string Printable(std::string_view text);

@@ -5,13 +5,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPointer>
-#include <QSaveFile>
 #include <algorithm>
 
 #include "platform/chart_plot.h"
 #include "platform/exceptions.h"
 #include "platform/gantt_plottable.h"
 #include "platform/line_graph.h"
+#include "platform/output_files.h"
 #include "platform/qt_bridge.h"
 #include "platform/texts.h"
 
@@ -154,21 +154,20 @@ void TChart::CopyBitmapToClipboard() {
 
 namespace {
 
-// The picture encoded in memory, then written in full under a temporary name
-// and renamed, so a failure leaves no file (or the old one) behind.
+// The picture encoded in memory, then written whole or not at all, so a
+// failure leaves no file (or the old one) behind.
 void SavePicture(const QImage& picture, const char* format, const std::string& file_name) {
   QByteArray encoded;
   QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
-  const bool done = picture.save(&buffer, format);
-
-  QSaveFile file(ToQString(file_name));
-  // Without the right to create files beside it, an existing file is
-  // overwritten in place.
-  file.setDirectWriteFallback(true);
-  if (!done || !file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size() || !file.commit()) {
-    throw EFCreateError(FormatMessage(kCannotCreateFileMessage, file_name));
+  if (picture.save(&buffer, format)) {
+    try {
+      WriteOutputFile(file_name, std::string_view(encoded.constData(), std::size_t(encoded.size())));
+      return;
+    } catch (const OutputError&) {
+    }
   }
+  throw EFCreateError(FormatMessage(kCannotCreateFileMessage, file_name));
 }
 
 }  // namespace

@@ -214,27 +214,6 @@ TEST_F(StandardFormTest, APipeThatNeverEndsIsReadOnlyUpToTheBound) {
   EXPECT_EQ(refusal, path + ": longer than 1048576 bytes");
 }
 
-TEST(PrintableTest, EscapesExactlyWhatWouldNotShowAsItself) {
-  const struct {
-    std::string text, shown;
-  } cases[] = {
-      {"plain text, 1 2 3", "plain text, 1 2 3"},
-      {"a\0b"s, "a\\x00b"},
-      {"tab\tand\r\n", "tab\\x09and\\x0D\\x0A"},
-      {"\x7F", "\\x7F"},
-      {"j\xC3\xB6rg \xE6\x99\x82\xE9\x96\x93", "j\xC3\xB6rg \xE6\x99\x82\xE9\x96\x93"},  // valid UTF-8 stays
-      {"\xEF\xBB\xBF"
-       "3",
-       "\\xEF\\xBB\\xBF3"},                          // the invisible mark
-      {"\xC2\x85", "\\xC2\\x85"},                    // a C1 control
-      {"\xC3", "\\xC3"},                             // cut short
-      {"\xC0\xAF", "\\xC0\\xAF"},                    // overlong
-      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},           // a surrogate
-      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // beyond U+10FFFF
-  };
-  for (const auto& c : cases) EXPECT_EQ(Printable(c.text), c.shown) << c.shown;
-}
-
 TEST(ProblemDataTextTest, WritesALinePerJobInTheWindowsFormat) {
   const LoadedProblem problem{2, 2, {{1, 3}, {0, 12}, {0, 7}, {1, 123456789}}};
   EXPECT_EQ(ProblemDataText(problem.Instance()), "[1,3,0,12,]\n[0,7,1,123456789,]\n");

@@ -1,9 +1,11 @@
-// Files written whole or not at all, and the checks, made before any run,
-// that they can be.
+// Files written whole or not at all, and the checks, made before anything
+// is done, that they can be: the one way every program of Corvane writes a
+// file. Plain POSIX: no Qt.
 #pragma once
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // An output that cannot be written; the text names it and says why.
 class OutputError : public std::runtime_error {
@@ -14,7 +16,7 @@ class OutputError : public std::runtime_error {
 // over it once complete, so that a failure leaves the file that was there
 // untouched and no fragment. A symbolic link is followed; a device or a
 // named pipe is written straight into. Raises OutputError.
-void WriteOutputFile(const std::string& path, const std::string& text);
+void WriteOutputFile(const std::string& path, std::string_view text);
 
 // Raises OutputError unless WriteOutputFile could write path: a file is
 // created beside it and removed again, nothing else changes.

@@ -1,4 +1,4 @@
-#include "batch/output_files.h"
+#include "platform/output_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "library/text_input.h"
+#include "platform/printable.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ int CreateBeside(const Target& target, std::string& name, const std::string& sho
   }
 }
 
-int WriteAll(int fd, const std::string& text) {
+int WriteAll(int fd, std::string_view text) {
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
@@ -69,7 +69,7 @@ int WriteAll(int fd, const std::string& text) {
 
 }  // namespace
 
-void WriteOutputFile(const std::string& path, const std::string& text) {
+void WriteOutputFile(const std::string& path, std::string_view text) {
   const Target target = TargetOf(path);
   if (IsStream(target)) {
     const int fd = open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
