@@ -24,17 +24,19 @@ const FieldOption kFieldOptions[kFieldOptionCount] = {
 namespace {
 
 // The options that take a value, besides the field options.
-constexpr const char* kValueOptions[] = {"--benchmark",  "--file",   "--instance",   "--write-problem-file",
-                                         "--selection",  "--seed",   "--runs",       "--jobs",
-                                         "--trace",      "--charts", "--out",        "--shard",
-                                         "--experiment", "--target", "--stagnation", "--max-evaluations",
-                                         "--time-limit"};
-// The options that may be given more than once: each adds problems.
-constexpr const char* kProblemOptions[] = {"--benchmark", "--instance", "--file"};
+constexpr const char* kValueOptions[] = {
+    "--benchmark",   "--file",        "--instance",        "--write-problem-file",
+    "--lower-bound", "--upper-bound", "--selection",       "--seed",
+    "--runs",        "--jobs",        "--trace",           "--schedule",
+    "--charts",      "--out",         "--shard",           "--experiment",
+    "--target",      "--stagnation",  "--max-evaluations", "--time-limit"};
+// The options that may be given more than once: each adds problems (or, to
+// verify, makespans).
+constexpr const char* kRepeatableOptions[] = {"--benchmark", "--instance", "--file", "--makespan"};
 // The options whose texts define an experiment, besides the field options,
 // and the budgets among them.
-constexpr const char* kDefiningOptions[] = {"--benchmark", "--instance", "--file",
-                                            "--selection", "--seed",     "--runs"};
+constexpr const char* kDefiningOptions[] = {"--benchmark",   "--instance",  "--file", "--lower-bound",
+                                            "--upper-bound", "--selection", "--seed", "--runs"};
 constexpr std::pair<const char*, Budget> kBudgetOptions[] = {{"--target", Budget::Target},
                                                              {"--stagnation", Budget::Stagnation},
                                                              {"--max-evaluations", Budget::MaxEvaluations},
@@ -57,7 +59,9 @@ int WholeNumber(const std::string& option, const std::string& text, int low, int
 // value option was given, in order. An option that takes one value (or one
 // list) and was given more is refused here; the problem options may be
 // repeated. The subcommand merge takes folders, --csv, --json and the
-// options that define the experiment the records make up.
+// options that define the experiment the records make up; verify a
+// schedule file, its problem and makespans; report the runs' folder or
+// table, --out and --target.
 class CommandLine {
  public:
   explicit CommandLine(BatchOptions& options) : app_("corvane-batch") {
@@ -67,13 +71,11 @@ class CommandLine {
     app_.add_flag("--json", options.json);
     app_.add_flag("--record-trace", record_trace_);
     app_.add_flag("--list-runs", options.list_runs);
+    app_.add_flag("--list-instances", options.list_instances);
     for (const char* name : kValueOptions) AddValueOption(app_, name);
     for (const FieldOption& field : kFieldOptions) AddValueOption(app_, field.name);
 
-    merge_ = app_.add_subcommand("merge");
-    merge_->set_help_flag();
-    merge_->allow_extras();
-    merge_->add_flag("--help,-h", options.help);
+    merge_ = AddSubcommand("merge", options.help);
     merge_->add_option("folders", options.merge_folders)->expected(0, -1);
     merge_->add_flag("--json", options.json);
     AddValueOption(*merge_, "--csv");
@@ -85,6 +87,14 @@ class CommandLine {
     AddValueOption(*merge_, "--out");
     AddValueOption(*merge_, "--jobs");
     merge_->add_flag("--record-trace", record_trace_);
+
+    verify_ = AddSubcommand("verify", options.help);
+    verify_->add_option("schedule", verify_words_)->expected(0, -1);
+    for (const char* name : {"--instance", "--file", "--makespan"}) AddValueOption(*verify_, name);
+
+    report_ = AddSubcommand("report", options.help);
+    report_->add_option("input", report_words_)->expected(0, -1);
+    for (const char* name : {"--out", "--target"}) AddValueOption(*report_, name);
   }
 
   void Parse(const std::vector<std::string>& args) {
@@ -98,18 +108,32 @@ class CommandLine {
     } catch (const CLI::ParseError& e) {
       throw UsageError(e.what());
     }
-    for (const CLI::App* app : {static_cast<const CLI::App*>(&app_), static_cast<const CLI::App*>(merge_)})
-      if (!app->remaining().empty()) throw UsageError("unknown option '" + app->remaining().front() + "'");
+    for (const CLI::App* app : {static_cast<const CLI::App*>(&app_), static_cast<const CLI::App*>(merge_),
+                                static_cast<const CLI::App*>(verify_), static_cast<const CLI::App*>(report_)})
+      if (!app->remaining().empty()) {
+        const std::string word = app->remaining().front();
+        throw UsageError((word.starts_with('-') ? "unknown option '" : "unexpected word '") + word + "'");
+      }
     for (const auto& [name, texts] : texts_) {
-      const bool repeatable = std::find(std::begin(kProblemOptions), std::end(kProblemOptions), name) !=
-                              std::end(kProblemOptions);
+      const bool repeatable = std::find(std::begin(kRepeatableOptions), std::end(kRepeatableOptions), name) !=
+                              std::end(kRepeatableOptions);
       if (texts.size() > 1 && !repeatable)
         throw UsageError(name + " is given more than once; it takes one value");
     }
   }
 
-  bool Merge() const { return merge_->parsed(); }
+  Command Parsed() const {
+    if (merge_->parsed()) return Command::Merge;
+    if (verify_->parsed()) return Command::Verify;
+    if (report_->parsed()) return Command::Report;
+    return Command::Runs;
+  }
   bool RecordTrace() const { return record_trace_; }
+  // The words a subcommand takes that are no option's: verify's schedule
+  // file, report's input.
+  const std::vector<std::string>& Positional() const {
+    return verify_->parsed() ? verify_words_ : report_words_;
+  }
 
   // The option's text, or nullptr when it was not given.
   const std::string* Text(const std::string& name) const {
@@ -119,13 +143,27 @@ class CommandLine {
   const std::vector<std::string>& Texts(const std::string& name) const { return texts_.at(name); }
 
  private:
+  CLI::App* AddSubcommand(const char* name, bool& help) {
+    CLI::App* command = app_.add_subcommand(name);
+    command->set_help_flag();  // --help prints the subcommand's text
+    command->allow_extras();
+    command->add_flag("--help,-h", help);
+    return command;
+  }
   void AddValueOption(CLI::App& app, const std::string& name) {
-    app.add_option(name, texts_[name])->expected(1)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    // One value each time it is given: a word after it is not taken too.
+    app.add_option(name, texts_[name])
+        ->expected(1)
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
   }
 
   CLI::App app_;
   CLI::App* merge_;
+  CLI::App* verify_;
+  CLI::App* report_;
   bool record_trace_ = false;
+  std::vector<std::string> verify_words_, report_words_;
   std::map<std::string, std::vector<std::string>> texts_;
 };
 
@@ -179,6 +217,11 @@ void ReadExperiment(const CommandLine& command_line, BatchOptions& options) {
       for (const std::string& method : elements) SelectionOf(name, method);
     experiment.lists.Set(SetupOption(option), std::move(elements));
   }
+  const auto given = [&](const char* name) -> GivenBound {
+    const std::string* text = command_line.Text(name);
+    return {name, text ? *text : ""};
+  };
+  GiveBounds(experiment, given("--lower-bound"), given("--upper-bound"));
   for (const auto& [name, budget] : kBudgetOptions)
     if (const std::string* text = command_line.Text(name)) SetBudget(experiment.budgets, budget, name, *text);
   if (const std::string* text = command_line.Text("--seed"))
@@ -215,6 +258,8 @@ BatchOptions RunOptionsOf(const Experiment& experiment, int instance, const Para
     options.benchmark = BenchmarkIndex(chosen.text.c_str());
   else
     options.problem_path = chosen.text;
+  options.bounds = BoundsOf(experiment, instance);
+  options.problem_name = InstanceName(chosen);
   options.parameters = setup;
   for (std::size_t i = 0; i < kFieldOptionCount; ++i)
     for (int option = 0; option < kSetupOptionCount; ++option)
@@ -233,12 +278,58 @@ bool BatchOptions::IsExperiment() const {
   return false;
 }
 
+namespace {
+
+// verify's problem, schedule file and makespans.
+void ReadVerify(const CommandLine& command_line, BatchOptions& options) {
+  if (command_line.Positional().size() != 1)
+    throw UsageError("verify: give one schedule file (seed,job,operation,machine,start,end)");
+  options.verify_schedule = command_line.Positional().front();
+  const std::vector<std::string>& instances = command_line.Texts("--instance");
+  const std::vector<std::string>& files = command_line.Texts("--file");
+  if (instances.size() + files.size() != 1)
+    throw UsageError("verify: give the problem once: --instance NAME|PATH or --file PATH");
+  options.source = instances.empty() ? ProblemSource::File : ProblemSource::Instance;
+  options.problem_path = instances.empty() ? files.front() : instances.front();
+  for (const std::string& text : command_line.Texts("--makespan")) {
+    for (const std::string& element : ListElements(text)) {
+      const std::size_t equals = element.find('=');
+      if (equals == std::string::npos) throw UsageError("--makespan is SEED=MAKESPAN, not '" + element + "'");
+      const int seed = WholeNumber("--makespan", element.substr(0, equals), 0, kSeedCount - 1);
+      const int makespan = WholeNumber("--makespan", element.substr(equals + 1), 0, 2147483647);
+      if (!options.verify_makespans.emplace(seed, makespan).second)
+        throw UsageError("--makespan gives seed " + std::to_string(seed) + " twice");
+    }
+  }
+}
+
+// report's input, folder and target.
+void ReadReport(const CommandLine& command_line, BatchOptions& options) {
+  if (command_line.Positional().size() != 1)
+    throw UsageError("report: give one folder of run records or one merged CSV");
+  options.report.input = command_line.Positional().front();
+  const std::string* out = command_line.Text("--out");
+  if (!out) throw UsageError("report: give the report's folder: --out REPORT_DIR");
+  options.report.out_dir = *out;
+  if (const std::string* target = command_line.Text("--target")) options.report.target = *target;
+}
+
+}  // namespace
+
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
   CommandLine command_line(options);
   command_line.Parse(args);
-  options.merge = command_line.Merge();
-  if (options.help) return options;
+  options.command = command_line.Parsed();
+  if (options.help || options.list_instances) return options;
+  if (options.command == Command::Verify) {
+    ReadVerify(command_line, options);
+    return options;
+  }
+  if (options.command == Command::Report) {
+    ReadReport(command_line, options);
+    return options;
+  }
   ReadExperiment(command_line, options);
   if (const std::string* text = command_line.Text("--shard")) options.shard = ParseShard(*text);
   // The fields of one run: the experiment's first.
@@ -248,6 +339,8 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     options.source = first.source;
     options.benchmark = first.benchmark;
     options.problem_path = first.problem_path;
+    options.bounds = first.bounds;
+    options.problem_name = first.problem_name;
     options.parameters = first.parameters;
     options.typed = first.typed;
     options.budgets = first.budgets;
@@ -256,10 +349,11 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     options.jobs = WholeNumber("--jobs", *text, 1, 256);
   if (const std::string* text = command_line.Text("--write-problem-file")) options.write_problem_file = *text;
   if (const std::string* text = command_line.Text("--trace")) options.trace_file = *text;
+  if (const std::string* text = command_line.Text("--schedule")) options.schedule_file = *text;
   if (const std::string* text = command_line.Text("--charts")) options.charts_dir = *text;
   if (const std::string* text = command_line.Text("--csv")) options.merge_csv = *text;
 
-  if (options.merge) {
+  if (options.command == Command::Merge) {
     if (options.merge_folders.empty()) throw UsageError("merge: give the folders of the records");
     if (options.merge_csv.empty() && !options.json)
       throw UsageError("merge: give --csv FILE, --json or both");
@@ -269,6 +363,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     throw UsageError("choose a problem: --benchmark, --file or --instance");
   if (!options.IsExperiment()) return options;
   for (const auto& [option, given] : {std::pair{"--trace", !options.trace_file.empty()},
+                                      {"--schedule", !options.schedule_file.empty()},
                                       {"--json", options.json},
                                       {"--charts", !options.charts_dir.empty()},
                                       {"--write-problem-file", !options.write_problem_file.empty()}})
@@ -296,6 +391,8 @@ std::vector<std::string> WorkerArguments(const BatchOptions& options, const std:
   if (!options.charts_dir.empty()) args.insert(args.end(), {"--charts", options.charts_dir});
   return args;
 }
+namespace {
+
 std::string BatchHelpText() {
   return R"(corvane-batch: Corvane's runs from the command line, many seeds at once.
 
@@ -305,7 +402,10 @@ The same seed, problem and parameter texts give the same run as the window.
 
 Usage: corvane-batch PROBLEM [PARAMETERS] [RUNS] [BUDGETS] [OUTPUT]
        corvane-batch PROBLEMS [LISTS] --seed N [RUNS] [BUDGETS] --out DIR [EXPERIMENT]
+       corvane-batch --list-instances
        corvane-batch merge DIR... [--csv FILE] [--json] [the experiment's options]
+       corvane-batch verify PROBLEM SCHEDULE.csv [--makespan SEED=M]
+       corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T]
 
 Problem (one of; several make an experiment, below):
   --benchmark ft06|ft10|ft20  a built-in benchmark, as choosing it in the window:
@@ -314,13 +414,32 @@ Problem (one of; several make an experiment, below):
                               (rows "[machine,time,machine,time,...]"); no
                               optimum stop. A pipe or /dev/stdin is read once;
                               a device and more than 1 MiB are refused
-  --instance PATH             the standard form of benchmark collections:
-                              "jobs machines", then a line per job of
-                              machine-time pairs; lines starting with # are
-                              comments. It must be a proper problem: every job
-                              visits every machine once
+  --instance NAME or PATH     a bundled instance by its name (la01, ta15; see
+                              below), or a file in the standard form of
+                              benchmark collections: "jobs machines", then a
+                              line per job of machine-time pairs; lines
+                              starting with # are comments. It must be a proper
+                              problem: every job visits every machine once. A
+                              path that is there wins over a name
+  --lower-bound N, --upper-bound N
+                              the best known bounds of the makespan of a
+                              problem of your own (the benchmarks and bundled
+                              instances carry theirs)
   --write-problem-file OUT    write the chosen problem as a problem data file
                               that the window can open, and run nothing
+
+Bundled instances: the 162 instances of the classic collections (abz5-9,
+ft06/10/20, la01-40, orb01-10, swv01-20, yn1-4, ta01-80) with the best known
+lower and upper bounds of their makespans, from the ScheduleOpt benchmarks
+(https://github.com/ScheduleOpt/benchmarks) as of August 2026, under CC BY-SA
+4.0. They are compiled in, and installed as problem data files for the
+window's "Read File" in share/corvane/instances/ under the install prefix
+(/usr/share/corvane/instances/la01.dat from the Debian package), with
+bounds.tsv and ATTRIBUTION beside them. ta71 ... ta80 are 100 x 20: they do
+not fit Corvane's 50 x 50 and are refused when run.
+  --list-instances            list each with its size, bounds, closed or open
+                              and whether it fits, then the bounds' source,
+                              and run nothing
 
 Parameters, as typed into the window's fields (defaults as there; decimals
 are written with a point whatever the locale):
@@ -374,19 +493,31 @@ Experiments:
 
 Subcommands:
   merge             the records below folders as one table: corvane-batch merge --help
+  verify            check schedules against their problem: corvane-batch verify --help
+  report            an experiment's tables, figures and web page: corvane-batch report --help
 
 Output:
   one run           the log exactly as the window shows it after the run
   several runs      a line per run (seed, best makespan, generation found,
                     optimum reached) and a summary (best, median, mean and
                     worst makespan, how many runs reached the optimum); a
-                    progress bar on standard error when it is a terminal
+                    progress bar on standard error when it is a terminal.
+                    Where an upper bound is known, each line shows the gap
+                    of the run's best to it, (best - upper) / upper x 100 in
+                    percent with one decimal, and a second summary line the
+                    mean and best gap and how many runs reached the bound
   --trace FILE      CSV: run seed, generation, best and average makespan of
                     every generation of every run
-  --json            everything above as JSON on standard output
+  --schedule FILE   CSV: seed,job,operation,machine,start,end of every run's
+                    best schedule (the one the Gantt charts show), jobs and
+                    operations from 0, by seed, job and operation; check it
+                    with corvane-batch verify
+  --json            everything above as JSON on standard output, with the
+                    bounds once and each run's gap and best schedule
   --charts DIR      the convergence chart and both Gantt charts of each run,
-                    as BMP (as the window saves them) and PNG; DIR is made
-                    when missing
+                    as BMP (as the window saves them) and PNG, named after
+                    the problem and the seed (ft10-s1234-jobs.png); DIR is
+                    made when missing
   Every output is checked before the first run. A file is written whole or
   not at all: the one it replaces stays as it was when writing fails. When
   an output fails, a run fails or a signal ends the program, the runs
@@ -397,6 +528,7 @@ Exit status:
   1       an output could not be written
   2       refused input or a bad command line
   3       a run failed (a worker died or a run could not be completed)
+  4       verify: a schedule is not valid
   5       merge: duplicate runs, or runs missing from the experiment
   128+N   ended by signal N (SIGINT 130, SIGTERM 143, SIGHUP 129; a reader
           that closed the pipe, SIGPIPE, 141)
@@ -407,9 +539,14 @@ Examples:
   corvane-batch --benchmark ft10 --selection tournament --runs 30 --jobs 4 --seed 100
   corvane-batch --instance la01.txt --generations 500 --runs 10 --trace la01.csv
   corvane-batch --instance la01.txt --write-problem-file la01.dat
-  corvane-batch --benchmark ft10 --instance la01.txt,la02.txt --population 50,200 \
+  corvane-batch --list-instances
+  corvane-batch --instance ta15 --runs 10 --seed 1 --jobs 4 --schedule ta15.csv
+  corvane-batch verify --instance ta15 ta15.csv
+  corvane-batch --instance mine.txt --upper-bound 1200 --runs 10 --seed 1
+  corvane-batch --benchmark ft10 --instance la01,la02 --population 50,200 \
     --selection roulette,tournament --runs 30 --seed 1 --jobs 8 --out results
   corvane-batch merge results --csv results.csv
+  corvane-batch report results --out report
 )";
 }
 
@@ -442,4 +579,83 @@ Exit status:
   2       a file there is not a run record, or a bad command line
   5       duplicate runs, or runs missing from the experiment
 )";
+}
+
+std::string VerifyHelpText() {
+  return R"(corvane-batch verify: checks schedules against their problem.
+
+Usage: corvane-batch verify PROBLEM SCHEDULE.csv [--makespan SEED=M]
+
+Reads the schedules of a CSV as --schedule writes it (the header
+seed,job,operation,machine,start,end, then a row per operation, the rows of
+each seed one after another) and checks each seed's schedule against the
+problem alone, trusting nothing of the run: every operation there once, on
+the machine and for the time the problem gives, each job's operations in
+their order, none before 0, no two overlapping on a machine. Prints a line
+per seed, "seed 7: valid, makespan 1002" with the makespan recomputed, or
+the first fault found, naming its job, operation and machine.
+  --instance NAME or PATH   the problem: a bundled instance or a file in the
+                    standard form, as for the runs
+  --file PATH       the problem: a problem data file, read as the window reads it
+  --makespan SEED=M the makespan the seed's run reported (its log's last
+                    line, or "best" of --json); a schedule whose makespan is
+                    another is not valid, and so is a seed given that the
+                    file lacks. Comma-separated pairs, or the option again
+
+Example:
+  corvane-batch --benchmark ft10 --seed 1234 --schedule ft10.csv
+  corvane-batch verify --instance ft10 ft10.csv --makespan 1234=1022
+
+Exit status:
+  0       every schedule is valid
+  2       the problem or the file refused (no such schedule CSV), or a bad
+          command line
+  4       a schedule is not valid
+)";
+}
+
+std::string ReportHelpText() {
+  return R"(corvane-batch report: the tables, figures and web page of an experiment's runs.
+
+Usage: corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T]
+
+Reads a folder of run records (every s*.json below it, as --out writes them)
+or the CSV that merge writes, and writes into REPORT_DIR (made when missing):
+end-results.csv (a row per run), statistics.csv (per instance and setup),
+comparison.csv (every two setups of an instance: the Mann-Whitney U test,
+Holm-corrected), every figure under plots/ as PNG and SVG, and index.html,
+which shows them all and opens from the file system without a server. Each
+file is written whole or not at all, the page last. Convergence figures need
+records with traces (--record-trace); without, the page says so.
+  --out REPORT_DIR  where the report goes
+  --target T        what a run must reach: ub (the default), each instance's
+                    best known upper bound; lb, its lower bound; or a makespan
+
+Example:
+  corvane-batch --benchmark ft06,ft10 --selection roulette,tournament --tournament 5 \
+                --runs 10 --seed 100 --record-trace --out runs
+  corvane-batch report runs --out report
+
+Exit status:
+  0       the report is written
+  1       a file of it could not be written
+  2       the runs refused (records of different experiments, a run recorded
+          twice, no records), or a bad command line
+)";
+}
+
+}  // namespace
+
+std::string HelpText(Command command) {
+  switch (command) {
+    case Command::Merge:
+      return MergeHelpText();
+    case Command::Verify:
+      return VerifyHelpText();
+    case Command::Report:
+      return ReportHelpText();
+    case Command::Runs:
+      break;
+  }
+  return BatchHelpText();
 }

@@ -3,11 +3,13 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "analysis/report.h"
 #include "batch/experiment.h"
 #include "batch/problem_source.h"
 #include "batch/run_budget.h"
@@ -22,11 +24,20 @@ struct FieldOption {
 inline constexpr std::size_t kFieldOptionCount = 6;
 extern const FieldOption kFieldOptions[kFieldOptionCount];
 
+// What the command line asks for: runs (or an experiment's), or a subcommand.
+enum class Command { Runs, Merge, Verify, Report };
+
 struct BatchOptions {
+  Command command = Command::Runs;
   ProblemSource source = ProblemSource::None;
   int benchmark = -1;              // index into kBenchmarkInstances
-  std::string problem_path;        // --file or --instance
+  std::string problem_path;        // --file or --instance: a path, or a bundled instance's name
   std::string write_problem_file;  // --write-problem-file: convert, do not run
+  bool list_instances = false;     // --list-instances: list the bundled instances, run nothing
+  // The best known bounds of the problem's makespan: a bundled instance's
+  // (the built-in benchmarks among them), or --lower-bound and --upper-bound.
+  ProblemBounds bounds;
+  std::string problem_name;  // InstanceName: chart files are named after it
 
   // The parameter fields' texts, as typed; the window's defaults.
   ParameterTexts parameters;
@@ -37,7 +48,8 @@ struct BatchOptions {
   std::optional<int> seed;  // the first run's seed; else from the clock
   int runs = 1;
   int jobs = 1;
-  std::string trace_file;  // CSV of every generation of every run
+  std::string trace_file;     // CSV of every generation of every run
+  std::string schedule_file;  // CSV of every run's best schedule
   bool json = false;
   std::string charts_dir;  // BMP and PNG of the three charts per run
   bool help = false;
@@ -57,12 +69,21 @@ struct BatchOptions {
   bool IsExperiment() const;
 
   // merge DIR... --csv FILE [--json]
-  bool merge = false;
   std::vector<std::string> merge_folders;
   std::string merge_csv;
 
-  // Whether an output shows every generation of every run.
+  // verify (--instance NAME|PATH | --file PATH) SCHEDULE.csv [--makespan SEED=M]...:
+  // the problem is source and problem_path.
+  std::string verify_schedule;
+  std::map<int, long long> verify_makespans;  // by seed: the makespan each is said to have
+
+  // report DIR|RESULTS.csv --out REPORT_DIR [--target ub|lb|N]
+  ReportRequest report;
+
+  // Whether an output shows every generation of every run, and every run's
+  // best schedule.
   bool ShowsGenerations() const { return json || !trace_file.empty(); }
+  bool ShowsSchedules() const { return json || !schedule_file.empty(); }
 };
 
 // A command line that cannot be carried out; the text says why.
@@ -86,5 +107,5 @@ std::vector<std::string> WorkerArguments(const BatchOptions& options, const std:
 // The selection methods' names on the command line, by SelectionMethodIndex.
 extern const char* const kSelectionNames[3];
 
-std::string BatchHelpText();
-std::string MergeHelpText();
+// The --help text of the command.
+std::string HelpText(Command command);

@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "benchmarks/benchmark_instances.h"
+#include "library/gap.h"
+#include "library/schedule_export.h"
 
 namespace {
 
@@ -30,6 +33,19 @@ std::string Fixed(double value, int decimals) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   return text;
+}
+
+template <class T>
+std::string JsonOrNull(const std::optional<T>& value) {
+  if (!value) return "null";
+  if constexpr (std::is_same_v<T, bool>) return *value ? "true" : "false";
+  return std::to_string(*value);
+}
+
+std::vector<int> Bests(const std::vector<RunResult>& runs) {
+  std::vector<int> bests;
+  for (const RunResult& run : runs) bests.push_back(run.best);
+  return bests;
 }
 
 std::string ProblemName(const BatchOptions& options) {
@@ -57,8 +73,7 @@ std::string NumberText(double value) {
 }
 
 Summary Summarize(const std::vector<RunResult>& runs) {
-  std::vector<int> bests;
-  for (const RunResult& run : runs) bests.push_back(run.best);
+  std::vector<int> bests = Bests(runs);
   std::sort(bests.begin(), bests.end());
   const std::size_t n = bests.size();
   Summary summary{};
@@ -81,11 +96,18 @@ void WriteLog(std::ostream& out, const RunResult& run) {
 
 void WriteTable(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
   const bool benchmark = options.source == ProblemSource::Benchmark;
-  out << " seed   best  generation  optimum\n";
+  // The gap column only where an upper bound is known: without one the
+  // table is as it always was.
+  const std::optional<std::int32_t> upper = options.bounds.upper;
+  out << (upper ? " seed   best  generation  optimum   gap%\n" : " seed   best  generation  optimum\n");
   for (const RunResult& run : runs) {
+    const char* optimum = benchmark ? (run.optimum_reached ? "yes" : "no") : "-";
     char line[96];
-    std::snprintf(line, sizeof line, "%5d %6d %11d  %s\n", run.seed, run.best, run.generation,
-                  benchmark ? (run.optimum_reached ? "yes" : "no") : "-");
+    if (upper)
+      std::snprintf(line, sizeof line, "%5d %6d %11d  %-7s %6s\n", run.seed, run.best, run.generation,
+                    optimum, GapText(GapPercent(run.best, *upper)).c_str());
+    else
+      std::snprintf(line, sizeof line, "%5d %6d %11d  %s\n", run.seed, run.best, run.generation, optimum);
     out << line;
   }
   const Summary s = Summarize(runs);
@@ -93,6 +115,12 @@ void WriteTable(std::ostream& out, const BatchOptions& options, const std::vecto
       << Fixed(s.mean, 2) << ", worst " << s.worst;
   if (benchmark) out << "; optimum reached in " << s.reached << " of " << runs.size();
   out << '\n';
+  if (upper) {
+    const GapSummary gaps = SummarizeGaps(Bests(runs), *upper);
+    out << "gap to the upper bound " << *upper << ": mean " << GapText(gaps.mean) << "%, best "
+        << GapText(gaps.best) << "%; upper bound reached in " << gaps.reached << " of " << runs.size()
+        << '\n';
+  }
 }
 
 void WriteTrace(std::ostream& out, const std::vector<RunResult>& runs) {
@@ -112,20 +140,33 @@ void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector
       << ", \"elite\": " << JsonString(options.parameters.Elite)
       << ", \"selection\": " << JsonString(kSelectionNames[options.parameters.Selection])
       << ", \"tournament\": " << JsonString(options.parameters.Tournament) << "},\n";
+  const ProblemBounds& bounds = options.bounds;
+  if (bounds.Known())
+    out << "  \"bounds\": {\"lower\": " << JsonOrNull(bounds.lower)
+        << ", \"upper\": " << JsonOrNull(bounds.upper) << ", \"closed\": " << JsonOrNull(bounds.closed)
+        << "},\n";
   out << "  \"runs\": [";
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const RunResult& run = runs[i];
     out << (i ? ",\n" : "\n") << "    {\"seed\": " << run.seed << ", \"best\": " << run.best
         << ", \"generation\": " << run.generation
-        << ", \"optimum_reached\": " << (run.optimum_reached ? "true" : "false") << ",\n     \"log\": [";
+        << ", \"optimum_reached\": " << (run.optimum_reached ? "true" : "false");
+    if (bounds.upper) out << ", \"gap\": " << NumberText(GapPercent(run.best, *bounds.upper));
+    out << ",\n     \"log\": [";
     for (std::size_t k = 0; k < run.log.size(); ++k) out << (k ? ", " : "") << JsonString(run.log[k]);
     out << "],\n     \"trace\": [";
     for (std::size_t k = 0; k < run.trace.size(); ++k)
       out << (k ? ", " : "") << '[' << run.trace[k].best << ", " << FloatText(run.trace[k].average) << ']';
-    out << "]}";
+    out << "],\n     \"schedule\": " << ScheduleJson(run.schedule).dump() << "}";
   }
   const Summary s = Summarize(runs);
   out << "\n  ],\n  \"summary\": {\"runs\": " << runs.size() << ", \"best\": " << s.best
       << ", \"median\": " << NumberText(s.median) << ", \"mean\": " << NumberText(s.mean)
-      << ", \"worst\": " << s.worst << ", \"optimum_reached\": " << s.reached << "}\n}\n";
+      << ", \"worst\": " << s.worst << ", \"optimum_reached\": " << s.reached;
+  if (bounds.upper) {
+    const GapSummary gaps = SummarizeGaps(Bests(runs), *bounds.upper);
+    out << ", \"mean_gap\": " << NumberText(gaps.mean) << ", \"best_gap\": " << NumberText(gaps.best)
+        << ", \"upper_bound_reached\": " << gaps.reached;
+  }
+  out << "}\n}\n";
 }

@@ -16,11 +16,13 @@
 #include "batch/checked_output.h"
 #include "batch/exit_status.h"
 #include "batch/experiment_program.h"
-#include "batch/experiment_runner.h"
 #include "batch/instance_file.h"
+#include "batch/schedule_verify.h"
 #include "batch/signal_watch.h"
 #include "batch/worker_pool.h"
 #include "ga_loop/random_source.h"
+#include "library/bundled_instances.h"
+#include "library/schedule_export.h"
 #include "platform/output_files.h"
 
 namespace {
@@ -51,16 +53,6 @@ class ProgressBar {
   bool showing_ = false;
 };
 
-// Standard output flushed: the status, with the reason on err unless the
-// reader closed the pipe, which ends the program quietly, as filters end.
-int FlushStandardOutput(std::ostream& out, std::ostream& err) {
-  const int error = FlushError(out);
-  if (error == 0) return kDone;
-  if (error == EPIPE) return kEndedBySignal + SIGPIPE;
-  err << "corvane-batch: standard output: " << std::strerror(error) << '\n';
-  return kOutputFailed;
-}
-
 // Every output is checked before the first run, the charts folder made.
 bool OutputsCanBeWritten(const BatchOptions& options, const std::ostream& out, std::ostream& err) {
   if (const int reason = UnwritableReason(out)) {
@@ -70,6 +62,8 @@ bool OutputsCanBeWritten(const BatchOptions& options, const std::ostream& out, s
   const char* option = "--trace";
   try {
     if (!options.trace_file.empty()) CheckOutputFile(options.trace_file);
+    option = "--schedule";
+    if (!options.schedule_file.empty()) CheckOutputFile(options.schedule_file);
     option = "--charts";
     if (!options.charts_dir.empty()) MakeOutputFolder(options.charts_dir);
   } catch (const OutputError& e) {
@@ -79,8 +73,8 @@ bool OutputsCanBeWritten(const BatchOptions& options, const std::ostream& out, s
   return true;
 }
 
-// The finished runs on standard output, then in the trace file, each output
-// written whatever became of the other; the status.
+// The finished runs on standard output, then in the trace and schedule
+// files, each output written whatever became of the others; the status.
 int WriteOutputs(const BatchOptions& options, const std::vector<RunResult>& runs, std::ostream& out,
                  std::ostream& err) {
   if (runs.empty()) return kDone;
@@ -92,15 +86,25 @@ int WriteOutputs(const BatchOptions& options, const std::vector<RunResult>& runs
     WriteTable(out, options, runs);
   }
   int status = FlushStandardOutput(out, err);
+  const auto write_file = [&](const char* option, const std::string& path, const std::string& text) {
+    try {
+      WriteOutputFile(path, text);
+    } catch (const OutputError& e) {
+      err << "corvane-batch: " << option << ": " << e.what() << '\n';
+      status = kOutputFailed;
+    }
+  };
   if (!options.trace_file.empty()) {
     std::ostringstream trace;
     WriteTrace(trace, runs);
-    try {
-      WriteOutputFile(options.trace_file, trace.str());
-    } catch (const OutputError& e) {
-      err << "corvane-batch: --trace: " << e.what() << '\n';
-      status = kOutputFailed;
-    }
+    write_file("--trace", options.trace_file, trace.str());
+  }
+  if (!options.schedule_file.empty()) {
+    std::vector<SeedSchedule> schedules;
+    for (const RunResult& run : runs) schedules.push_back({run.seed, run.schedule});
+    std::ostringstream csv;
+    WriteScheduleCsv(csv, schedules);
+    write_file("--schedule", options.schedule_file, csv.str());
   }
   return status;
 }
@@ -108,10 +112,9 @@ int WriteOutputs(const BatchOptions& options, const std::vector<RunResult>& runs
 // The options with the target "ub" made the problem's upper bound.
 BatchOptions WithTarget(BatchOptions options) {
   if (!options.budgets.target_upper_bound) return options;
-  const ExperimentInstance& problem = options.experiment.instances.front();
-  const std::optional<MakespanBounds> bounds = KnownBounds(problem);
-  if (!bounds) throw UsageError("--target ub: no upper bound is known for " + problem.text);
-  options.budgets.target = bounds->upper;
+  if (!options.bounds.upper)
+    throw UsageError("--target ub: no upper bound is known for " + options.experiment.instances.front().text);
+  options.budgets.target = options.bounds.upper;
   options.budgets.target_upper_bound = false;
   return options;
 }
@@ -125,7 +128,11 @@ int MakeRuns(const BatchOptions& options, const std::optional<MemoryFile>& probl
     first_seed = RandomSeed;
   }
   const WorkerJob job{WorkerArguments(options, problem ? problem->Path() : ""),
-                      CountedRuns(options.runs, *first_seed), options.jobs, options.ShowsGenerations()};
+                      CountedRuns(options.runs, *first_seed),
+                      options.jobs,
+                      options.ShowsGenerations(),
+                      options.ShowsSchedules(),
+                      options.problem_name};
   ProgressBar bar(options.runs);
   const SignalWatch watch;
   WorkerEvents events;
@@ -159,11 +166,27 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
     return kRefused;
   }
   if (options.help) {
-    out << (options.merge ? MergeHelpText() : BatchHelpText());
+    out << HelpText(options.command);
+    return FlushStandardOutput(out, err);
+  }
+  if (options.list_instances) {
+    WriteInstanceList(out);
     return FlushStandardOutput(out, err);
   }
   try {
-    if (options.merge) return RunMergeProgram(options, out, err);
+    switch (options.command) {
+      case Command::Merge:
+        return RunMergeProgram(options, out, err);
+      case Command::Verify:
+        return RunVerifyProgram(options, out, err);
+      case Command::Report: {
+        const int status = RunReport(options.report, out, err);
+        const int flushed = FlushStandardOutput(out, err);
+        return status != kDone ? status : flushed;
+      }
+      case Command::Runs:
+        break;
+    }
     if (options.IsExperiment()) return RunExperimentProgram(options, out, err);
     const std::optional<MemoryFile> problem = PrepareWindow(options);
     if (!options.write_problem_file.empty()) {

@@ -7,6 +7,8 @@
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
 #include "init/problem_file.h"
+#include "library/bundled_instances.h"
+#include "library/chart_names.h"
 #include "library/text_input.h"
 #include "main_window/benchmark_select.h"
 #include "main_window/form1.h"
@@ -68,20 +70,6 @@ std::string ProblemFileBytes(const std::string& path) {
   return bytes;
 }
 
-// Reads the problem data file, once, with the window's reader.
-MemoryFile ReadFileIntoGrid(const std::string& path) {
-  MessageRecorder recorder;
-  try {
-    MemoryFile input(ProblemFileBytes(path));
-    TTextFile file;
-    if (!file.Open(input.Path())) throw Refusal("--file", {"cannot open " + Printable(path)});
-    if (!ReadProblemFile(file, *Form1->StringGrid2)) throw Refusal("--file", recorder.texts);
-    return input;
-  } catch (const InputError& e) {
-    throw Refusal("--file", {e.what()});
-  }
-}
-
 // Each field typed into is left as a user leaves it, in the fields' order:
 // its exit check runs as the window runs it, a text that is not a number
 // showing in the error box.
@@ -116,6 +104,19 @@ void WriteRefusal(std::ostream& err, const Refusal& refusal) {
     err << "corvane-batch: " << refusal.option << ": " << message << '\n';
 }
 
+MemoryFile ReadFileIntoGrid(const std::string& path) {
+  MessageRecorder recorder;
+  try {
+    MemoryFile input(ProblemFileBytes(path));
+    TTextFile file;
+    if (!file.Open(input.Path())) throw Refusal("--file", {"cannot open " + Printable(path)});
+    if (!ReadProblemFile(file, *Form1->StringGrid2)) throw Refusal("--file", recorder.texts);
+    return input;
+  } catch (const InputError& e) {
+    throw Refusal("--file", {e.what()});
+  }
+}
+
 std::optional<MemoryFile> PrepareWindow(const BatchOptions& options) {
   std::optional<MemoryFile> problem;
   switch (options.source) {
@@ -131,7 +132,7 @@ std::optional<MemoryFile> PrepareWindow(const BatchOptions& options) {
     case ProblemSource::Instance: {
       LoadedProblem loaded;
       try {
-        loaded = ReadStandardInstance(options.problem_path);
+        loaded = ReadInstanceArgument(options.problem_path).problem;
         problem.emplace(StandardFormText(loaded));
       } catch (const std::runtime_error& e) {  // ProblemFormatError, InputError
         throw Refusal("--instance", {e.what()});
@@ -189,12 +190,15 @@ RunResult RunOnce(const BatchOptions& options, int run, int seed, bool keep_gene
   return result;
 }
 
-void SaveCharts(const std::string& folder, int seed) {
-  const std::string stem = folder + "/" + std::to_string(seed) + "-";
+std::vector<ScheduledOperation> RunSchedule() {
+  return BestSchedule(Form1->StringGrid2->RowCount(), Form1->StringGrid2->ColCount());
+}
+
+void SaveCharts(const std::string& folder, const std::string& problem, int seed) {
   const std::pair<TChart*, const char*> charts[] = {
       {Form1->Chart1, "convergence"}, {Form1->Chart2, "jobs"}, {Form1->Chart3, "machines"}};
   for (const auto& [chart, name] : charts) {
-    chart->SaveBitmapFile(stem + name + ".bmp");
-    chart->SavePngFile(stem + name + ".png");
+    chart->SaveBitmapFile(folder + "/" + ChartFileName(problem, seed, name, "bmp"));
+    chart->SavePngFile(folder + "/" + ChartFileName(problem, seed, name, "png"));
   }
 }

@@ -69,6 +69,15 @@ void CheckBeforeRuns(const BatchOptions& options);
 // Error!"), and then RunFailure is raised.
 RunResult RunOnce(const BatchOptions& options, int run, int seed, bool keep_generations, std::ostream& err);
 
+// The best schedule of the run just made: the one the Gantt charts show.
+std::vector<ScheduledOperation> RunSchedule();
+
 // The three charts as they are after the run, as BMP and PNG files named
-// after the seed. Raises Exception when a file cannot be created.
-void SaveCharts(const std::string& folder, int seed);
+// after the problem and the seed (ChartFileName). Raises Exception when a
+// file cannot be created.
+void SaveCharts(const std::string& folder, const std::string& problem, int seed);
+
+// Reads the problem data file into the window's grid, once, with the
+// window's reader, as "Read File" does; returns its bytes as worker
+// processes read them. Raises Refusal for --file.
+MemoryFile ReadFileIntoGrid(const std::string& path);

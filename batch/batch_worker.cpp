@@ -16,7 +16,8 @@
 #include "platform/exceptions.h"
 
 std::string WorkerSetupText(const WorkerSetup& setup) {
-  return std::to_string(setup.parent) + " " + (setup.keep_generations ? "1" : "0");
+  return std::to_string(setup.parent) + " " + (setup.keep_generations ? "1" : "0") + " " +
+         (setup.keep_schedules ? "1" : "0") + " " + setup.problem_name;
 }
 
 std::optional<WorkerSetup> TakeWorkerSetup() {
@@ -24,7 +25,9 @@ std::optional<WorkerSetup> TakeWorkerSetup() {
   if (!text) return std::nullopt;
   std::istringstream in(text);
   WorkerSetup setup;
-  if (!(in >> setup.parent >> setup.keep_generations)) return std::nullopt;
+  if (!(in >> setup.parent >> setup.keep_generations >> setup.keep_schedules) || in.get() != ' ')
+    return std::nullopt;
+  std::getline(in, setup.problem_name, '\0');
   unsetenv(kWorkerVariable);
   // SIGTERM ends a worker: its parent sends it, and the kernel does when
   // the parent ends; a parent that ended before this line is no longer its
@@ -57,6 +60,7 @@ int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setu
       const RunWatch watch(options.budgets);
       RunResult result = RunOnce(options, run, seed, setup.keep_generations, err);
       result.watch = watch.Result();
+      if (setup.keep_schedules) result.schedule = RunSchedule();
       WriteRecord(records, result);
       if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
       if (options.charts_dir.empty()) continue;
@@ -65,7 +69,7 @@ int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setu
       sigset_t before;
       sigprocmask(SIG_BLOCK, &ending, &before);
       try {
-        SaveCharts(options.charts_dir, result.seed);
+        SaveCharts(options.charts_dir, setup.problem_name, result.seed);
       } catch (const Exception& e) {
         err << "corvane-batch: --charts: " << e.Message() << std::endl;
         return kOutputFailed;

@@ -13,13 +13,15 @@
 #include <string>
 #include <vector>
 
-// Its value: the parent's process id and whether records carry every
-// generation, as "1234 1".
+// Its value: the parent's process id, whether records carry every
+// generation and the best schedule, and the problem's name, as "1234 1 0 ft10".
 inline constexpr const char* kWorkerVariable = "CORVANE_BATCH_WORKER";
 
 struct WorkerSetup {
   pid_t parent = 0;
   bool keep_generations = false;
+  bool keep_schedules = false;
+  std::string problem_name;  // what chart files are named after
 };
 
 // When this process is a worker, ties it to its parent (it is ended when

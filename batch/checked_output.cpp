@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include "batch/exit_status.h"
 
 DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
@@ -70,4 +74,12 @@ void KeepStandardDescriptorsTaken() {
       close(opened);
     }
   }
+}
+
+int FlushStandardOutput(std::ostream& out, std::ostream& err) {
+  const int error = FlushError(out);
+  if (error == 0) return kDone;
+  if (error == EPIPE) return kEndedBySignal + SIGPIPE;
+  err << "corvane-batch: standard output: " << std::strerror(error) << '\n';
+  return kOutputFailed;
 }

@@ -42,6 +42,11 @@ int UnwritableReason(const std::ostream& out);
 // failed write (EIO for a stream that does not say).
 int FlushError(std::ostream& out);
 
+// Standard output flushed: the exit status (exit_status.h), with the reason
+// on err unless the reader closed the pipe, which ends the program quietly,
+// as filters end (SIGPIPE's status).
+int FlushStandardOutput(std::ostream& out, std::ostream& err);
+
 // Opens /dev/null on each closed standard descriptor (0, 1, 2), so that no
 // file the program opens later takes its place. A closed standard output
 // gets it open for reading only, so that it still cannot be written.

@@ -10,6 +10,8 @@
 
 #include "batch/batch_options.h"
 #include "ga_loop/random_source.h"
+#include "library/bundled_instances.h"
+#include "library/chart_names.h"
 #include "platform/sha256.h"
 
 const char* const kSetupOptionNames[kSetupOptionCount] = {
@@ -45,6 +47,62 @@ Number WholeNumber(const std::string& option, const std::string& text, Number lo
 }
 
 }  // namespace
+
+namespace {
+
+// The bundled instance the experiment's instance is, if any: a built-in
+// benchmark by its name, an --instance argument that names one.
+const BundledInstance* BundledOf(const ExperimentInstance& instance) {
+  switch (instance.source) {
+    case ProblemSource::Benchmark:
+      return FindBundledInstance(instance.text);
+    case ProblemSource::Instance:
+      return BundledInstanceNamed(instance.text);
+    case ProblemSource::File:
+    case ProblemSource::None:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ProblemBounds BoundsOf(const Experiment& experiment, int instance) {
+  if (const BundledInstance* bundled = BundledOf(experiment.instances[instance]))
+    return {bundled->bounds.lower, bundled->bounds.upper, bundled->bounds.closed};
+  ProblemBounds bounds{experiment.lower_bound, experiment.upper_bound, std::nullopt};
+  if (bounds.lower && bounds.upper) bounds.closed = *bounds.lower == *bounds.upper;
+  return bounds;
+}
+
+std::string InstanceName(const ExperimentInstance& instance) {
+  if (instance.source == ProblemSource::Benchmark || BundledOf(instance)) return instance.text;
+  return ProblemNameOfPath(instance.text);
+}
+
+void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBound& upper) {
+  std::optional<std::int32_t> bound[2];
+  const GivenBound* given[2] = {&lower, &upper};
+  for (int i = 0; i < 2; ++i) {
+    if (given[i]->text.empty()) continue;
+    const std::string& option = given[i]->option;
+    if (experiment.instances.size() != 1)
+      throw UsageError(option + " is the bound of one problem; the experiment has " +
+                       std::to_string(experiment.instances.size()) + " problems");
+    const ExperimentInstance& instance = experiment.instances.front();
+    if (const BundledInstance* bundled = BundledOf(instance))
+      throw UsageError(option + ": " + instance.text + " carries its best known bounds (lower " +
+                       std::to_string(bundled->bounds.lower) + ", upper " +
+                       std::to_string(bundled->bounds.upper) + "); " + option +
+                       " is for a problem of one's own");
+    bound[i] = WholeNumber<std::int32_t>(option, given[i]->text, 1, 2147483647);
+  }
+  if (bound[0] && bound[1] && *bound[0] > *bound[1])
+    throw UsageError(lower.option + " " + std::to_string(*bound[0]) + " is above " + upper.option + " " +
+                     std::to_string(*bound[1]));
+  if (bound[0]) experiment.lower_bound = bound[0];
+  if (bound[1]) experiment.upper_bound = bound[1];
+}
 
 std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists) {
   std::vector<ParameterTexts> setups;
@@ -176,7 +234,7 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
   for (const InstanceIdentity& instance : plan.instances) {
     if (!names.insert(instance.name).second)
       throw UsageError("two instances are named " + instance.name + "; give each instance once");
-    if (e.budgets.target_upper_bound && !instance.upper_bound)
+    if (e.budgets.target_upper_bound && !instance.bounds.upper)
       throw UsageError("--target ub: no upper bound is known for " + instance.name);
   }
   std::set<std::string> setup_names;
@@ -191,6 +249,9 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
   for (const InstanceIdentity& instance : plan.instances)
     definition["instances"].push_back(
         {{"name", instance.name}, {"sha256", instance.sha256}, {"optimum_stop", instance.optimum_stop}});
+  // Bounds given for a problem of one's own are part of the definition.
+  if (e.lower_bound) definition["lower_bound"] = *e.lower_bound;
+  if (e.upper_bound) definition["upper_bound"] = *e.upper_bound;
   for (const ParameterTexts& setup : e.setups)
     definition["setups"].push_back({setup.Population, setup.Generations, setup.Crossover, setup.Mutation,
                                     setup.Elite, kSelectionNames[setup.Selection], setup.Tournament});
@@ -210,7 +271,7 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
 
 Budgets RulesFor(const ExperimentPlan& plan, int instance) {
   Budgets rules = plan.experiment.budgets;
-  if (rules.target_upper_bound) rules.target = plan.instances[instance].upper_bound;
+  if (rules.target_upper_bound) rules.target = plan.instances[instance].bounds.upper;
   rules.target_upper_bound = false;
   return rules;
 }
@@ -241,6 +302,10 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
                                                        : "--file");
     args.push_back(joined(texts));
   }
+  if (experiment.lower_bound)
+    args.insert(args.end(), {"--lower-bound", std::to_string(*experiment.lower_bound)});
+  if (experiment.upper_bound)
+    args.insert(args.end(), {"--upper-bound", std::to_string(*experiment.upper_bound)});
   for (int option = 0; option < kSetupOptionCount; ++option)
     if (experiment.lists.given[option])
       args.insert(args.end(),

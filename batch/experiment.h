@@ -17,7 +17,7 @@
 
 struct ExperimentInstance {
   ProblemSource source = ProblemSource::None;  // Benchmark, Instance or File
-  std::string text;                            // the benchmark's name or the path, as given
+  std::string text;  // the benchmark's name, a bundled instance's or the path, as given
 };
 
 // The parameter options in the fields' order, named as their options
@@ -59,7 +59,38 @@ struct Experiment {
   Budgets budgets;
   bool record_trace = false;  // records hold the best and average of every generation
   std::string out_dir;        // where the records go; empty: none
+  // The bounds of its one problem when that is a problem of one's own, given
+  // with --lower-bound and --upper-bound or the experiment file's keys
+  // (GiveBounds).
+  std::optional<std::int32_t> lower_bound, upper_bound;
 };
+
+// The best known bounds of an instance's makespan, each when known.
+struct ProblemBounds {
+  std::optional<std::int32_t> lower, upper;
+  std::optional<bool> closed;  // the optimum is proven: the two are equal
+  bool Known() const { return lower || upper; }
+};
+
+// The bounds of the experiment's instance: a bundled instance's (the
+// built-in benchmarks are bundled too), or those given for a problem of
+// one's own; none for a path without them.
+ProblemBounds BoundsOf(const Experiment& experiment, int instance);
+
+// The instance's name in records and chart files: the benchmark's or the
+// bundled instance's, or the file's name without its folder and extension.
+std::string InstanceName(const ExperimentInstance& instance);
+
+// Gives the experiment's one problem the bounds of a problem of one's own:
+// the options' (or keys') names and their texts. Raises UsageError naming
+// the option when there are several problems, when the problem carries
+// bounds of its own, for a text that is no makespan, and for a lower bound
+// above the upper.
+struct GivenBound {
+  std::string option;  // "--lower-bound", or the experiment file's key
+  std::string text;    // empty: not given
+};
+void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBound& upper);
 
 // The setups of the lists: every combination, the first option's elements
 // varying slowest (population, generations, crossover, mutation, elite,
@@ -118,9 +149,8 @@ struct InstanceIdentity {
   std::string sha256;  // of the problem data as the grid holds it
   int jobs = 0;
   int machines = 0;
-  std::optional<std::int32_t> lower_bound, upper_bound;  // of the makespan, when known
-  std::optional<bool> closed;                            // the optimum is proven
-  bool optimum_stop = false;                             // a built-in benchmark: its runs stop at its optimum
+  ProblemBounds bounds;
+  bool optimum_stop = false;  // a built-in benchmark: its runs stop at its optimum
 };
 
 // An experiment whose instances have been read: their identities, the

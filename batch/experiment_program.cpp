@@ -18,16 +18,6 @@
 
 namespace {
 
-// Standard output flushed: the status, with the reason on err unless the
-// reader closed the pipe, which ends the program quietly.
-int Flushed(std::ostream& out, std::ostream& err) {
-  const int error = FlushError(out);
-  if (error == 0) return kDone;
-  if (error == EPIPE) return kEndedBySignal + SIGPIPE;
-  err << "corvane-batch: standard output: " << std::strerror(error) << '\n';
-  return kOutputFailed;
-}
-
 // One stand-alone command per run of the shard: this program, the
 // experiment's options and --shard index/total, which selects that run alone.
 int ListRuns(const ExperimentPlan& plan, const Shard& shard, std::ostream& out, std::ostream& err) {
@@ -36,7 +26,7 @@ int ListRuns(const ExperimentPlan& plan, const Shard& shard, std::ostream& out, 
   const int total = RunCount(plan.experiment);
   for (int index = shard.index; index < total; index += shard.count)
     out << command << " --shard " << index << '/' << total << '\n';
-  return Flushed(out, err);
+  return FlushStandardOutput(out, err);
 }
 
 // The runs given out to workers: their claims and when each started.
@@ -70,7 +60,10 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
 
   ExperimentProgress progress(stderr);
   progress.Show(tally);
-  WorkerJob job{ExperimentArguments(experiment), {}, options.jobs, experiment.record_trace};
+  WorkerJob job;
+  job.args = ExperimentArguments(experiment);
+  job.jobs = options.jobs;
+  job.keep_generations = experiment.record_trace;
   for (const int index : pending) job.runs.push_back({index, SlotAt(experiment, index).seed});
   std::map<int, GivenRun> given;
   WorkerEvents events;
@@ -159,7 +152,7 @@ int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream
     err << "corvane-batch: merge: --csv: " << e.what() << '\n';
     return kOutputFailed;
   }
-  const int flushed = Flushed(out, err);
+  const int flushed = FlushStandardOutput(out, err);
   if (flushed != kDone) return flushed;
   return report.duplicates || report.missing ? kRunsMissing : kDone;
 }

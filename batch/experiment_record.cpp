@@ -88,9 +88,9 @@ Json Identity(const ExperimentPlan& plan, const RunSlot& slot) {
                         {"sha256", instance.sha256},
                         {"jobs", instance.jobs},
                         {"machines", instance.machines},
-                        {"lower_bound", OrNull(instance.lower_bound)},
-                        {"upper_bound", OrNull(instance.upper_bound)},
-                        {"closed", OrNull(instance.closed)}};
+                        {"lower_bound", OrNull(instance.bounds.lower)},
+                        {"upper_bound", OrNull(instance.bounds.upper)},
+                        {"closed", OrNull(instance.bounds.closed)}};
   record["setup"] = {{"name", plan.setup_names[slot.setup]},
                      {"population", setup.Population},
                      {"generations", setup.Generations},
@@ -158,7 +158,7 @@ std::string RecordPath(const ExperimentPlan& plan, const RunSlot& slot) {
 
 Json DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunResult& run,
                 const std::string& started) {
-  const std::optional<std::int32_t> upper = plan.instances[slot.instance].upper_bound;
+  const std::optional<std::int32_t> upper = plan.instances[slot.instance].bounds.upper;
   const std::int64_t population = StrToInt(plan.experiment.setups[slot.setup].Population);
   Json record = Identity(plan, slot);
   record["started"] = started;

@@ -1,40 +1,25 @@
 #include "batch/experiment_runner.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <iterator>
 
 #include "batch/batch_options.h"
 #include "batch/experiment_record.h"
 #include "batch/instance_file.h"
-#include "library/bundled_instances.h"
-#include "library/chart_names.h"
 #include "main_window/form1.h"
 #include "platform/sha256.h"
 
 namespace {
 
-// As --instance takes it, a path that is there wins over a bundled
-// instance's name.
-bool IsPath(const ExperimentInstance& instance) {
-  struct stat info {};
-  return instance.source == ProblemSource::File ||
-         (instance.source == ProblemSource::Instance && stat(instance.text.c_str(), &info) == 0);
-}
-
-InstanceIdentity IdentityOfGrid(const ExperimentInstance& instance) {
+InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index) {
+  const ExperimentInstance& instance = experiment.instances[index];
   InstanceIdentity identity;
   identity.sha256 = Sha256Hex(ProblemFileText());
   identity.jobs = Form1->StringGrid2->RowCount();
   identity.machines = Form1->StringGrid2->ColCount();
-  identity.name = IsPath(instance) ? ProblemNameOfPath(instance.text) : instance.text;
+  identity.name = InstanceName(instance);
   identity.optimum_stop = instance.source == ProblemSource::Benchmark;
-  if (const std::optional<MakespanBounds> bounds = KnownBounds(instance)) {
-    identity.lower_bound = bounds->lower;
-    identity.upper_bound = bounds->upper;
-    identity.closed = bounds->closed;
-  }
+  identity.bounds = BoundsOf(experiment, index);
   return identity;
 }
 
@@ -56,11 +41,6 @@ InstanceIdentity IdentityOfGrid(const ExperimentInstance& instance) {
 
 }  // namespace
 
-std::optional<MakespanBounds> KnownBounds(const ExperimentInstance& instance) {
-  const BundledInstance* bundled = IsPath(instance) ? nullptr : FindBundledInstance(instance.text);
-  return bundled ? std::optional(bundled->bounds) : std::nullopt;
-}
-
 ExperimentPlan PlanOfExperiment(Experiment experiment) {
   experiment.setups = ExpandSetups(experiment.lists);
   std::vector<InstanceIdentity> instances;
@@ -70,7 +50,7 @@ ExperimentPlan PlanOfExperiment(Experiment experiment) {
     } catch (const Refusal& refusal) {
       Refuse(refusal, experiment, i, experiment.setups.front());
     }
-    instances.push_back(IdentityOfGrid(experiment.instances[i]));
+    instances.push_back(IdentityOfGrid(experiment, i));
   }
   return PlanExperiment(std::move(experiment), std::move(instances));
 }
@@ -104,8 +84,7 @@ RunResult ExperimentRunMaker::Make(int index, bool keep_generations, std::ostrea
   RunWatch watch(RulesFor(plan_, slot.instance));
   RunResult result = RunOnce(options, index, slot.seed, keep_generations, err);
   result.watch = watch.Result();
-  const InstanceIdentity& instance = plan_.instances[slot.instance];
-  result.schedule = BestSchedule(instance.jobs, instance.machines);
+  result.schedule = RunSchedule();
   return result;
 }
 

@@ -10,11 +10,6 @@
 
 #include "batch/batch_run.h"
 #include "batch/experiment.h"
-#include "library/bundled_instances.h"
-
-// The bounds known of an instance: a bundled instance's (the built-in
-// benchmarks among them); none for a path that is there.
-std::optional<MakespanBounds> KnownBounds(const ExperimentInstance& instance);
 
 // Reads each instance into the window's grid as its runs will and plans the
 // experiment: the instances' identities, the setups' names, the hash.

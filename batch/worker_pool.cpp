@@ -54,7 +54,8 @@ class Pool {
     const std::string setting = std::string(kWorkerVariable) + "=";
     for (char** variable = environ; *variable; ++variable)
       if (!std::string_view(*variable).starts_with(setting)) environment_.emplace_back(*variable);
-    environment_.push_back(setting + WorkerSetupText({getpid(), job.keep_generations}));
+    environment_.push_back(
+        setting + WorkerSetupText({getpid(), job.keep_generations, job.keep_schedules, job.problem_name}));
     arguments_ = job.args;
     arguments_.insert(arguments_.begin(), "corvane-batch");
   }

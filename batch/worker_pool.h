@@ -31,6 +31,8 @@ struct WorkerJob {
   std::vector<WorkerRun> runs;    // given out in this order
   int jobs = 1;
   bool keep_generations = false;
+  bool keep_schedules = false;
+  std::string problem_name;  // chart files are named after it
 };
 
 struct WorkerOutcome {

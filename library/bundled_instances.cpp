@@ -18,17 +18,26 @@ LoadedProblem ReadBundledInstance(const BundledInstance& instance) {
   return ReadStandardText(instance.text, instance.name);
 }
 
-ChosenInstance ReadInstanceArgument(const std::string& argument) {
+namespace {
+
+bool NoSuchPath(const std::string& argument) {
   struct stat info;
-  const bool no_such_path = ::stat(argument.c_str(), &info) != 0 && errno == ENOENT;
-  if (no_such_path) {
-    if (const BundledInstance* instance = FindBundledInstance(argument))
-      return {instance->name, ReadBundledInstance(*instance), instance->bounds};
-    // A name with a folder in it is plainly meant as a path: the reader says it is missing.
-    if (argument.find('/') == std::string::npos)
-      throw ProblemFormatError("no file or bundled instance named '" + Printable(argument) +
-                               "' (corvane-batch --list-instances lists the bundled ones)");
-  }
+  return ::stat(argument.c_str(), &info) != 0 && errno == ENOENT;
+}
+
+}  // namespace
+
+const BundledInstance* BundledInstanceNamed(const std::string& argument) {
+  return NoSuchPath(argument) ? FindBundledInstance(argument) : nullptr;
+}
+
+ChosenInstance ReadInstanceArgument(const std::string& argument) {
+  if (const BundledInstance* instance = BundledInstanceNamed(argument))
+    return {instance->name, ReadBundledInstance(*instance), instance->bounds};
+  // A name with a folder in it is plainly meant as a path: the reader says it is missing.
+  if (argument.find('/') == std::string::npos && NoSuchPath(argument))
+    throw ProblemFormatError("no file or bundled instance named '" + Printable(argument) +
+                             "' (corvane-batch --list-instances lists the bundled ones)");
   return {ProblemNameOfPath(argument), ReadStandardInstance(argument), std::nullopt};
 }
 

@@ -44,6 +44,10 @@ LoadedProblem ReadBundledInstance(const BundledInstance& instance);
 // of ATTRIBUTION, which is installed beside the data.
 extern const std::string_view kInstanceAttribution;
 
+// The bundled instance an --instance argument names: null when a path is
+// there (a path wins over a bundled name) or no instance has that name.
+const BundledInstance* BundledInstanceNamed(const std::string& argument);
+
 // What --instance names: a path that exists is read as a standard-form file
 // (a path wins over a bundled name); otherwise the bundled instance of that
 // name. Raises ProblemFormatError for a file that is not a proper problem,

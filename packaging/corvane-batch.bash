@@ -12,25 +12,36 @@ _corvane_batch() {
     --selection)
       mapfile -t COMPREPLY < <(compgen -W 'roulette tournament random' -- "$cur")
       return ;;
-    --file | --instance | --trace | --write-problem-file | --experiment | --csv)
+    --instance)
+      # A bundled instance's name, or a file.
+      mapfile -t COMPREPLY < <(compgen -W "$("${words[0]}" --list-instances 2>/dev/null |
+        awk '$6 == "closed" || $6 == "open" { print $1 }')" -- "$cur")
+      _filedir
+      return ;;
+    --file | --trace | --schedule | --write-problem-file | --experiment | --csv)
       _filedir
       return ;;
     --charts | --out)
       _filedir -d
       return ;;
     --population | --generations | --crossover | --mutation | --elite | --tournament | --seed | --runs | --jobs | \
-      --shard | --target | --stagnation | --max-evaluations | --time-limit)
+      --shard | --target | --stagnation | --max-evaluations | --time-limit | --lower-bound | --upper-bound | \
+      --makespan)
       return ;;
   esac
 
-  local commands='merge'
-  local options='--benchmark --file --instance --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --json --charts --target --stagnation --max-evaluations --time-limit --out --record-trace --experiment --shard --list-runs --csv --help -h'
+  local commands='merge verify report'
+  local options='--benchmark --file --instance --lower-bound --upper-bound --list-instances --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --schedule --json --charts --target --stagnation --max-evaluations --time-limit --out --record-trace --experiment --shard --list-runs --csv --makespan --help -h'
   if ((cword == 1)) && [[ $cur != -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
     return
   fi
   if [[ ${words[1]} == merge && $cur != -* ]]; then
     _filedir -d
+    return
+  fi
+  if [[ ${words[1]} == verify || ${words[1]} == report ]] && [[ $cur != -* ]]; then
+    _filedir
     return
   fi
   mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")

@@ -333,9 +333,10 @@ TEST(BatchFaultTest, EachFaultGivesItsStatusItsMessageAndItsFiles) {
        0,
        "",
        true,
-       {"a", "a/b", "a/b/5-convergence.bmp", "a/b/5-convergence.png", "a/b/5-jobs.bmp", "a/b/5-jobs.png",
-        "a/b/5-machines.bmp", "a/b/5-machines.png", "a/b/6-convergence.bmp", "a/b/6-convergence.png",
-        "a/b/6-jobs.bmp", "a/b/6-jobs.png", "a/b/6-machines.bmp", "a/b/6-machines.png"}},
+       {"a", "a/b", "a/b/ft06-s5-convergence.bmp", "a/b/ft06-s5-convergence.png", "a/b/ft06-s5-jobs.bmp",
+        "a/b/ft06-s5-jobs.png", "a/b/ft06-s5-machines.bmp", "a/b/ft06-s5-machines.png",
+        "a/b/ft06-s6-convergence.bmp", "a/b/ft06-s6-convergence.png", "a/b/ft06-s6-jobs.bmp",
+        "a/b/ft06-s6-jobs.png", "a/b/ft06-s6-machines.bmp", "a/b/ft06-s6-machines.png"}},
       {"the trace fills the file size limit after good runs: they are printed, the earlier trace stays",
        {"--file", "{data}/ft06.dat", "--generations", "30", "--runs", "4", "--seed", "1", "--trace",
         "{dir}/earlier"},
@@ -458,7 +459,8 @@ TEST(BatchFaultTest, SignalsEndEveryWorkerAtOnceAndTheFinishedRunsArePrinted) {
     // A run's charts are saved after its record went to the parent.
     EXPECT_TRUE(WaitFor([&] {
       for (int seed = 100; seed < 108; ++seed)
-        if (fs::exists(folder.Path() / "charts" / (std::to_string(seed) + "-machines.png"))) return true;
+        if (fs::exists(folder.Path() / "charts" / ("ft10-s" + std::to_string(seed) + "-machines.png")))
+          return true;
       return false;
     }));
     kill(program.Pid(), signal);
@@ -477,8 +479,8 @@ TEST(BatchFaultTest, SignalsEndEveryWorkerAtOnceAndTheFinishedRunsArePrinted) {
     // No chart is left half-written.
     for (const std::string& name : folder.Listing()) {
       if (name == "charts") continue;
-      EXPECT_TRUE(
-          std::regex_match(name, std::regex(R"(charts/10[0-7]-(convergence|jobs|machines)\.(bmp|png))")))
+      EXPECT_TRUE(std::regex_match(
+          name, std::regex(R"(charts/ft10-s10[0-7]-(convergence|jobs|machines)\.(bmp|png))")))
           << name;
     }
   }

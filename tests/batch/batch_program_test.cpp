@@ -1,5 +1,6 @@
 #include "batch/batch_program.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
@@ -260,8 +261,8 @@ QByteArray FileBytes(const QString& path) {
 
 // The workers draw the charts exactly as the shown window draws them, with
 // its fonts: the pictures of the same runs, saved from the window, are the
-// same files byte for byte.
-TEST_F(BatchProgramTest, ChartsAreTheWindowsOwnPicturesAsBitmapsAndPngs) {
+// same files byte for byte. They are named after the problem and the seed.
+TEST_F(BatchProgramTest, ChartsAreTheWindowsOwnPicturesNamedAfterTheProblemAndTheSeed) {
   QTemporaryDir folder, window_folder;
   const Outcome run =
       Batch({"--benchmark", "ft06", "--seed", "9", "--runs", "2", "--charts", folder.path().toStdString()});
@@ -275,7 +276,7 @@ TEST_F(BatchProgramTest, ChartsAreTheWindowsOwnPicturesAsBitmapsAndPngs) {
     const std::pair<TChart*, const char*> charts[] = {
         {Form1->Chart1, "convergence"}, {Form1->Chart2, "jobs"}, {Form1->Chart3, "machines"}};
     for (const auto& [chart, name] : charts) {
-      const QString stem = QString::number(seed) + "-" + name;
+      const QString stem = "ft06-s" + QString::number(seed) + "-" + name;
       chart->SaveBitmapFile(window_folder.filePath(stem + ".bmp").toStdString());
       chart->SavePngFile(window_folder.filePath(stem + ".png").toStdString());
       for (const char* type : {".bmp", ".png"})
@@ -283,6 +284,16 @@ TEST_F(BatchProgramTest, ChartsAreTheWindowsOwnPicturesAsBitmapsAndPngs) {
             << (stem + type).toStdString();
     }
   }
+  // Another problem with the same seed keeps its own charts beside them.
+  const Outcome other = Batch({"--file", Data("ft10.dat"), "--seed", "9", "--generations", "3", "--charts",
+                               folder.path().toStdString()});
+  EXPECT_EQ(other.status, 0);
+  QStringList expected;
+  for (const char* stem : {"ft06-s9", "ft06-s10", "ft10-s9"})
+    for (const char* chart : {"convergence", "jobs", "machines"})
+      for (const char* type : {".bmp", ".png"}) expected << QString(stem) + "-" + chart + type;
+  expected.sort();
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), expected);
   // A folder cannot be made below a file.
   EXPECT_EQ(Batch({"--benchmark", "ft06", "--charts", Data("ft06.dat") + "/charts"}).status, 1);
 }

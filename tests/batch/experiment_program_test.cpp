@@ -409,11 +409,16 @@ TEST_F(ExperimentProgramTest, AnExperimentFileIsTheSameExperimentAsItsOptions) {
                                 ", seed 59999) has no record\n");
 }
 
-TEST_F(ExperimentProgramTest, TheExampleExperimentFileReads) {
-  const Experiment example = ReadExperimentFile(std::string(CORVANE_EXAMPLES) + "/experiment.toml");
+TEST_F(ExperimentProgramTest, TheExampleExperimentFileRuns) {
+  const std::string file = std::string(CORVANE_EXAMPLES) + "/experiment.toml";
+  const Experiment example = ReadExperimentFile(file);
   EXPECT_EQ(example.instances.size(), 3u);
   EXPECT_EQ(ExpandSetups(example.lists).size(), 4u);
   EXPECT_FALSE(example.out_dir.empty());
+  // Every instance is read and every setup checked, its target "ub" known.
+  const Outcome listed = Batch({"--experiment", file, "--list-runs"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 3 * 4 * 30);
 }
 
 }  // namespace

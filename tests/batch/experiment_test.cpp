@@ -20,8 +20,8 @@ Experiment TwoByTwo() {
 }
 
 std::vector<InstanceIdentity> Identities() {
-  InstanceIdentity ft06{"ft06", std::string(64, 'a'), 6, 6, 55, 55, true, true};
-  InstanceIdentity la01{"la01", std::string(64, 'b'), 10, 5, {}, {}, {}, false};
+  InstanceIdentity ft06{"ft06", std::string(64, 'a'), 6, 6, {55, 55, true}, true};
+  InstanceIdentity la01{"la01", std::string(64, 'b'), 10, 5, {}, false};
   return {ft06, la01};
 }
 
@@ -185,7 +185,7 @@ TEST(ExperimentTest, APlanRefusesWhatWouldMixTwoRunsInOneRecord) {
   }
   // The target is then each instance's own bound.
   std::vector<InstanceIdentity> bounded = Identities();
-  bounded[1].upper_bound = 666;
+  bounded[1].bounds.upper = 666;
   const ExperimentPlan plan = PlanExperiment(to_ub, bounded);
   EXPECT_EQ(RulesFor(plan, 0).target, 55);
   EXPECT_EQ(RulesFor(plan, 1).target, 666);

@@ -1,0 +1,14 @@
+// corvane-batch verify: the schedules of a CSV checked against their problem
+// by the library's checker, which trusts nothing of the runs.
+#pragma once
+
+#include <ostream>
+
+#include "batch/batch_options.h"
+
+// Reads the problem (--instance: a bundled instance or a standard-form file;
+// --file: a problem data file, read as the window reads it, into its grid),
+// checks every seed's schedule and prints a line per seed. Returns the exit
+// status: kDone when every schedule is valid, kScheduleInvalid when one is
+// not, kRefused for a problem or file refused.
+int RunVerifyProgram(const BatchOptions& options, std::ostream& out, std::ostream& err);
