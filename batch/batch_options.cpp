@@ -585,6 +585,7 @@ std::string VerifyHelpText() {
   return R"(corvane-batch verify: checks schedules against their problem.
 
 Usage: corvane-batch verify PROBLEM SCHEDULE.csv [--makespan SEED=M]
+       PROBLEM: --instance NAME or PATH, or --file PATH
 
 Reads the schedules of a CSV as --schedule writes it (the header
 seed,job,operation,machine,start,end, then a row per operation, the rows of
@@ -604,11 +605,12 @@ the first fault found, naming its job, operation and machine.
 
 Example:
   corvane-batch --benchmark ft10 --seed 1234 --schedule ft10.csv
-  corvane-batch verify --instance ft10 ft10.csv --makespan 1234=1022
+  corvane-batch verify --instance ft10 ft10.csv --makespan 1234=1049
 
 Exit status:
   0       every schedule is valid
-  2       the problem or the file refused (no such schedule CSV), or a bad
+  1       standard output could not be written
+  2       the problem or the file refused (it is no such CSV), or a bad
           command line
   4       a schedule is not valid
 )";

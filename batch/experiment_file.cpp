@@ -115,6 +115,15 @@ Experiment ReadExperimentFile(const std::string& path) {
   const FileReader file(path);
   Experiment experiment;
   bool seeded = false;
+  // The bounds of a problem of one's own, given once the instances are known.
+  GivenBound bounds[2] = {{"lower_bound", ""}, {"upper_bound", ""}};
+  const toml::node* bound_nodes[2] = {nullptr, nullptr};
+  auto bound = [&](int which) {
+    return [&, which](const toml::node& node) {
+      bounds[which].text = std::to_string(file.Whole(bounds[which].option, node, 1, 2147483647));
+      bound_nodes[which] = &node;
+    };
+  };
 
   // Instances in the order: benchmarks, then standard-form files, then
   // problem data files, each in the order written.
@@ -158,6 +167,8 @@ Experiment ReadExperimentFile(const std::string& path) {
         }},
        {"runs",
         [&](const toml::node& node) { experiment.runs = int(file.Whole("runs", node, 1, kSeedCount)); }},
+       {"lower_bound", bound(0)},
+       {"upper_bound", bound(1)},
        {"out", [&](const toml::node& node) { experiment.out_dir = file.PathOf(file.Text("out", node)); }},
        {"record_trace",
         [&](const toml::node& node) {
@@ -195,6 +206,11 @@ Experiment ReadExperimentFile(const std::string& path) {
     experiment.instances.insert(experiment.instances.end(), chosen->begin(), chosen->end());
   if (experiment.instances.empty())
     throw UsageError(path + ": no instance: give benchmark, instance or file");
+  try {
+    GiveBounds(experiment, bounds[0], bounds[1]);
+  } catch (const UsageError& e) {
+    file.Fail(*(bound_nodes[1] ? bound_nodes[1] : bound_nodes[0]), e.what());
+  }
   if (!seeded)
     throw UsageError(path + ": no seed: an experiment names its first seed, so that it runs the same again");
   return experiment;

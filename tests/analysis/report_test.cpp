@@ -6,11 +6,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
-#include "benchmarks/benchmark_instances.h"
 #include "support/browser.h"
 #include "support/run_records.h"
 
@@ -39,53 +39,32 @@ std::vector<std::string> FilesIn(const fs::path& folder) {
   return names;
 }
 
-// Real runs: corvane-batch --json on a built-in benchmark with the given
-// options, seeds first_seed, first_seed + 1, ...; one TestRun each, with its trace.
-std::vector<TestRun> BatchRuns(const std::string& benchmark, const std::string& setup,
-                               const std::vector<std::string>& options, int first_seed, int runs) {
-  QStringList args = {"--benchmark", QString::fromStdString(benchmark),
-                      "--seed",      QString::number(first_seed),
-                      "--runs",      QString::number(runs),
-                      "--json"};
-  for (const std::string& option : options) args << QString::fromStdString(option);
-  QProcess process;
-  process.start(CORVANE_BATCH_PROGRAM, args);
-  if (!process.waitForFinished(120000) || process.exitCode() != 0)
-    throw std::runtime_error("corvane-batch failed: " + process.readAllStandardError().toStdString());
-  const nlohmann::json output = nlohmann::json::parse(process.readAllStandardOutput().toStdString());
-
-  const int optimum = kBenchmarkInstances[BenchmarkIndex(benchmark.c_str())].Optimum;
-  std::vector<TestRun> result;
-  for (const nlohmann::json& r : output["runs"]) {
-    TestRun run;
-    run.instance = benchmark;
-    run.lower_bound = run.upper_bound = optimum;
-    run.setup = setup;
-    run.selection = output["parameters"]["selection"];
-    run.population = output["parameters"]["population"];
-    run.generations = output["parameters"]["generations"];
-    run.tournament = output["parameters"]["tournament"];
-    run.seed = r["seed"];
-    run.best = r["best"];
-    run.generation = r["generation"];
-    for (const nlohmann::json& point : r["trace"]) run.trace.push_back(point[0]);
-    run.stop_reason = r["optimum_reached"] ? "optimum" : "generations";
-    result.push_back(run);
+// The commands of README's worked example (experiment, then report), each as
+// its words, "corvane-batch" made the built program.
+std::vector<QStringList> WorkedExampleCommands() {
+  std::ifstream readme(CORVANE_README);
+  std::vector<QStringList> commands;
+  bool in_example = false;
+  QString command;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("A worked example:", 0) == 0) in_example = true;
+    if (!in_example) continue;
+    if (line.rfind("    ", 0) != 0) {
+      if (!commands.empty()) break;  // the example's commands end
+      continue;
+    }
+    command += QString::fromStdString(line).trimmed();
+    if (command.endsWith('\\')) {
+      command.chop(1);
+      command += ' ';
+      continue;
+    }
+    QStringList words = command.split(' ', Qt::SkipEmptyParts);
+    if (words.value(0) == "corvane-batch") words[0] = CORVANE_BATCH_PROGRAM;
+    commands.push_back(words);
+    command.clear();
   }
-  return result;
-}
-
-// A real small experiment: ft06 and ft10, roulette against a tournament of 5
-// at the default parameters, ten common seeds each, every run with its trace.
-std::vector<TestRun> SmallExperiment() {
-  const std::vector<std::pair<std::string, std::vector<std::string>>> setups = {
-      {"roulette", {"--tournament", "5"}},
-      {"tournament-5", {"--selection", "tournament", "--tournament", "5"}}};
-  std::vector<TestRun> runs;
-  for (const char* benchmark : {"ft06", "ft10"})
-    for (const auto& [setup, options] : setups)
-      for (TestRun& run : BatchRuns(benchmark, setup, options, 100, 10)) runs.push_back(run);
-  return runs;
+  return commands;
 }
 
 // What the browser found on the page: each image's source and width once
@@ -141,18 +120,30 @@ class ReportTest : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-TEST_F(ReportTest, TheReportOfARealExperimentShowsEveryTableAndFigureInABrowser) {
-  const std::vector<TestRun> runs = SmallExperiment();
-  WriteRecords(Path("records"), runs);
+TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser) {
+  // README's example as it is written, run in a folder of its own: 2
+  // instances x 2 setups x 10 seeds recorded with --out --record-trace, then
+  // their report.
+  const std::vector<QStringList> commands = WorkedExampleCommands();
+  ASSERT_EQ(commands.size(), 2u);
+  EXPECT_TRUE(commands[0].contains("--record-trace") && commands[0].contains("--out"))
+      << commands[0].join(' ').toStdString();
+  EXPECT_EQ(commands[1].value(1), "report");
+  std::string printed;
+  for (const QStringList& command : commands) {
+    QProcess process;
+    process.setWorkingDirectory(dir_.path());
+    process.start(command[0], command.mid(1));
+    ASSERT_TRUE(process.waitForFinished(300000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    printed = process.readAllStandardOutput().toStdString();
+  }
+  EXPECT_EQ(printed, "report of 40 runs (2 instances, 2 setups): report/index.html\n");
   // Kept in the build folder, to be looked at.
   const fs::path report = fs::path(CORVANE_TEST_OUTPUT) / "small-experiment-report";
   fs::remove_all(report);
+  fs::copy(Path("report"), report, fs::copy_options::recursive);
 
-  const Outcome outcome = Report(Path("records"), report.string());
-  ASSERT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(outcome.err, "");
-  EXPECT_EQ(outcome.out,
-            "report of 40 runs (2 instances, 2 setups): " + (report / "index.html").string() + "\n");
   EXPECT_EQ(FilesIn(report), (std::vector<std::string>{"comparison.csv", "end-results.csv", "index.html",
                                                        "plots", "statistics.csv"}));
   EXPECT_EQ(LineCount(ReadTextFile((report / "end-results.csv").string())), 1 + 40);

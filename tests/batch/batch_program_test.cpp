@@ -152,6 +152,28 @@ TEST_F(BatchProgramTest, ABadCommandLineIsRefusedWithItsReason) {
       {{"--benchmark", "ft06", "--runs", "1x"}, "--runs needs a whole number from 1 to 60000, not '1x'"},
       // Workers are told apart otherwise: no option makes one.
       {{"--benchmark", "ft06", "--worker", "0,1"}, "unknown option '--worker'"},
+      // An option takes its one value, not the word after it.
+      {{"--benchmark", "ft06", "--seed", "1", "2"}, "unexpected word '2'"},
+      {{"--instance", "la01", "--upper-bound", "700"},
+       "--upper-bound: la01 carries its best known bounds (lower 666, upper 666); --upper-bound is for a "
+       "problem of one's own"},
+      {{"--benchmark", "ft06", "--instance", Data("small_instance.txt"), "--lower-bound", "3"},
+       "--lower-bound is the bound of one problem; the experiment has 2 problems"},
+      {{"--instance", Data("small_instance.txt"), "--lower-bound", "30", "--upper-bound", "20"},
+       "--lower-bound 30 is above --upper-bound 20"},
+      {{"--instance", Data("small_instance.txt"), "--upper-bound", "0"},
+       "--upper-bound needs a whole number from 1 to 2147483647, not '0'"},
+      {{"--benchmark", "ft06", "--runs", "2", "--seed", "1", "--out", "runs", "--schedule", "s.csv"},
+       "--schedule is an output of one problem and setup; an experiment writes a record per run (merge them "
+       "with corvane-batch merge)"},
+      {{"verify", "--instance", "ft06"},
+       "verify: give one schedule file (seed,job,operation,machine,start,end)"},
+      {{"verify", "s.csv", "--instance", "ft06", "--file", "ft06.dat"},
+       "verify: give the problem once: --instance NAME|PATH or --file PATH"},
+      {{"verify", "--instance", "ft06", "s.csv", "--makespan", "7"}, "--makespan is SEED=MAKESPAN, not '7'"},
+      {{"verify", "--instance", "ft06", "s.csv", "--makespan", "7=50,7=51"}, "--makespan gives seed 7 twice"},
+      {{"report", "runs"}, "report: give the report's folder: --out REPORT_DIR"},
+      {{"report", "--out", "report"}, "report: give one folder of run records or one merged CSV"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Batch(c.args);
@@ -162,6 +184,12 @@ TEST_F(BatchProgramTest, ABadCommandLineIsRefusedWithItsReason) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("--write-problem-file OUT"), std::string::npos);
   EXPECT_NE(help.out.find("3       a run failed"), std::string::npos);
+  EXPECT_NE(help.out.find("4       verify: a schedule is not valid"), std::string::npos);
+  for (const char* command : {"merge", "verify", "report"}) {
+    const Outcome command_help = Batch({command, "--help"});
+    EXPECT_EQ(command_help.status, 0);
+    EXPECT_EQ(command_help.out.rfind(std::string("corvane-batch ") + command + ": ", 0), 0u) << command;
+  }
   // The seed, runs and jobs take what the whole-number fields take.
   const Outcome blanks = Batch({"--benchmark", "ft06", "--seed", " 7 ", "--runs", "+2", "--jobs", " 2"});
   EXPECT_EQ(blanks.status, 0) << blanks.err;

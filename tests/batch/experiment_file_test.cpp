@@ -87,6 +87,21 @@ time_limit = 1.5
   EXPECT_EQ(e.budgets.time_limit, 1.5);
 }
 
+TEST_F(ExperimentFileTest, TheBoundsOfAProblemOfOnesOwnAreTheOptionsBounds) {
+  const Experiment e =
+      ReadExperimentFile(Write("file = \"own.dat\"\nseed = 1\nlower_bound = 900\nupper_bound = 950\n"));
+  EXPECT_EQ(e.lower_bound, 900);
+  EXPECT_EQ(e.upper_bound, 950);
+  EXPECT_EQ(
+      ParseBatchOptions({"--file", "own.dat", "--seed", "1", "--lower-bound", "900", "--upper-bound", "950"})
+          .experiment.upper_bound,
+      950);
+  const ProblemBounds bounds = BoundsOf(e, 0);
+  EXPECT_EQ(bounds.lower, 900);
+  EXPECT_EQ(bounds.upper, 950);
+  EXPECT_EQ(bounds.closed, false);
+}
+
 TEST_F(ExperimentFileTest, TheOutputFolderIsTakenFromTheFilesFolder) {
   EXPECT_EQ(ReadExperimentFile(Write("benchmark = \"ft06\"\nseed = 1\nout = \"results\"\n")).out_dir,
             Folder() + "/results");
@@ -100,9 +115,8 @@ TEST_F(ExperimentFileTest, WhatIsNotAnExperimentIsRefusedSayingWhere) {
     const char* message;
   } cases[] = {
       {"benchmark = \"ft06\"\nseed = 1\nsed = 2\n",
-       ":3: unknown key 'sed'; the keys are benchmark, budgets, file, instance, out, record_trace, runs, "
-       "seed, "
-       "setup"},
+       ":3: unknown key 'sed'; the keys are benchmark, budgets, file, instance, lower_bound, out, "
+       "record_trace, runs, seed, setup, upper_bound"},
       {"benchmark = \"ft06\"\nseed = 1\n[setup]\npopulaton = 50\n",
        ":4: unknown key 'populaton' in [setup]; the keys are crossover, elite, generations, mutation, "
        "population, selection, tournament"},
@@ -127,6 +141,16 @@ TEST_F(ExperimentFileTest, WhatIsNotAnExperimentIsRefusedSayingWhere) {
        ":4: budgets.target is ub or a makespan from 0 to 2147483647, not 'lb'"},
       {"benchmark = \"ft06\"\nseed = 1\nseed = 2\n",
        ":3: Error while parsing key-value pair: cannot redefine existing integer 'seed'"},
+      {"benchmark = \"ft06\"\nseed = 1\nupper_bound = 60\n",
+       ":3: upper_bound: ft06 carries its best known bounds (lower 55, upper 55); upper_bound is for a "
+       "problem "
+       "of one's own"},
+      {"file = [\"a.dat\", \"b.dat\"]\nseed = 1\nlower_bound = 60\n",
+       ":3: lower_bound is the bound of one problem; the experiment has 2 problems"},
+      {"file = \"a.dat\"\nseed = 1\nlower_bound = 60\nupper_bound = 50\n",
+       ":4: lower_bound 60 is above upper_bound 50"},
+      {"file = \"a.dat\"\nseed = 1\nupper_bound = 0\n",
+       ":3: upper_bound takes a whole number from 1 to 2147483647"},
   };
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.text), c.message) << c.text;
   try {

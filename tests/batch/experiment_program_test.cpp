@@ -195,6 +195,61 @@ TEST_F(ExperimentProgramTest, EachRunLeavesARecordThatSaysAllAboutIt) {
   EXPECT_EQ(Plan(args).instances[1].sha256, plan.instances[1].sha256);
 }
 
+TEST_F(ExperimentProgramTest, ABundledInstanceAndTheBoundsGivenForAProblemOfOnesOwnReachTheRecords) {
+  const std::vector<std::string> common = {"--generations", "15", "--runs",   "2",
+                                           "--seed",        "7",  "--target", "ub"};
+  const struct {
+    std::vector<std::string> problem;
+    std::string name;
+    Json lower, upper, closed;
+  } cases[] = {
+      {{"--instance", "la01"}, "la01", 666, 666, true},
+      {{"--instance", Data("small_instance.txt"), "--upper-bound", "22"},
+       "small_instance",
+       nullptr,
+       22,
+       nullptr},
+      {{"--instance", Data("small_instance.txt"), "--lower-bound", "20", "--upper-bound", "22"},
+       "small_instance",
+       20,
+       22,
+       false},
+  };
+  int folder = 0;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.problem;
+    args.insert(args.end(), common.begin(), common.end());
+    args.insert(args.end(), {"--out", Path("runs" + std::to_string(folder++))});
+    const Outcome outcome = Batch(args);
+    ASSERT_EQ(outcome.status, 0) << outcome.err;
+    const std::map<std::string, Json> records = Records(args.back());
+    ASSERT_EQ(records.size(), 2u);
+    for (const auto& [path, record] : records) {
+      EXPECT_EQ(path.rfind("/" + c.name + "/", 0), 0u) << path;
+      EXPECT_EQ(record["instance"]["lower_bound"], c.lower) << path;
+      EXPECT_EQ(record["instance"]["upper_bound"], c.upper) << path;
+      EXPECT_EQ(record["instance"]["closed"], c.closed) << path;
+      EXPECT_EQ(record["budgets"]["target"], c.upper) << path;
+      const int best = record["best"];
+      EXPECT_DOUBLE_EQ(record["gap"].get<double>(), (best - c.upper.get<int>()) * 100.0 / c.upper.get<int>());
+      EXPECT_EQ(record["stop_reason"], best <= c.upper.get<int>() ? "target" : "generations") << path;
+    }
+    // The bounds given are part of the experiment: other bounds are another
+    // experiment, refused before any run.
+    if (c.problem.size() > 2) {
+      std::vector<std::string> other = args;
+      *std::find(other.begin(), other.end(), "22") = "23";
+      const Outcome refused = Batch(other);
+      EXPECT_EQ(refused.status, 2);
+      EXPECT_NE(refused.err.find("is not a record of this experiment's run 0"), std::string::npos)
+          << refused.err;
+      // Its stand-alone commands carry them.
+      args.push_back("--list-runs");
+      EXPECT_NE(Batch(args).out.find(" --upper-bound 22 "), std::string::npos);
+    }
+  }
+}
+
 TEST_F(ExperimentProgramTest, TheSameCommandAgainMakesOnlyTheRunsWithoutACompleteRecord) {
   const std::vector<std::string> args = Small("out");
   ASSERT_EQ(Batch(args).status, 0);

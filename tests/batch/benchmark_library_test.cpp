@@ -1,0 +1,324 @@
+// The benchmark library through the real corvane-batch: bundled instances
+// by name, bounds and the gap, schedule export and verify.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "library/bundled_instances.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome BatchProgram(const QStringList& args, const QString& folder = {}) {
+  QProcess process;
+  if (!folder.isEmpty()) process.setWorkingDirectory(folder);
+  process.start(CORVANE_BATCH_PROGRAM, args);
+  process.waitForFinished(120000);
+  return {process.exitCode(), process.readAllStandardOutput().toStdString(),
+          process.readAllStandardError().toStdString()};
+}
+
+QString Data(const char* name) { return QString(CORVANE_TEST_DATA) + "/" + name; }
+QString Source(const char* name) { return QString(CORVANE_INSTANCES_SOURCE) + "/" + name; }
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string ReadFile(const QString& path) {
+  std::ifstream in(path.toStdString());
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteFile(const QString& path, const std::string& text) { std::ofstream(path.toStdString()) << text; }
+
+// The makespan the log's last line reports: "Job完了時刻(適合度) = 1022".
+long long LogMakespan(const std::string& log) {
+  const std::string last = Lines(log).back();
+  return std::stoll(last.substr(last.rfind('=') + 1));
+}
+
+TEST(BenchmarkLibraryTest, ABundledInstanceRunsAsItsStandardFormFileAndItsInstalledDataFile) {
+  const QStringList run = {"--seed", "4321", "--generations", "40", "--selection", "tournament"};
+  const Outcome bundled = BatchProgram(QStringList{"--instance", "la01"} + run);
+  ASSERT_EQ(bundled.status, 0) << bundled.err;
+  EXPECT_EQ(bundled.err, "");
+  EXPECT_NE(bundled.out.find("仕事数 = 10,機械数 = 5"), std::string::npos) << bundled.out;
+  EXPECT_EQ(BatchProgram(QStringList{"--instance", Source("la01.txt")} + run).out, bundled.out);
+  EXPECT_EQ(BatchProgram(QStringList{"--file", QString(CORVANE_INSTANCE_DATA) + "/la01.dat"} + run).out,
+            bundled.out);
+  // Several runs in worker processes read it by name just the same, and
+  // know its bounds; the file has none.
+  const QStringList runs = {"--runs", "3", "--jobs", "2", "--json"};
+  const nlohmann::json by_name =
+      nlohmann::json::parse(BatchProgram(QStringList{"--instance", "la01"} + run + runs).out);
+  const nlohmann::json by_path =
+      nlohmann::json::parse(BatchProgram(QStringList{"--instance", Source("la01.txt")} + run + runs).out);
+  EXPECT_EQ(by_name["problem"], "la01");
+  EXPECT_EQ(by_name["bounds"], nlohmann::json({{"lower", 666}, {"upper", 666}, {"closed", true}}));
+  EXPECT_EQ(by_path.count("bounds"), 0u);
+  ASSERT_EQ(by_name["runs"].size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    nlohmann::json named = by_name["runs"][i];
+    EXPECT_DOUBLE_EQ(named["gap"].get<double>(), (named["best"].get<int>() - 666) * 100.0 / 666);
+    named.erase("gap");
+    EXPECT_EQ(named, by_path["runs"][i]);
+  }
+}
+
+TEST(BenchmarkLibraryTest, AnInstanceArgumentThatIsNoProblemIsRefused) {
+  QTemporaryDir folder;
+  // A file there named like a bundled instance is read as the file.
+  WriteFile(folder.filePath("la01"), "1 1\n0 5\n");
+  const struct {
+    QStringList args;
+    std::string err;
+  } cases[] = {
+      {{"--instance", "ta71"},
+       "corvane-batch: --instance: ta71: 100 jobs on 20 machines; Corvane holds 1 to 50 "
+       "of each\n"},
+      {{"--instance", "ta80", "--runs", "2", "--seed", "1"},
+       "corvane-batch: --instance: ta80: 100 jobs on 20 machines; Corvane holds 1 to 50 of each\n"},
+      {{"--instance", "la1"},
+       "corvane-batch: --instance: no file or bundled instance named 'la1' (corvane-batch --list-instances "
+       "lists "
+       "the bundled ones)\n"},
+      {{"--instance", "la01,ta71", "--seed", "1", "--out", folder.filePath("runs")},
+       "corvane-batch: --instance ta71: ta71: 100 jobs on 20 machines; Corvane holds 1 to 50 of each\n"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = BatchProgram(c.args, folder.path());
+    EXPECT_EQ(outcome.status, 2) << c.err;
+    EXPECT_EQ(outcome.err, c.err);
+    EXPECT_EQ(outcome.out, "");
+  }
+  const Outcome path =
+      BatchProgram({"--instance", "la01", "--seed", "1", "--generations", "2"}, folder.path());
+  EXPECT_EQ(path.status, 0) << path.err;
+  EXPECT_NE(path.out.find("仕事数 = 1,機械数 = 1"), std::string::npos) << path.out;
+  EXPECT_FALSE(QFileInfo::exists(folder.filePath("runs")));
+}
+
+TEST(BenchmarkLibraryTest, TheListOfInstancesAgreesWithTheBoundsTable) {
+  const Outcome listed = BatchProgram({"--list-instances"});
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.err, "");
+  const std::vector<std::string> lines = Lines(listed.out);
+  const std::vector<std::string> table = Lines(ReadFile(Source("bounds.tsv")));
+  ASSERT_GT(lines.size(), table.size());
+  EXPECT_EQ(lines[0], "instance  jobs  machines  lower  upper  status  fits 50x50");
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    std::istringstream row(table[i]), shown(lines[i]);
+    std::string name, listed_name, status, listed_status, fits;
+    int numbers[4], listed_numbers[4];
+    row >> name >> numbers[0] >> numbers[1] >> numbers[2] >> numbers[3] >> status;
+    shown >> listed_name >> listed_numbers[0] >> listed_numbers[1] >> listed_numbers[2] >>
+        listed_numbers[3] >> listed_status >> fits;
+    EXPECT_EQ(listed_name, name);
+    EXPECT_TRUE(std::equal(numbers, numbers + 4, listed_numbers)) << lines[i];
+    EXPECT_EQ(listed_status, status);
+    EXPECT_EQ(fits, numbers[0] <= 50 && numbers[1] <= 50 ? "yes" : "no") << lines[i];
+  }
+  // Then the bounds' source, date and licence.
+  EXPECT_EQ(lines[table.size()], "");
+  EXPECT_NE(listed.out.find(std::string(kInstanceAttribution)), std::string::npos);
+}
+
+TEST(BenchmarkLibraryTest, TheGapIsToTheUpperBoundAndZeroForARunThatReachesIt) {
+  // Seeds 1 ... 6 of ft06 at 20 generations: some reach its optimum 55 and stop there, others do not.
+  const QStringList runs = {"--runs", "6", "--seed", "1", "--generations", "20"};
+  const Outcome table = BatchProgram(QStringList{"--benchmark", "ft06"} + runs);
+  ASSERT_EQ(table.status, 0) << table.err;
+  const std::vector<std::string> lines = Lines(table.out);
+  ASSERT_EQ(lines.size(), 1 + 6 + 2u);
+  EXPECT_EQ(lines[0], " seed   best  generation  optimum   gap%");
+  int reached = 0;
+  for (int i = 1; i <= 6; ++i) {
+    std::istringstream row(lines[i]);
+    int seed = 0, best = 0, generation = 0;
+    std::string optimum, gap;
+    row >> seed >> best >> generation >> optimum >> gap;
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%.1f", (best - 55) * 100.0 / 55);
+    EXPECT_EQ(gap, expected) << lines[i];
+    if (best == 55) {
+      EXPECT_EQ(gap, "0.0");
+      EXPECT_EQ(optimum, "yes");
+      ++reached;
+    }
+  }
+  ASSERT_GT(reached, 0) << "no run reached the optimum: choose other seeds";
+  ASSERT_LT(reached, 6) << "every run reached the optimum: choose other seeds";
+  EXPECT_EQ(lines[8].rfind("gap to the upper bound 55: mean ", 0), 0u) << lines[8];
+  EXPECT_NE(lines[8].find("; upper bound reached in " + std::to_string(reached) + " of 6"),
+            std::string::npos);
+
+  const nlohmann::json json =
+      nlohmann::json::parse(BatchProgram(QStringList{"--benchmark", "ft06", "--json"} + runs).out);
+  EXPECT_EQ(json["bounds"], nlohmann::json({{"lower", 55}, {"upper", 55}, {"closed", true}}));
+  for (const nlohmann::json& run : json["runs"])
+    EXPECT_DOUBLE_EQ(run["gap"].get<double>(), (run["best"].get<int>() - 55) * 100.0 / 55);
+  EXPECT_EQ(json["summary"]["upper_bound_reached"], reached);
+
+  // A problem of one's own gets the same gaps from the bound given for it; its
+  // runs do not stop at it.
+  const Outcome own = BatchProgram(QStringList{"--file", Data("ft06.dat"), "--upper-bound", "55"} + runs);
+  EXPECT_EQ(Lines(own.out)[0], lines[0]);
+  // Without a bound the table is as it always was.
+  const Outcome none = BatchProgram(QStringList{"--file", Data("ft06.dat")} + runs);
+  EXPECT_EQ(Lines(none.out)[0], " seed   best  generation  optimum");
+  EXPECT_EQ(Lines(none.out).size(), 1 + 6 + 1u);
+  EXPECT_EQ(nlohmann::json::parse(BatchProgram(QStringList{"--file", Data("ft06.dat"), "--json"} + runs).out)
+                .count("bounds"),
+            0u);
+}
+
+TEST(BenchmarkLibraryTest, AnExportedSchedulePassesVerifyWithTheMakespanOfTheLog) {
+  QTemporaryDir folder;
+  const QString one = folder.filePath("one.csv"), several = folder.filePath("several.csv");
+  const Outcome run = BatchProgram({"--benchmark", "ft10", "--seed", "2024", "--schedule", one});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const long long makespan = LogMakespan(run.out);
+  const std::vector<std::string> rows = Lines(ReadFile(one));
+  ASSERT_EQ(rows.size(), 1 + 100u);
+  EXPECT_EQ(rows[0], "seed,job,operation,machine,start,end");
+  EXPECT_EQ(rows[1].rfind("2024,0,0,", 0), 0u);
+  EXPECT_EQ(rows[100].rfind("2024,9,9,", 0), 0u);
+  const std::string valid = "seed 2024: valid, makespan " + std::to_string(makespan) + "\n";
+  for (const QStringList& problem :
+       {QStringList{"--instance", "ft10"}, QStringList{"--file", Data("ft10.dat")}}) {
+    const Outcome verified =
+        BatchProgram(QStringList{"verify"} + problem +
+                     QStringList{one, "--makespan", "2024=" + QString::number(makespan)});
+    EXPECT_EQ(verified.status, 0) << verified.err;
+    EXPECT_EQ(verified.out, valid);
+  }
+
+  // Several runs in workers: the JSON holds each run's schedule, the CSV the
+  // same rows by seed, and every makespan is verified.
+  const Outcome runs = BatchProgram({"--benchmark", "ft10", "--seed", "59998", "--runs", "4", "--jobs", "3",
+                                     "--json", "--schedule", several});
+  ASSERT_EQ(runs.status, 0) << runs.err;
+  const nlohmann::json json = nlohmann::json::parse(runs.out);
+  std::string expected_rows = "seed,job,operation,machine,start,end\n";
+  QStringList makespans;
+  std::vector<std::pair<int, const nlohmann::json*>> by_seed;
+  for (const nlohmann::json& r : json["runs"]) by_seed.emplace_back(r["seed"].get<int>(), &r);
+  std::sort(by_seed.begin(), by_seed.end());
+  for (const auto& [seed, r] : by_seed) {
+    ASSERT_EQ((*r)["schedule"].size(), 100u);
+    for (const nlohmann::json& o : (*r)["schedule"])
+      expected_rows += std::to_string(seed) + "," + o["job"].dump() + "," + o["operation"].dump() + "," +
+                       o["machine"].dump() + "," + o["start"].dump() + "," + o["end"].dump() + "\n";
+    makespans << QString::number(seed) + "=" + QString::number((*r)["best"].get<int>());
+  }
+  EXPECT_EQ(ReadFile(several), expected_rows);
+  const Outcome verified =
+      BatchProgram({"verify", "--instance", "ft10", several, "--makespan", makespans.join(",")});
+  EXPECT_EQ(verified.status, 0) << verified.err;
+  EXPECT_EQ(Lines(verified.out).size(), 4u);
+  EXPECT_EQ(verified.out.find("not"), std::string::npos) << verified.out;
+}
+
+TEST(BenchmarkLibraryTest, VerifyRefusesEachBrokenScheduleNamingItsViolation) {
+  QTemporaryDir folder;
+  // small_instance.txt: job 0 (0,5) (1,4) (2,3), job 1 (2,2) (0,7) (1,1), job 2 (1,6) (2,2) (0,9).
+  const std::vector<std::string> valid = {"7,0,0,0,0,5", "7,0,1,1,6,10", "7,0,2,2,10,13",
+                                          "7,1,0,2,0,2", "7,1,1,0,5,12", "7,1,2,1,12,13",
+                                          "7,2,0,1,0,6", "7,2,1,2,6,8",  "7,2,2,0,12,21"};
+  const auto with = [&](std::size_t row, const std::string& replacement) {
+    std::vector<std::string> rows = valid;
+    if (replacement.empty())
+      rows.erase(rows.begin() + std::ptrdiff_t(row));
+    else
+      rows[row] = replacement;
+    return rows;
+  };
+  std::vector<std::string> doubled = valid;
+  doubled.push_back("7,0,1,1,6,10");
+  const struct {
+    const char* fault;
+    std::vector<std::string> rows;
+    QStringList more;
+    std::string line;
+  } cases[] = {
+      {"missing", with(8, ""), {}, "seed 7: job 2, operation 2 on machine 0 is missing"},
+      {"doubled", doubled, {}, "seed 7: job 0, operation 1 on machine 1 appears twice"},
+      {"out of order",
+       with(1, "7,0,1,1,4,8"),
+       {},
+       "seed 7: job 0, operation 1 on machine 1 starts at 4, before operation 0 ends at 5"},
+      {"overlapping",
+       with(7, "7,2,1,2,9,11"),
+       {},
+       "seed 7: job 0, operation 2 on machine 2 (10-13) overlaps job 2, operation 1 (9-11)"},
+      {"wrong duration",
+       with(4, "7,1,1,0,5,11"),
+       {},
+       "seed 7: job 1, operation 1 on machine 0 lasts 6, the problem gives 7"},
+      {"negative start",
+       with(3, "7,1,0,2,-1,1"),
+       {},
+       "seed 7: job 1, operation 0 on machine 2 starts at -1, before 0"},
+      {"wrong machine",
+       with(0, "7,0,0,1,0,5"),
+       {},
+       "seed 7: job 0, operation 0 is on machine 1, the problem puts it on machine 0"},
+      {"makespan not as reported", valid, {"--makespan", "7=20"}, "seed 7: makespan 21, but 20 was given"},
+      {"reported seed absent",
+       valid,
+       {"--makespan", "7=21,8=30"},
+       "seed 7: valid, makespan 21\nseed 8: not in the file, makespan 30 given"},
+  };
+  const QString path = folder.filePath("schedule.csv");
+  for (const auto& c : cases) {
+    std::string text = "seed,job,operation,machine,start,end\n";
+    for (const std::string& row : c.rows) text += row + "\n";
+    WriteFile(path, text);
+    const Outcome outcome =
+        BatchProgram(QStringList{"verify", "--instance", Data("small_instance.txt"), path} + c.more);
+    EXPECT_EQ(outcome.status, 4) << c.fault;
+    EXPECT_EQ(outcome.out, c.line + "\n") << c.fault;
+    EXPECT_EQ(outcome.err, "") << c.fault;
+  }
+  std::string text = "seed,job,operation,machine,start,end\n";
+  for (const std::string& row : valid) text += row + "\n";
+  WriteFile(path, text);
+  EXPECT_EQ(BatchProgram({"verify", "--instance", Data("small_instance.txt"), path}).out,
+            "seed 7: valid, makespan 21\n");
+
+  // A file that is no schedule, or no problem, is refused.
+  WriteFile(folder.filePath("no-header.csv"), "7,0,0,0,0,5\n");
+  const struct {
+    QStringList args;
+    std::string err;
+  } refused[] = {
+      {{"verify", "--instance", Data("small_instance.txt"), folder.filePath("no-header.csv")},
+       "corvane-batch: verify: " + folder.filePath("no-header.csv").toStdString() +
+           ":1: expected the header \"seed,job,operation,machine,start,end\", found \"7,0,0,0,0,5\"\n"},
+      {{"verify", "--instance", "ta71", path},
+       "corvane-batch: verify: --instance: ta71: 100 jobs on 20 machines; Corvane holds 1 to 50 of each\n"},
+      // The window's reader finds no problem in a file of the standard form.
+      {{"verify", "--file", Data("small_instance.txt"), path},
+       "corvane-batch: verify: --file: 問題の記述が正しくありません\n"},
+  };
+  for (const auto& r : refused) {
+    const Outcome outcome = BatchProgram(r.args);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, r.err);
+    EXPECT_EQ(outcome.out, "");
+  }
+}
+
+}  // namespace
