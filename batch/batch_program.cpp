@@ -212,3 +212,12 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
     return kMemoryExhausted;
   }
 }
+
+bool ProgramDraws(const std::vector<std::string>& args) {
+  try {
+    const BatchOptions options = ParseBatchOptions(args);
+    return options.command == Command::Report && !options.help;
+  } catch (const UsageError&) {
+    return false;  // RunBatchProgram says why
+  }
+}

@@ -8,3 +8,8 @@
 #include <vector>
 
 int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Whether the command line draws pictures, and so needs the fonts: report
+// draws its figures; false for a command line it refuses. Needs no
+// application object.
+bool ProgramDraws(const std::vector<std::string>& args);

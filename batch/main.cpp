@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
   KeepStandardDescriptorsTaken();
   const std::vector<std::string> args(argv + 1, argv + argc);
   // The window is built but never shown: no display is needed. Only a
-  // worker that saves charts draws it; the checks, the runs and the outputs
-  // never do.
-  UseHiddenPlatform(worker && WorkerSavesCharts(args));
+  // worker that saves charts draws it, and report its figures; the checks,
+  // the runs and the other outputs never draw.
+  UseHiddenPlatform(worker ? WorkerSavesCharts(args) : ProgramDraws(args));
   SilencePlatformWarnings();
   TApplication application(argc, argv);
   application.Initialize();

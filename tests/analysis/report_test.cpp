@@ -152,6 +152,13 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
   // Three figures per instance, and the gap against the one parameter the setups vary.
   const std::vector<std::string> plots = FilesIn(report / "plots");
   EXPECT_EQ(plots.size(), 2 * (2 * 3 + 1)) << testing::PrintToString(plots);
+  // The program draws its figures with the fonts, as this process does: the
+  // same records give the same files here.
+  ASSERT_EQ(Report(Path("runs"), Path("here")).status, 0);
+  EXPECT_EQ(FilesIn(Path("here/plots")), plots);
+  for (const std::string& plot : plots)
+    EXPECT_TRUE(ReadTextFile((report / "plots" / plot).string()) == ReadTextFile(Path("here/plots/" + plot)))
+        << plot << " is not drawn as the report draws it";
 
   const PageCheck check = CheckInBrowser(report);
   EXPECT_EQ(check.images.size(), 2 * (2 * 3 + 1));  // each figure's PNG, and its SVG added by the check
