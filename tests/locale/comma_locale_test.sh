@@ -29,6 +29,8 @@ for locale in C de_DE.UTF-8; do
   "$batch" --benchmark ft06 --seed 1234 --crossover 0.7 --json >"$out/ft06.json"
   "$batch" --benchmark ft10 --seed 100 --runs 4 --jobs 2 --generations 30 --json \
     --trace "$out/jobs.csv" >"$out/jobs.json"
+  # The table with its gaps, and the schedules.
+  "$batch" --instance la01 --seed 7 --runs 3 --generations 20 --schedule "$out/la01.csv" >"$out/la01.table"
 done
 unset LC_ALL
 
@@ -45,7 +47,7 @@ expect_fields C "50 200 0.6 0.02 0.03 10 "
 expect_fields de_DE.UTF-8 "50 200 0,6 0,02 0,03 10 "
 tail -n +2 "$work/out-C/window" >"$work/out-C/window-log"
 tail -n +2 "$work/out-de_DE.UTF-8/window" >"$work/out-de_DE.UTF-8/window-log"
-for file in window-log ft06.csv ft06.log ft06.json jobs.csv jobs.json; do
+for file in window-log ft06.csv ft06.log ft06.json jobs.csv jobs.json la01.table la01.csv; do
   if ! cmp -s "$work/out-C/$file" "$work/out-de_DE.UTF-8/$file"; then
     echo "$file differs between C and de_DE.UTF-8:" >&2
     diff "$work/out-C/$file" "$work/out-de_DE.UTF-8/$file" | cut -c 1-160 | head -n 8 >&2 || true
