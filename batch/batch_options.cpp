@@ -391,6 +391,7 @@ std::vector<std::string> WorkerArguments(const BatchOptions& options, const std:
   if (!options.charts_dir.empty()) args.insert(args.end(), {"--charts", options.charts_dir});
   return args;
 }
+
 namespace {
 
 std::string BatchHelpText() {
