@@ -12,7 +12,7 @@ program_pid=
 cleanup() {
   [[ -n $program_pid ]] && kill "$program_pid" 2>/dev/null || true
   [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
+  [[ -n ${CORVANE_KEEP_WORK:-} ]] || rm -rf "$work"
 }
 trap cleanup EXIT
 
@@ -29,19 +29,22 @@ exec 3>&-
 [[ -s $work/display ]] || { cat "$work/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=:$(cat "$work/display")
 export QT_QPA_PLATFORM=xcb
+# Under the sanitizers: what the system's D-Bus library keeps is not ours.
+export LSAN_OPTIONS=suppressions=$(dirname "$0")/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 
-"$program" "$work/ready" "$work/result" "$work/quit" >"$work/program.log" 2>&1 &
+"$program" "$work" >"$work/program.log" 2>&1 &
 program_pid=$!
-for _ in $(seq 200); do [[ -s $work/ready ]] && break; sleep 0.1; done
+for _ in $(seq 1200); do [[ -s $work/ready ]] && break; sleep 0.1; done
 [[ -s $work/ready ]] || { cat "$work/program.log" >&2; echo "the window did not show" >&2; exit 1; }
 read -r x y <"$work/ready"
 
-# One click starts the run; two more while it runs.
+# One click starts the run; two more while it runs. The run lasts until the
+# clicks are in (xdotool has ended: the X server has them).
 xdotool mousemove "$x" "$y" click 1
-sleep 1
-xdotool click 1
-sleep 0.3
-xdotool click 1
+for _ in $(seq 2400); do [[ -s $work/started ]] && break; sleep 0.1; done
+[[ -s $work/started ]] || { cat "$work/program.log" >&2; echo "the click on START did not start a run" >&2; exit 1; }
+xdotool click --repeat 2 --delay 200 1
+touch "$work/clicked"
 for _ in $(seq 2400); do [[ -s $work/result ]] && break; sleep 0.1; done
 [[ -s $work/result ]] || { cat "$work/program.log" >&2; echo "the run did not end" >&2; exit 1; }
 
@@ -49,7 +52,11 @@ import -window root "$work/screen.png"
 [[ -n ${CORVANE_KEEP_SCREENSHOT:-} ]] && cp "$work/screen.png" "$CORVANE_KEEP_SCREENSHOT"
 colours=$(identify -format '%k' "$work/screen.png")
 touch "$work/quit"
-wait "$program_pid"
+if ! wait "$program_pid"; then
+  cat "$work/program.log" >&2
+  echo "the window's program did not end well" >&2
+  exit 1
+fi
 program_pid=
 
 read -r runs first_line <"$work/result"
