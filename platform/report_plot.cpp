@@ -68,6 +68,8 @@ class ReportPlot : public QCustomPlot {
  public:
   ReportPlot(const std::string& title, const std::vector<std::string>& panel_titles) : title_(title) {
     setBackground(Qt::white);
+    // Tick labels with a point, as the tables beside the figures have.
+    setLocale(QLocale::c());
     font_ = font();
     font_.setPixelSize(13);
     QFont title_font = font_;
@@ -129,7 +131,7 @@ class ReportPlot : public QCustomPlot {
     generator.setOutputDevice(&svg_buffer);
     generator.setSize(QSize(encoded.width, encoded.height));
     generator.setViewBox(QRect(0, 0, encoded.width, encoded.height));
-    generator.setTitle(ToQString(title_));
+    generator.setTitle(ToQString(title_).toHtmlEscaped());  // written as it is given
     QCPPainter painter;
     if (!painter.begin(&generator)) throw std::runtime_error("the plot could not be encoded as SVG");
     painter.setMode(QCPPainter::pmVectorized);

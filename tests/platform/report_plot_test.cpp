@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <set>
@@ -72,6 +73,25 @@ TEST(ReportPlotTest, NoTwoOfTheFirstStylesShareAColourOrAMarker) {
   EXPECT_EQ(markers.size(), 8u);
   EXPECT_EQ(DescribePlotStyle(0).color, "#0072b2");
   EXPECT_EQ(DescribePlotStyle(8).color, DescribePlotStyle(0).color);  // round again
+}
+
+// Titles come from instance names in the records; the tick labels must read
+// as the tables beside them do, whatever the user's locale.
+TEST(ReportPlotTest, TheSvgHoldsAnyTitleAndItsNumbersHaveAPointInEveryLocale) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  LinePlot lines;
+  lines.title = "a<b>&\"c\"</title>";
+  lines.x_label = "generation";
+  lines.y_label = "fraction";
+  lines.panels = {{"", {{"roulette", 0, {0, 1, 2}, {0.1, 0.25, 0.5}, {}, {}}}}};
+  const EncodedPlot plot = DrawPlot(lines);
+  QLocale::setDefault(before);
+
+  EXPECT_TRUE(QSvgRenderer(QByteArray::fromStdString(plot.svg)).isValid());
+  EXPECT_NE(plot.svg.find("<title>a&lt;b&gt;&amp;"), std::string::npos);
+  EXPECT_NE(plot.svg.find(">0.5<"), std::string::npos);
+  EXPECT_EQ(plot.svg.find(">0,5<"), std::string::npos);
 }
 
 }  // namespace
