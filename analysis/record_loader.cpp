@@ -114,6 +114,8 @@ RunRecord RecordFromJson(const json& document, const std::string& source) {
   record.evaluations_run = fields.Integer("evaluations_run");
   record.stop_reason = fields.Text("stop_reason");
   record.gap = fields.OptionalNumber("gap");
+  // A gap is measured from the upper bound; without one it means nothing.
+  if (record.gap && !record.upper_bound) fields.Fail("gap", "is given without an upper bound");
   if (fields.Find("trace")) {
     const json& best = fields.Object("trace").Required("best");
     if (!best.is_array() ||
@@ -240,6 +242,7 @@ std::vector<RunRecord> LoadCsv(const fs::path& file) {
     record.evaluations_run = integer("evaluations_run");
     record.stop_reason = text("stop_reason");
     record.gap = optional_number("gap");
+    if (record.gap && !record.upper_bound) fail("gap", "is given without an upper bound");
     records.push_back(std::move(record));
   }
   return records;

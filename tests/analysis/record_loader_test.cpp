@@ -148,6 +148,12 @@ TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
   record["generations_run"] = 3;
   WriteTextFile(Path("short-trace/ft06/roulette/s0.json"), record.dump());
 
+  // A gap with no bound to measure it from: a record or a CSV row edited by hand.
+  const std::string unbounded_gap = folder_of("unbounded-gap", {run});
+  record = RecordOf(run, 0);
+  record["instance"]["upper_bound"] = nullptr;
+  WriteTextFile(Path("unbounded-gap/ft06/roulette/s0.json"), record.dump());
+
   const std::string header = MergedCsvOf({}), good_rows = MergedCsvOf({run});
   WriteTextFile(Path("header-only.csv"), header);
   WriteTextFile(Path("empty.csv"), "");
@@ -157,6 +163,9 @@ TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
   WriteTextFile(Path("bad-best.csv"), bad_best);
   WriteTextFile(Path("short-row.csv"), header + "ft06,roulette,10\n");
   WriteTextFile(Path("open-quote.csv"), header + "\"ft06,roulette\n");
+  std::string unbounded_gap_row = good_rows;
+  unbounded_gap_row.replace(unbounded_gap_row.rfind(",55,done,"), 9, ",,done,");
+  WriteTextFile(Path("unbounded-gap.csv"), unbounded_gap_row);
 
   const struct {
     std::string path, message;
@@ -175,6 +184,7 @@ TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
       {text_seed, text_seed + "/ft06/roulette/s0.json: \"setup.population\" is not a string"},
       {short_trace,
        short_trace + "/ft06/roulette/s0.json: \"trace\" does not hold one best per generation run"},
+      {unbounded_gap, unbounded_gap + "/ft06/roulette/s0.json: \"gap\" is given without an upper bound"},
       {Path("header-only.csv"), Path("header-only.csv") + ": no runs below the header"},
       {Path("empty.csv"), Path("empty.csv") + ": empty, not a merged CSV of run records"},
       {Path("no-status.csv"),
@@ -185,6 +195,8 @@ TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
       {Path("bad-best.csv"), Path("bad-best.csv") + " line 2: column best \"5x5\" is not a whole number"},
       {Path("short-row.csv"), Path("short-row.csv") + " line 2: 3 fields where the header has 25"},
       {Path("open-quote.csv"), Path("open-quote.csv") + ": line 2: a quote is never closed"},
+      {Path("unbounded-gap.csv"),
+       Path("unbounded-gap.csv") + " line 2: column gap \"0.0\" is given without an upper bound"},
   };
   for (const auto& c : cases) {
     const std::string message = Refusal(c.path);
