@@ -26,6 +26,12 @@ void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAna
   fs::create_directories(folder / "plots", error);
   if (error)
     throw OutputError("cannot make the folder " + (folder / "plots").string() + ": " + error.message());
+  // A page from an earlier report would show what this one overwrites; it
+  // goes first and comes back only once everything it shows is written.
+  fs::remove(folder / "index.html", error);
+  if (error)
+    throw OutputError("cannot remove the earlier " + (folder / "index.html").string() + ": " +
+                      error.message());
 
   const ReportFigures figures = PlanFigures(analysis);
   const auto draw = [&](const FigureGroup& group) {

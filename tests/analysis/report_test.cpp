@@ -281,4 +281,17 @@ TEST_F(ReportTest, AReportFolderThatCannotBeMadeIsAFailure) {
       << outcome.err;
 }
 
+TEST_F(ReportTest, AReportThatFailsOverAnEarlierOneLeavesNoPage) {
+  WriteRecords(Path("records"), {TestRun()});
+  ASSERT_EQ(Report(Path("records"), Path("report")).status, 0);
+  ASSERT_TRUE(fs::exists(Path("report/index.html")));
+  // statistics.csv can no longer be written: a folder stands in its place.
+  fs::remove(Path("report/statistics.csv"));
+  fs::create_directory(Path("report/statistics.csv"));
+  const Outcome outcome = Report(Path("records"), Path("report"));
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_NE(outcome.err.find("statistics.csv"), std::string::npos) << outcome.err;
+  EXPECT_FALSE(fs::exists(Path("report/index.html")));
+}
+
 }  // namespace
