@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QLocale>
 #include <QPalette>
+#include <QWindow>
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -66,6 +68,11 @@ void SilencePlatformWarnings() {
 }
 
 void DiscardWaitingInput() {
+  // A window never shown gets no input; corvane-batch's hidden window is not
+  // made to draw here either.
+  const QWindowList windows = QGuiApplication::topLevelWindows();
+  if (std::none_of(windows.begin(), windows.end(), [](const QWindow* window) { return window->isVisible(); }))
+    return;
   struct InputFilter : QObject {
     bool eventFilter(QObject*, QEvent* event) override {
       return event->isInputEvent() || event->type() == QEvent::InputMethod;
