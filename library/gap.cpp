@@ -8,7 +8,8 @@ double GapPercent(int best, int upper) { return (double(best) - double(upper)) /
 std::string GapText(double gap) {
   char text[32];
   const auto result = std::to_chars(text, text + sizeof text, gap, std::chars_format::fixed, 1);
-  return std::string(text, result.ptr);
+  const std::string shown(text, result.ptr);
+  return shown == "-0.0" ? "0.0" : shown;
 }
 
 GapSummary SummarizeGaps(std::span<const int> bests, int upper) {

@@ -23,6 +23,7 @@ TEST(GapTest, IsThePercentAboveTheUpperBoundWithOneDecimal) {
   } cases[] = {
       {930, 930, "0.0"},    {1000, 930, "7.5"},    {931, 930, "0.1"},   {1165, 1165, "0.0"},
       {1999, 1000, "99.9"}, {2005, 1000, "100.5"}, {1594, 1594, "0.0"}, {1541, 1594, "-3.3"},
+      {2004, 2005, "0.0"},  // below an open bound by less than it shows: no "-0.0"
   };
   for (const auto& c : cases)
     EXPECT_EQ(GapText(GapPercent(c.best, c.upper)), c.text) << c.best << "/" << c.upper;
