@@ -7,12 +7,12 @@
 #include <set>
 #include <tuple>
 
+#include "library/schedule_export.h"
 #include "library/text_input.h"
 #include "platform/printable.h"
 
 namespace {
 
-constexpr std::string_view kHeader = "seed,job,operation,machine,start,end";
 // A row is six numbers of at most 16 characters and their commas.
 constexpr LineLimits kCsvLimits = {256, 0};
 
@@ -97,9 +97,9 @@ class ScheduleReader {
   void Line(long long number, std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     if (number == 1) {
-      if (line != kHeader)
-        throw InputError(name_ + ":1: expected the header \"" + std::string(kHeader) + "\", found \"" +
-                         Printable(line) + "\"");
+      if (line != kScheduleCsvHeader)
+        throw InputError(name_ + ":1: expected the header \"" + std::string(kScheduleCsvHeader) +
+                         "\", found \"" + Printable(line) + "\"");
       header_read_ = true;
       return;
     }
@@ -116,7 +116,7 @@ class ScheduleReader {
 
   ScheduleVerdict Finish() {
     if (!header_read_)
-      throw InputError(name_ + ": empty; expected the header \"" + std::string(kHeader) + "\"");
+      throw InputError(name_ + ": empty; expected the header \"" + std::string(kScheduleCsvHeader) + "\"");
     if (!rows_.empty()) CheckSeed();
     if (seen_.empty()) throw InputError(name_ + ": no schedule in it");
     for (const auto& [seed, makespan] : given_) {
@@ -130,8 +130,8 @@ class ScheduleReader {
  private:
   Row Parse(long long number, std::string_view line) const {
     const auto refuse = [&] {
-      return InputError(name_ + ":" + N(number) + ": expected six whole numbers " + std::string(kHeader) +
-                        ", found \"" + Printable(line) + "\"");
+      return InputError(name_ + ":" + N(number) + ": expected six whole numbers " +
+                        std::string(kScheduleCsvHeader) + ", found \"" + Printable(line) + "\"");
     };
     long long field[6];
     std::string_view rest = line;
