@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "analysis/text_format.h"
+#include "platform/printable.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::string ReadWholeFile(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
-  if (!file) throw RecordError(path.string() + ": cannot be read");
+  if (!file) throw RecordError(Printable(path.string()) + ": cannot be read");
   return text.str();
 }
 
@@ -82,7 +83,7 @@ RunRecord RecordFromJson(const json& document, const std::string& source) {
   const RecordFields fields(document, source);
   const std::string format = fields.Text("format");
   if (format != "corvane-run/1")
-    throw RecordError(source + ": format \"" + format + "\" is not corvane-run/1");
+    throw RecordError(source + ": format \"" + Printable(format) + "\" is not corvane-run/1");
 
   RunRecord record;
   record.source = source;
@@ -136,8 +137,9 @@ std::vector<RunRecord> LoadFolder(const fs::path& folder) {
     if (it->is_regular_file() && name.size() > 6 && name.front() == 's' && name.ends_with(".json"))
       paths.push_back(it->path());
   }
-  if (error) throw RecordError(folder.string() + ": cannot be read (" + error.message() + ")");
-  if (paths.empty()) throw RecordError(folder.string() + ": no run records (s*.json) in this folder");
+  const std::string shown = Printable(folder.string());
+  if (error) throw RecordError(shown + ": cannot be read (" + error.message() + ")");
+  if (paths.empty()) throw RecordError(shown + ": no run records (s*.json) in this folder");
   std::sort(paths.begin(), paths.end());
 
   // The schedule is not needed for the report; dropping it while parsing
@@ -148,7 +150,7 @@ std::vector<RunRecord> LoadFolder(const fs::path& folder) {
   std::vector<RunRecord> records;
   records.reserve(paths.size());
   for (const fs::path& path : paths) {
-    const std::string source = path.string();
+    const std::string source = Printable(path.string());
     json document;
     try {
       document = json::parse(ReadWholeFile(path), drop_schedule);
@@ -169,7 +171,7 @@ constexpr const char* kCsvColumns[] = {
 // clang-format on
 
 std::vector<RunRecord> LoadCsv(const fs::path& file) {
-  const std::string name = file.string();
+  const std::string name = Printable(file.string());
   const std::string csv = ReadWholeFile(file);
   std::vector<CsvRow> rows;
   try {
@@ -196,7 +198,7 @@ std::vector<RunRecord> LoadCsv(const fs::path& file) {
                         std::to_string(rows.front().fields.size()));
     const auto text = [&](const char* key) -> const std::string& { return row.fields[column[key]]; };
     const auto fail = [&](const char* key, const char* what) {
-      throw RecordError(source + ": column " + key + " \"" + text(key) + "\" " + what);
+      throw RecordError(source + ": column " + key + " \"" + Printable(text(key)) + "\" " + what);
     };
     const auto optional_integer = [&](const char* key) -> std::optional<std::int64_t> {
       if (text(key).empty()) return std::nullopt;
@@ -262,8 +264,8 @@ void CheckOneExperiment(const std::vector<RunRecord>& records) {
   if (experiments.size() > 1) {
     std::string list;
     for (const auto& [experiment, seen] : experiments)
-      list += "\n  " + experiment + ": " + std::to_string(seen.count) + (seen.count == 1 ? " run" : " runs") +
-              ", e.g. " + seen.first->source;
+      list += "\n  " + Printable(experiment) + ": " + std::to_string(seen.count) +
+              (seen.count == 1 ? " run" : " runs") + ", e.g. " + seen.first->source;
     throw RecordError("the runs belong to " + std::to_string(experiments.size()) +
                       " different experiments; a report covers one:" + list);
   }
@@ -271,9 +273,9 @@ void CheckOneExperiment(const std::vector<RunRecord>& records) {
   for (const RunRecord& record : records) {
     const auto [it, fresh] = runs.emplace(std::tuple(record.instance, record.setup, record.seed), &record);
     if (!fresh)
-      throw RecordError("the run " + record.instance + " / " + record.setup + " / seed " +
-                        std::to_string(record.seed) + " is recorded twice: " + it->second->source + " and " +
-                        record.source);
+      throw RecordError("the run " + Printable(record.instance) + " / " + Printable(record.setup) +
+                        " / seed " + std::to_string(record.seed) +
+                        " is recorded twice: " + it->second->source + " and " + record.source);
   }
 }
 
@@ -288,7 +290,7 @@ std::vector<RunRecord> LoadRunRecords(const std::string& path) {
   } else if (fs::is_regular_file(status)) {
     records = LoadCsv(path);
   } else {
-    throw RecordError(path + ": no such folder or file");
+    throw RecordError(Printable(path) + ": no such folder or file");
   }
   CheckOneExperiment(records);
   std::stable_sort(records.begin(), records.end(),

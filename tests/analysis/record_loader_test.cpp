@@ -133,6 +133,10 @@ TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
   nlohmann::json record = RecordOf(run, 0);
   record["format"] = "corvane-run/0";
   WriteTextFile(Path("old/ft06/roulette/s0.json"), record.dump());
+  // What the input says is shown escaped: no terminal control reaches the screen.
+  const std::string control_format = folder_of("control", {run});
+  record["format"] = "corvane\x1b[2J";
+  WriteTextFile(Path("control/ft06/roulette/s0.json"), record.dump());
   const std::string no_best = folder_of("no-best", {run});
   record = RecordOf(run, 0);
   record.erase("best");
@@ -180,6 +184,8 @@ TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
                   "/ft06/roulette/s0.json"},
       {broken, broken + "/ft06/roulette/s0.json: not valid JSON ("},
       {old_format, old_format + "/ft06/roulette/s0.json: format \"corvane-run/0\" is not corvane-run/1"},
+      {control_format,
+       control_format + "/ft06/roulette/s0.json: format \"corvane\\x1B[2J\" is not corvane-run/1"},
       {no_best, no_best + "/ft06/roulette/s0.json: \"best\" is missing"},
       {text_seed, text_seed + "/ft06/roulette/s0.json: \"setup.population\" is not a string"},
       {short_trace,
