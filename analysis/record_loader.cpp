@@ -172,7 +172,8 @@ constexpr const char* kCsvColumns[] = {
 
 std::vector<RunRecord> LoadCsv(const fs::path& file) {
   const std::string name = Printable(file.string());
-  const std::string csv = ReadWholeFile(file);
+  std::string csv = ReadWholeFile(file);
+  if (csv.starts_with(kUtf8ByteOrderMark)) csv.erase(0, kUtf8ByteOrderMark.size());
   std::vector<CsvRow> rows;
   try {
     rows = ParseCsv(csv);

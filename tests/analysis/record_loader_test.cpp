@@ -55,10 +55,13 @@ TEST_F(RecordLoaderTest, AFolderAndItsMergedCsvGiveTheSameRuns) {
   // The temporary file of a record being written is no record.
   WriteTextFile(Path("records/ft06/roulette/s7.json.part-123"), "{");
   WriteTextFile(Path("merged.csv"), MergedCsvOf(runs));
+  // As a spreadsheet saves it again: with a byte-order mark.
+  WriteTextFile(Path("resaved.csv"), "\xEF\xBB\xBF" + MergedCsvOf(runs));
 
   const std::vector<RunRecord> from_folder = LoadRunRecords(Path("records"));
   const std::vector<RunRecord> from_csv = LoadRunRecords(Path("merged.csv"));
-  for (const std::vector<RunRecord>* records : {&from_folder, &from_csv}) {
+  const std::vector<RunRecord> from_resaved = LoadRunRecords(Path("resaved.csv"));
+  for (const std::vector<RunRecord>* records : {&from_folder, &from_csv, &from_resaved}) {
     ASSERT_EQ(records->size(), 3u);
     const RunRecord& first = (*records)[0];
     EXPECT_EQ(first.experiment, "00c0ffee00c0ffee");
