@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -231,9 +232,16 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
   const Experiment& e = plan.experiment;
   CheckRunCount(e);
   std::set<std::string> names;
+  // The instance each record folder is named after: two names may be
+  // written as one folder name ("my job" and "my_job").
+  std::map<std::string, std::string> folders;
   for (const InstanceIdentity& instance : plan.instances) {
     if (!names.insert(instance.name).second)
       throw UsageError("two instances are named " + instance.name + "; give each instance once");
+    const auto [folder, added] = folders.try_emplace(FolderName(instance.name), instance.name);
+    if (!added)
+      throw UsageError("the instances " + ShellWord(folder->second) + " and " + ShellWord(instance.name) +
+                       " would share the record folder " + folder->first + "; rename one of them");
     if (e.budgets.target_upper_bound && !instance.bounds.upper)
       throw UsageError("--target ub: no upper bound is known for " + instance.name);
   }

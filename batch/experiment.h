@@ -164,8 +164,9 @@ struct ExperimentPlan {
 
 // Names the setups and hashes the definition: the instances with their
 // data, the setups, the runs, the first seed and the budgets. Raises
-// UsageError for two instances or setups of the same name, and for --target
-// ub on an instance without a known upper bound.
+// UsageError for two instances or setups of the same name, for two
+// instances whose records would share a folder (FolderName), and for
+// --target ub on an instance without a known upper bound.
 ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances);
 
 // The budgets of the instance's runs, the target "ub" made its upper bound.

@@ -329,6 +329,8 @@ TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
   std::ofstream(Path("unknown.toml"))
       << "benchmark = \"ft06\"\nseed = 1\nout = \"records\"\n[setup]\nelitism = 0.1\n";
   std::ofstream(Path("a-file")) << "not a folder\n";
+  for (const char* name : {"my job.dat", "my_job.dat"})
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(Data("ft06.dat")), QString::fromStdString(Path(name))));
   auto with = [&](std::vector<std::string> extra) {
     std::vector<std::string> args = {"--benchmark", "ft06", "--seed", "1", "--out", Path("records")};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -379,6 +381,9 @@ TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
            " defines the experiment; --population cannot be given with it\nTry 'corvane-batch --help'.\n"},
       {with({"--instance", Data("small_instance.txt"), "--file", Data("ft06.dat")}), 2,
        "corvane-batch: two instances are named ft06; give each instance once\n"},
+      {with({"--file", Path("my job.dat"), "--file", Path("my_job.dat")}), 2,
+       "corvane-batch: the instances 'my job' and my_job would share the record folder my_job; rename one of "
+       "them\n"},
       {{"--file", Data("ft06.dat"), "--seed", "1", "--out", Path("records"), "--target", "ub"},
        2,
        "corvane-batch: --target ub: no upper bound is known for ft06\n"},

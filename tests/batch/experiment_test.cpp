@@ -171,6 +171,18 @@ TEST(ExperimentTest, APlanRefusesWhatWouldMixTwoRunsInOneRecord) {
   std::vector<InstanceIdentity> twice = Identities();
   twice[1].name = "ft06";
   EXPECT_THROW(PlanExperiment(TwoByTwo(), twice), UsageError);
+  // Names that differ but make one folder name would write their runs over
+  // each other's records.
+  std::vector<InstanceIdentity> one_folder = Identities();
+  one_folder[0].name = "my job";
+  one_folder[1].name = "my_job";
+  try {
+    PlanExperiment(TwoByTwo(), one_folder);
+    ADD_FAILURE();
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "the instances 'my job' and my_job would share the record folder my_job; rename one of them");
+  }
   Experiment same_setup = TwoByTwo();
   same_setup.lists.Set(kPopulationOption, {"50", "50"});
   same_setup.setups = ExpandSetups(same_setup.lists);
