@@ -108,6 +108,12 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
     progress.Hide();
     err << "corvane-batch: --out: " << e.what() << '\n';
     return kOutputFailed;
+  } catch (const RecordMismatch& e) {
+    // Another experiment writes into the folder too; the claims held go
+    // with `given`.
+    progress.Hide();
+    err << "corvane-batch: --out: " << e.what() << '\n';
+    return kRefused;
   }
   progress.Hide();
   err << "corvane-batch: " << ExperimentProgress::Summary(tally) << '\n';

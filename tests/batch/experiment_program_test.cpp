@@ -288,6 +288,30 @@ TEST_F(ExperimentProgramTest, ARecordOfAnotherExperimentIsRefusedBeforeAnyRun) {
   EXPECT_EQ(Records(Path("out")).size(), 1u);
 }
 
+TEST_F(ExperimentProgramTest, ARecordOfAnotherExperimentMadeDuringTheRunsEndsThemAndGivesUpTheClaims) {
+  std::vector<std::string> args = Small("out");
+  args.insert(args.end(), {"--jobs", "1"});
+  const ExperimentPlan plan = Plan(args);
+  // The worker writes, as it starts, another experiment's record where run 1
+  // goes, which this process looks at once run 0 is made.
+  const std::string foreign = RecordPath(plan, SlotAt(plan.experiment, 1));
+  const std::string worker = Path("worker.sh");
+  std::ofstream(worker) << "#!/bin/sh\nmkdir -p '" << foreign.substr(0, foreign.rfind('/'))
+                        << "'\nprintf '{\"format\":\"corvane-run/1\",\"experiment\":\"0\"}' > '" << foreign
+                        << "'\nexec '" << CORVANE_BATCH_PROGRAM << "' \"$@\"\n";
+  ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(worker), QFile::ReadOwner | QFile::ExeOwner));
+  SetWorkerProgram(worker);
+  const Outcome outcome = Batch(args);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "corvane-batch: --out: " + foreign +
+                             " is not a record of this experiment's run 1 "
+                             "(\"experiment\" is \"0\", not \"" +
+                             plan.hash + "\"); write this experiment to another folder\n");
+  QDirIterator claims(QString::fromStdString(Path("out")), {"*.claim"}, QDir::Files,
+                      QDirIterator::Subdirectories);
+  EXPECT_FALSE(claims.hasNext()) << claims.next().toStdString();
+}
+
 TEST_F(ExperimentProgramTest, ARunClaimedByAnotherProcessIsLeftToItUnlessThatProcessHasEnded) {
   const std::vector<std::string> args = Small("out");
   const ExperimentPlan plan = Plan(args);
