@@ -296,19 +296,25 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
   std::vector<std::string> args;
   for (const ProblemSource source :
        {ProblemSource::Benchmark, ProblemSource::Instance, ProblemSource::File}) {
-    std::vector<std::string> texts;
+    const char* option = source == ProblemSource::Benchmark  ? "--benchmark"
+                         : source == ProblemSource::Instance ? "--instance"
+                                                             : "--file";
+    // Names follow each other in one list; a path, which may hold commas,
+    // is an option of its own, so that it is read back whole.
+    bool after_name = false;
     for (const ExperimentInstance& instance : experiment.instances) {
       if (instance.source != source) continue;
       // A bundled instance's name stays a name; a path becomes absolute.
       const bool path = source == ProblemSource::File ||
                         (source == ProblemSource::Instance && std::filesystem::exists(instance.text));
-      texts.push_back(path ? absolute(instance.text) : instance.text);
+      if (path)
+        args.insert(args.end(), {option, absolute(instance.text)});
+      else if (after_name)
+        args.back() += "," + instance.text;
+      else
+        args.insert(args.end(), {option, instance.text});
+      after_name = !path;
     }
-    if (texts.empty()) continue;
-    args.push_back(source == ProblemSource::Benchmark  ? "--benchmark"
-                   : source == ProblemSource::Instance ? "--instance"
-                                                       : "--file");
-    args.push_back(joined(texts));
   }
   if (experiment.lower_bound)
     args.insert(args.end(), {"--lower-bound", std::to_string(*experiment.lower_bound)});
