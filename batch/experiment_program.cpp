@@ -1,5 +1,6 @@
 #include "batch/experiment_program.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,7 +25,8 @@ int ListRuns(const ExperimentPlan& plan, const Shard& shard, std::ostream& out, 
   std::string command = ShellWord(WorkerProgram());
   for (const std::string& arg : ExperimentArguments(plan.experiment)) command += " " + ShellWord(arg);
   const int total = RunCount(plan.experiment);
-  for (int index = shard.index; index < total; index += shard.count)
+  // 64 bits: index + count is beyond an int for a count near its largest.
+  for (std::int64_t index = shard.index; index < total; index += shard.count)
     out << command << " --shard " << index << '/' << total << '\n';
   return FlushStandardOutput(out, err);
 }

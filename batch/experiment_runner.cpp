@@ -1,6 +1,7 @@
 #include "batch/experiment_runner.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "batch/batch_options.h"
@@ -92,7 +93,9 @@ std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, Run
                              std::ostream& err) {
   RemoveEndedClaimFiles(plan.experiment.out_dir);
   std::vector<int> runs;
-  for (int index = shard.index; index < RunCount(plan.experiment); index += shard.count) {
+  // 64 bits: index + count is beyond an int for a count near its largest.
+  for (std::int64_t next = shard.index; next < RunCount(plan.experiment); next += shard.count) {
+    const int index = int(next);
     ++tally.selected;
     const RunSlot slot = SlotAt(plan.experiment, index);
     if (ExistingRecord(plan, slot) == RecordState::Done) {

@@ -444,6 +444,29 @@ TEST_F(ExperimentProgramTest, ListRunsPrintsOneStandAloneCommandPerRun) {
   EXPECT_EQ(records.begin()->second["index"], 1);
 }
 
+TEST_F(ExperimentProgramTest, AShardOfMoreRunsThanThereAreHoldsOnlyThoseThereAre) {
+  // 8 runs; the next index of a shard would be beyond the largest int.
+  const ExperimentPlan plan = Plan(Small("out"));
+  const struct {
+    Shard shard;
+    std::vector<int> runs;
+  } cases[] = {{{3, 2147483647}, {3}}, {{2147483646, 2147483647}, {}}, {{7, 2147483640}, {7}}};
+  for (const auto& c : cases) {
+    RunTally tally;
+    std::ostringstream err;
+    EXPECT_EQ(PendingRuns(plan, c.shard, tally, err), c.runs) << c.shard.index;
+    EXPECT_EQ(tally.selected, int(c.runs.size())) << c.shard.index;
+    std::vector<std::string> args = Small("out");
+    args.insert(args.end(), {"--list-runs", "--shard",
+                             std::to_string(c.shard.index) + "/" + std::to_string(c.shard.count)});
+    const Outcome listed = Batch(args);
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), int(c.runs.size())) << listed.out;
+    for (const int run : c.runs)
+      EXPECT_NE(listed.out.find(" --shard " + std::to_string(run) + "/8\n"), std::string::npos);
+  }
+}
+
 TEST_F(ExperimentProgramTest, BudgetsReachTheRunsOfOneProblemAndOfAnExperiment) {
   // 4 generations of 50 fit in 200 evaluations.
   const Outcome one = Batch({"--file", Data("ft06.dat"), "--generations", "100", "--max-evaluations", "200",
