@@ -252,6 +252,15 @@ bool SameFile(const std::string& a, const std::string& b) {
          one.st_ino == other.st_ino;
 }
 
+// The process a claim text names, as "process PID on HOST".
+std::string HolderOf(const std::string& claim) {
+  std::istringstream lines(claim);
+  std::string host, pid;
+  std::getline(lines, host);
+  std::getline(lines, pid);
+  return "process " + pid + " on " + host;
+}
+
 }  // namespace
 
 std::unique_ptr<RunClaim> RunClaim::Take(const std::string& folder, const std::string& record_path) {
@@ -265,12 +274,16 @@ std::unique_ptr<RunClaim> RunClaim::Take(const std::string& folder, const std::s
   const std::string& own = own_claims.In(folder);
   const bool linked = link(own.c_str(), path.c_str()) == 0;
   const int error = errno;
-  if (linked || SameFile(own, path)) return std::unique_ptr<RunClaim>(new RunClaim(path));
+  if (linked || SameFile(own, path)) return std::unique_ptr<RunClaim>(new RunClaim(path, own));
   if (error == EEXIST) return nullptr;
   throw OutputError("cannot claim " + record_path + ": " + std::strerror(error));
 }
 
-RunClaim::~RunClaim() { unlink(path_.c_str()); }
+RunClaim::~RunClaim() {
+  // Only while the name is this process's link: a claim moved aside by
+  // mistake (ClaimHolder) and not put back may be another's by now.
+  if (SameFile(path_, own_)) unlink(path_.c_str());
+}
 
 // Whether the claim text names a process of this host that has ended.
 bool ClaimOfEndedProcess(const std::string& claim) {
@@ -298,21 +311,21 @@ std::string ClaimHolder(const std::string& record_path) {
   const std::string path = ClaimPath(record_path);
   if (access(path.c_str(), F_OK) != 0) return "";
   const std::string claim = FileText(path);
-  std::istringstream lines(claim);
-  std::string host, pid;
-  std::getline(lines, host);
-  std::getline(lines, pid);
-  std::string holder = "process " + pid + " on " + host;
+  const std::string holder = HolderOf(claim);
   if (!ClaimOfEndedProcess(claim)) return holder;
   // Left by a process of this host that has ended. Moved aside first, so
   // that of two processes that find it only one removes it; a claim made
   // meanwhile, moved by mistake, is put back.
   const std::string aside = path + ".stale" + std::to_string(getpid());
   if (rename(path.c_str(), aside.c_str()) != 0) return errno == ENOENT ? ClaimHolder(record_path) : holder;
-  if (FileText(aside) != claim && link(aside.c_str(), path.c_str()) == 0) {
+  const std::string moved = FileText(aside);
+  if (moved == claim) {
     unlink(aside.c_str());
-    return ClaimHolder(record_path);
+    return "";
   }
+  // A claim that cannot be put back is still its process's: the run is
+  // not free.
+  const bool put_back = link(aside.c_str(), path.c_str()) == 0;
   unlink(aside.c_str());
-  return "";
+  return put_back ? ClaimHolder(record_path) : HolderOf(moved);
 }

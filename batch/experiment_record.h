@@ -57,8 +57,9 @@ class RunClaim {
   RunClaim& operator=(const RunClaim&) = delete;
 
  private:
-  explicit RunClaim(std::string path) : path_(std::move(path)) {}
+  RunClaim(std::string path, std::string own) : path_(std::move(path)), own_(std::move(own)) {}
   std::string path_;
+  std::string own_;  // the file linked as the claim
 };
 
 // Removes the files of their own that processes of this host left in the

@@ -347,6 +347,14 @@ TEST_F(ExperimentProgramTest, ARunClaimedByAnotherProcessIsLeftToItUnlessThatPro
   EXPECT_EQ(ClaimHolder(free), "process " + std::to_string(getpid()) + " on " + HostName());
   held.reset();
   EXPECT_EQ(ClaimHolder(free), "");
+  // A claim whose name is another process's by the time it is given up is
+  // left to that process.
+  held = RunClaim::Take(Path(""), free);
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("free/s1.claim"))));
+  std::ofstream(Path("free/s1.claim")) << "another-host\n4242\nboot/1\n";
+  held.reset();
+  EXPECT_EQ(ClaimHolder(free), "process 4242 on another-host");
 }
 
 TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
