@@ -205,6 +205,8 @@ std::string RunName(const ExperimentPlan& plan, int index) {
 }  // namespace
 
 MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::ostream& err) {
+  // An unwritable table is told before any record is read or any JSON written.
+  if (!request.csv_file.empty()) CheckOutputFile(request.csv_file);
   MergeReport report;
   // The experiments in the order their first record was met, each run once.
   std::vector<std::string> experiments;
