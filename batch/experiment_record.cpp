@@ -209,14 +209,23 @@ RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
     }
     return have == want ? "" : std::string("\"") + key + "\" is " + have.dump() + ", not " + want.dump();
   };
-  for (const char* key : {"format", "experiment", "index", "seed", "instance", "setup"}) {
+  auto refuse = [&](const std::string& difference) {
+    throw RecordMismatch(path + " is not a record of this experiment's run " + std::to_string(slot.index) +
+                         " (" + difference + "); write this experiment to another folder");
+  };
+  // The budgets as the run applied them: "ub" made the instance's bound.
+  for (const char* key : {"format", "experiment", "index", "seed", "instance", "setup", "budgets"}) {
     const std::string difference = differs(key);
-    if (!difference.empty())
-      throw RecordMismatch(path + " is not a record of this experiment's run " + std::to_string(slot.index) +
-                           " (" + difference + "); write this experiment to another folder");
+    if (!difference.empty()) refuse(difference);
   }
   const std::string status = record.value("status", "");
-  return status == "done" ? RecordState::Done : RecordState::Failed;
+  if (status != "done") return RecordState::Failed;
+  // Whether runs record traces is no part of the hash; a complete run's
+  // record holds one exactly when they do.
+  const bool trace = record.contains("trace");
+  if (trace != plan.experiment.record_trace)
+    refuse(trace ? "a \"trace\", and the runs record none" : "no \"trace\", and the runs record one");
+  return RecordState::Done;
 }
 
 void WriteRunRecord(const std::string& path, const Json& record) {

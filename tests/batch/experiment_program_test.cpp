@@ -288,6 +288,41 @@ TEST_F(ExperimentProgramTest, ARecordOfAnotherExperimentIsRefusedBeforeAnyRun) {
   EXPECT_EQ(Records(Path("out")).size(), 1u);
 }
 
+TEST_F(ExperimentProgramTest, ARecordMadeOtherwiseThanTheResumedExperimentsRunsIsRefused) {
+  const struct {
+    const char* made;     // option the records were made with
+    const char* resumed;  // and the experiment is resumed with
+    const char* budgets;  // the record's budgets, edited
+    std::string difference;
+  } cases[] = {
+      {"--record-trace", nullptr, nullptr, "a \"trace\", and the runs record none"},
+      {nullptr, "--record-trace", nullptr, "no \"trace\", and the runs record one"},
+      {nullptr, nullptr, R"({"target":50,"stagnation":null,"max_evaluations":null,"time_limit":null})",
+       "\"budgets\" is {\"target\":50,\"stagnation\":null,\"max_evaluations\":null,\"time_limit\":null}, not "
+       "{\"target\":null,\"stagnation\":null,\"max_evaluations\":null,\"time_limit\":null}"},
+  };
+  int folder = 0;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = Small("out" + std::to_string(folder++));
+    args.insert(args.end(), {"--shard", "1/8"});
+    std::vector<std::string> made = args, resumed = args;
+    if (c.made) made.emplace_back(c.made);
+    if (c.resumed) resumed.emplace_back(c.resumed);
+    ASSERT_EQ(Batch(made).status, 0);
+    const ExperimentPlan plan = Plan(made);
+    const std::string path = RecordPath(plan, SlotAt(plan.experiment, 1));
+    if (c.budgets) {
+      Json record = ReadJson(path);
+      record["budgets"] = Json::parse(c.budgets);
+      std::ofstream(path) << record.dump();
+    }
+    const Outcome outcome = Batch(resumed);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "corvane-batch: --out: " + path + " is not a record of this experiment's run 1 (" +
+                               c.difference + "); write this experiment to another folder\n");
+  }
+}
+
 TEST_F(ExperimentProgramTest, ARecordOfAnotherExperimentMadeDuringTheRunsEndsThemAndGivesUpTheClaims) {
   std::vector<std::string> args = Small("out");
   args.insert(args.end(), {"--jobs", "1"});
