@@ -123,7 +123,6 @@ RunSlot SlotAt(const Experiment& experiment, int index);
 struct Shard {
   int index = 0;
   int count = 1;
-  bool Holds(int run) const { return run % count == index; }
 };
 
 // Raises UsageError naming the option.

@@ -1,6 +1,5 @@
 #include "batch/experiment_record.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,6 @@
 #include <set>
 #include <sstream>
 
-#include "ga_loop/random_source.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
 #include "platform/conversions.h"
