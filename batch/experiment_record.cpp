@@ -40,12 +40,7 @@ std::string Folder(const std::string& path) { return path.substr(0, path.rfind('
 void MakeFolders(const std::string& folder) {
   static std::set<std::string> made;
   if (made.count(folder)) return;
-  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-    const std::string part = folder.substr(0, end);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-      throw OutputError("cannot make " + part + ": " + std::strerror(errno));
-    if (end == std::string::npos) break;
-  }
+  MakeOutputFolder(folder);
   made.insert(folder);
 }
 
