@@ -105,6 +105,17 @@ void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBoun
   if (bound[1]) experiment.upper_bound = bound[1];
 }
 
+SetupTexts DefaultSetupTexts() {
+  const ParameterTexts window;
+  return {{{window.Population},
+           {window.Generations},
+           {window.Crossover},
+           {window.Mutation},
+           {window.Elite},
+           {kSelectionNames[window.Selection]},
+           {window.Tournament}}};
+}
+
 std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists) {
   std::vector<ParameterTexts> setups;
   const auto& texts = lists.texts;

@@ -34,12 +34,15 @@ enum SetupOption {
 };
 extern const char* const kSetupOptionNames[kSetupOptionCount];
 
+using SetupTexts = std::array<std::vector<std::string>, kSetupOptionCount>;
+// The window's default texts (ParameterTexts{}), one element each.
+SetupTexts DefaultSetupTexts();
+
 // The texts each parameter option was given, element by element (selection
 // methods by their names, checked); the window's defaults when an option is
 // not given.
 struct SetupLists {
-  std::array<std::vector<std::string>, kSetupOptionCount> texts = {
-      {{"50"}, {"200"}, {"0.6"}, {"0.02"}, {"0.03"}, {"roulette"}, {"10"}}};
+  SetupTexts texts = DefaultSetupTexts();
   // Which options were given: their fields are typed into and left as a
   // user leaves them.
   std::array<bool, kSetupOptionCount> given{};
