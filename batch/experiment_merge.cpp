@@ -1,8 +1,6 @@
 #include "batch/experiment_merge.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "batch/whole_file.h"
 #include "platform/output_files.h"
 
 const char* const kMergedColumns =
@@ -27,23 +26,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::string ReadWhole(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw MergeInputError("cannot read " + path + ": " + std::strerror(errno));
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      close(fd);
-      throw MergeInputError("cannot read " + path + ": " + std::strerror(error));
-    }
-    if (got == 0) break;
-    text.append(buffer, std::size_t(got));
-  }
-  close(fd);
-  return text;
+  WholeFile file = ReadWholeFile(path);
+  if (file.error) throw MergeInputError("cannot read " + path + ": " + std::strerror(file.error));
+  return std::move(file.text);
 }
 
 // Every s*.json below the folders, each folder's in path order, each file

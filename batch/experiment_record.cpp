@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 
+#include "batch/whole_file.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
 #include "platform/conversions.h"
@@ -25,13 +26,6 @@ using Json = nlohmann::ordered_json;
 template <class T>
 Json OrNull(const std::optional<T>& value) {
   return value ? Json(*value) : Json();
-}
-
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
@@ -51,13 +45,16 @@ std::string ClaimPath(const std::string& record_path) {
 // What tells this process from any other that ever ran on this host: the
 // boot and the start of the process, in clock ticks since the boot.
 std::string ProcessStart(pid_t pid) {
-  const std::string stat = FileText("/proc/" + std::to_string(pid) + "/stat");
+  // A process that has ended has no stat to read, and so no start.
+  const WholeFile stat_file = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = stat_file.error ? "" : stat_file.text;
   // The 22nd field; the second, the command's name in parentheses, may hold blanks.
   std::istringstream fields(stat.substr(stat.rfind(')') + 1));
   std::string field;
   for (int i = 3; i <= 22 && fields >> field; ++i) {
   }
-  std::string boot = FileText("/proc/sys/kernel/random/boot_id");
+  const WholeFile boot_file = ReadWholeFile("/proc/sys/kernel/random/boot_id");
+  std::string boot = boot_file.error ? "" : boot_file.text;
   while (!boot.empty() && boot.back() == '\n') boot.pop_back();
   return boot + "/" + field;
 }
@@ -188,8 +185,10 @@ Json FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const std::st
 
 RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   const std::string path = RecordPath(plan, slot);
-  if (access(path.c_str(), F_OK) != 0) return RecordState::None;
-  const Json record = Json::parse(FileText(path), nullptr, false);
+  const WholeFile file = ReadWholeFile(path);
+  if (file.error == ENOENT) return RecordState::None;
+  if (file.error) throw RecordMismatch("cannot read " + path + ": " + std::strerror(file.error));
+  const Json record = Json::parse(file.text, nullptr, false);
   const Json expected = Identity(plan, slot);
   auto differs = [&](const char* key) -> std::string {
     if (!record.is_object()) return "not a JSON object";
@@ -304,15 +303,20 @@ void RemoveEndedClaimFiles(const std::string& folder) {
   const std::string own_prefix = ".claim-" + HostName() + "-";
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string path = entry.path().string();
-    if (entry.path().filename().string().rfind(own_prefix, 0) == 0 && ClaimOfEndedProcess(FileText(path)))
-      unlink(path.c_str());
+    if (entry.path().filename().string().rfind(own_prefix, 0) != 0) continue;
+    const WholeFile file = ReadWholeFile(path);
+    if (!file.error && ClaimOfEndedProcess(file.text)) unlink(path.c_str());
   }
 }
 
 std::string ClaimHolder(const std::string& record_path) {
   const std::string path = ClaimPath(record_path);
-  if (access(path.c_str(), F_OK) != 0) return "";
-  const std::string claim = FileText(path);
+  const WholeFile file = ReadWholeFile(path);
+  if (file.error == ENOENT) return "";
+  // A claim that is there holds the run, whether or not it can be read.
+  if (file.error)
+    return "a process (its claim " + path + " cannot be read: " + std::strerror(file.error) + ")";
+  const std::string& claim = file.text;
   const std::string holder = HolderOf(claim);
   if (!ClaimOfEndedProcess(claim)) return holder;
   // Left by a process of this host that has ended. Moved aside first, so
@@ -320,8 +324,8 @@ std::string ClaimHolder(const std::string& record_path) {
   // meanwhile, moved by mistake, is put back.
   const std::string aside = path + ".stale" + std::to_string(getpid());
   if (rename(path.c_str(), aside.c_str()) != 0) return errno == ENOENT ? ClaimHolder(record_path) : holder;
-  const std::string moved = FileText(aside);
-  if (moved == claim) {
+  const WholeFile moved = ReadWholeFile(aside);
+  if (!moved.error && moved.text == claim) {
     unlink(aside.c_str());
     return "";
   }
@@ -329,5 +333,5 @@ std::string ClaimHolder(const std::string& record_path) {
   // not free.
   const bool put_back = link(aside.c_str(), path.c_str()) == 0;
   unlink(aside.c_str());
-  return put_back ? ClaimHolder(record_path) : HolderOf(moved);
+  return put_back ? ClaimHolder(record_path) : HolderOf(moved.text);
 }

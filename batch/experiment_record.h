@@ -35,7 +35,7 @@ class RecordMismatch : public std::runtime_error {
 
 enum class RecordState { None, Done, Failed };
 // The record at the run's path. Raises RecordMismatch for a file there that
-// is not this run's record: of another experiment, run, instance data,
+// cannot be read or is not this run's record: of another experiment, run, instance data,
 // setup or budgets, or, complete, with a trace when the experiment records
 // none or without one when it does.
 RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot);

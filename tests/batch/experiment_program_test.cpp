@@ -286,6 +286,13 @@ TEST_F(ExperimentProgramTest, ARecordOfAnotherExperimentIsRefusedBeforeAnyRun) {
                              "\", not \"" + Plan(longer).hash +
                              "\"); write this experiment to another folder\n");
   EXPECT_EQ(Records(Path("out")).size(), 1u);
+  // Nor is a record that cannot be read taken for none.
+  const std::string record = RecordPath(plan, SlotAt(plan.experiment, 1));
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(record)));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(record)));
+  const Outcome unreadable = Batch(args);
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_EQ(unreadable.err, "corvane-batch: --out: cannot read " + record + ": Is a directory\n");
 }
 
 TEST_F(ExperimentProgramTest, ARecordMadeOtherwiseThanTheResumedExperimentsRunsIsRefused) {
