@@ -40,8 +40,7 @@ struct GivenRun {
 }  // namespace
 
 int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
-  const ExperimentPlan plan = PlanOfExperiment(options.experiment);
-  CheckExperiment(plan);
+  const ExperimentPlan plan = PlanOfExperiment(options.experiment, PlanChecks::BeforeRuns);
   const Shard shard = options.shard.value_or(Shard{});
   if (options.list_runs) return ListRuns(plan, shard, out, err);
   const Experiment& experiment = plan.experiment;
