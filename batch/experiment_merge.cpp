@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "batch/experiment_record.h"
 #include "batch/whole_file.h"
 #include "platform/output_files.h"
 
@@ -136,11 +137,8 @@ struct Record {
 // The record, with what identifies it checked; the schedule and the trace
 // are read only when the JSON is wanted.
 Record ReadRecord(const std::string& path, bool whole) {
-  const Json::parser_callback_t skip_bulk = [](int depth, Json::parse_event_t event, Json& parsed) {
-    return !(depth == 1 && event == Json::parse_event_t::key && (parsed == "schedule" || parsed == "trace"));
-  };
   std::string text = ReadWhole(path);
-  const Json json = Json::parse(text, whole ? nullptr : skip_bulk, false);
+  const Json json = Json::parse(text, whole ? nullptr : SkipRecordBulk(), false);
   const bool identified = json.is_object() && json.value("format", "") == "corvane-run/1" &&
                           Field(json, "experiment") && json["experiment"].is_string() &&
                           Field(json, "index") && json["index"].is_number_integer() &&

@@ -183,12 +183,22 @@ Json FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const std::st
   return record;
 }
 
+Json::parser_callback_t SkipRecordBulk(bool* has_trace) {
+  return [has_trace](int depth, Json::parse_event_t event, Json& parsed) {
+    if (depth != 1 || event != Json::parse_event_t::key) return true;
+    if (has_trace && parsed == "trace") *has_trace = true;
+    return parsed != "schedule" && parsed != "trace";
+  };
+}
+
 RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   const std::string path = RecordPath(plan, slot);
   const WholeFile file = ReadWholeFile(path);
   if (file.error == ENOENT) return RecordState::None;
   if (file.error) throw RecordMismatch("cannot read " + path + ": " + std::strerror(file.error));
-  const Json record = Json::parse(file.text, nullptr, false);
+  // What identifies the run, without its schedule and trace.
+  bool trace = false;
+  const Json record = Json::parse(file.text, SkipRecordBulk(&trace), false);
   const Json expected = Identity(plan, slot);
   auto differs = [&](const char* key) -> std::string {
     if (!record.is_object()) return "not a JSON object";
@@ -214,7 +224,6 @@ RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   if (status != "done") return RecordState::Failed;
   // Whether runs record traces is no part of the hash; a complete run's
   // record holds one exactly when they do.
-  const bool trace = record.contains("trace");
   if (trace != plan.experiment.record_trace)
     refuse(trace ? "a \"trace\", and the runs record none" : "no \"trace\", and the runs record one");
   return RecordState::Done;

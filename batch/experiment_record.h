@@ -27,6 +27,11 @@ nlohmann::ordered_json DoneRecord(const ExperimentPlan& plan, const RunSlot& slo
 nlohmann::ordered_json FailedRecord(const ExperimentPlan& plan, const RunSlot& slot,
                                     const std::string& started, const std::string& error);
 
+// A parser callback (nlohmann::json::parse) that leaves out a record's
+// bulk, its schedule and its trace; *has_trace, when given, is set once the
+// record holds a trace.
+nlohmann::ordered_json::parser_callback_t SkipRecordBulk(bool* has_trace = nullptr);
+
 // A record in DIR that belongs to another run or experiment than the one
 // at its path; the text names the file and what differs.
 class RecordMismatch : public std::runtime_error {
