@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -102,6 +103,17 @@ void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBoun
                      std::to_string(*bound[1]));
   if (bound[0]) experiment.lower_bound = bound[0];
   if (bound[1]) experiment.upper_bound = bound[1];
+}
+
+SetupTexts DefaultSetupTexts() {
+  const ParameterTexts window;
+  return {{{window.Population},
+           {window.Generations},
+           {window.Crossover},
+           {window.Mutation},
+           {window.Elite},
+           {kSelectionNames[window.Selection]},
+           {window.Tournament}}};
 }
 
 std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists) {
@@ -231,9 +243,16 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
   const Experiment& e = plan.experiment;
   CheckRunCount(e);
   std::set<std::string> names;
+  // The instance each record folder is named after: two names may be
+  // written as one folder name ("my job" and "my_job").
+  std::map<std::string, std::string> folders;
   for (const InstanceIdentity& instance : plan.instances) {
     if (!names.insert(instance.name).second)
       throw UsageError("two instances are named " + instance.name + "; give each instance once");
+    const auto [folder, added] = folders.try_emplace(FolderName(instance.name), instance.name);
+    if (!added)
+      throw UsageError("the instances " + ShellWord(folder->second) + " and " + ShellWord(instance.name) +
+                       " would share the record folder " + folder->first + "; rename one of them");
     if (e.budgets.target_upper_bound && !instance.bounds.upper)
       throw UsageError("--target ub: no upper bound is known for " + instance.name);
   }
@@ -288,19 +307,25 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
   std::vector<std::string> args;
   for (const ProblemSource source :
        {ProblemSource::Benchmark, ProblemSource::Instance, ProblemSource::File}) {
-    std::vector<std::string> texts;
+    const char* option = source == ProblemSource::Benchmark  ? "--benchmark"
+                         : source == ProblemSource::Instance ? "--instance"
+                                                             : "--file";
+    // Names follow each other in one list; a path, which may hold commas,
+    // is an option of its own, so that it is read back whole.
+    bool after_name = false;
     for (const ExperimentInstance& instance : experiment.instances) {
       if (instance.source != source) continue;
       // A bundled instance's name stays a name; a path becomes absolute.
       const bool path = source == ProblemSource::File ||
                         (source == ProblemSource::Instance && std::filesystem::exists(instance.text));
-      texts.push_back(path ? absolute(instance.text) : instance.text);
+      if (path)
+        args.insert(args.end(), {option, absolute(instance.text)});
+      else if (after_name)
+        args.back() += "," + instance.text;
+      else
+        args.insert(args.end(), {option, instance.text});
+      after_name = !path;
     }
-    if (texts.empty()) continue;
-    args.push_back(source == ProblemSource::Benchmark  ? "--benchmark"
-                   : source == ProblemSource::Instance ? "--instance"
-                                                       : "--file");
-    args.push_back(joined(texts));
   }
   if (experiment.lower_bound)
     args.insert(args.end(), {"--lower-bound", std::to_string(*experiment.lower_bound)});

@@ -34,12 +34,15 @@ enum SetupOption {
 };
 extern const char* const kSetupOptionNames[kSetupOptionCount];
 
+using SetupTexts = std::array<std::vector<std::string>, kSetupOptionCount>;
+// The window's default texts (ParameterTexts{}), one element each.
+SetupTexts DefaultSetupTexts();
+
 // The texts each parameter option was given, element by element (selection
 // methods by their names, checked); the window's defaults when an option is
 // not given.
 struct SetupLists {
-  std::array<std::vector<std::string>, kSetupOptionCount> texts = {
-      {{"50"}, {"200"}, {"0.6"}, {"0.02"}, {"0.03"}, {"roulette"}, {"10"}}};
+  SetupTexts texts = DefaultSetupTexts();
   // Which options were given: their fields are typed into and left as a
   // user leaves them.
   std::array<bool, kSetupOptionCount> given{};
@@ -123,7 +126,6 @@ RunSlot SlotAt(const Experiment& experiment, int index);
 struct Shard {
   int index = 0;
   int count = 1;
-  bool Holds(int run) const { return run % count == index; }
 };
 
 // Raises UsageError naming the option.
@@ -164,8 +166,9 @@ struct ExperimentPlan {
 
 // Names the setups and hashes the definition: the instances with their
 // data, the setups, the runs, the first seed and the budgets. Raises
-// UsageError for two instances or setups of the same name, and for --target
-// ub on an instance without a known upper bound.
+// UsageError for two instances or setups of the same name, for two
+// instances whose records would share a folder (FolderName), and for
+// --target ub on an instance without a known upper bound.
 ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances);
 
 // The budgets of the instance's runs, the target "ub" made its upper bound.

@@ -94,8 +94,6 @@ class FileReader {
     }
   }
 
-  const std::string& Path() const { return path_; }
-
  private:
   std::string path_;
   std::string folder_;  // with its '/', or empty

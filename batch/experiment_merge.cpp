@@ -1,8 +1,6 @@
 #include "batch/experiment_merge.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +13,8 @@
 #include <set>
 #include <thread>
 
+#include "batch/experiment_record.h"
+#include "batch/whole_file.h"
 #include "platform/output_files.h"
 
 const char* const kMergedColumns =
@@ -27,23 +27,9 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 std::string ReadWhole(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw MergeInputError("cannot read " + path + ": " + std::strerror(errno));
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      const int error = errno;
-      close(fd);
-      throw MergeInputError("cannot read " + path + ": " + std::strerror(error));
-    }
-    if (got == 0) break;
-    text.append(buffer, std::size_t(got));
-  }
-  close(fd);
-  return text;
+  WholeFile file = ReadWholeFile(path);
+  if (file.error) throw MergeInputError("cannot read " + path + ": " + std::strerror(file.error));
+  return std::move(file.text);
 }
 
 // Every s*.json below the folders, each folder's in path order, each file
@@ -151,11 +137,8 @@ struct Record {
 // The record, with what identifies it checked; the schedule and the trace
 // are read only when the JSON is wanted.
 Record ReadRecord(const std::string& path, bool whole) {
-  const Json::parser_callback_t skip_bulk = [](int depth, Json::parse_event_t event, Json& parsed) {
-    return !(depth == 1 && event == Json::parse_event_t::key && (parsed == "schedule" || parsed == "trace"));
-  };
   std::string text = ReadWhole(path);
-  const Json json = Json::parse(text, whole ? nullptr : skip_bulk, false);
+  const Json json = Json::parse(text, whole ? nullptr : SkipRecordBulk(), false);
   const bool identified = json.is_object() && json.value("format", "") == "corvane-run/1" &&
                           Field(json, "experiment") && json["experiment"].is_string() &&
                           Field(json, "index") && json["index"].is_number_integer() &&
@@ -205,6 +188,8 @@ std::string RunName(const ExperimentPlan& plan, int index) {
 }  // namespace
 
 MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::ostream& err) {
+  // An unwritable table is told before any record is read or any JSON written.
+  if (!request.csv_file.empty()) CheckOutputFile(request.csv_file);
   MergeReport report;
   // The experiments in the order their first record was met, each run once.
   std::vector<std::string> experiments;

@@ -34,5 +34,6 @@ class MergeInputError : public std::runtime_error {
 
 // Reads every s*.json below the folders, writes the table whole (or not at
 // all) and the JSON, and tells on err each duplicate and missing run.
-// Raises MergeInputError, and OutputError when the table cannot be written.
+// Raises MergeInputError, and OutputError when the table cannot be written
+// (checked before anything is read).
 MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::ostream& err);

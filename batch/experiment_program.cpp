@@ -1,5 +1,6 @@
 #include "batch/experiment_program.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -24,7 +25,8 @@ int ListRuns(const ExperimentPlan& plan, const Shard& shard, std::ostream& out, 
   std::string command = ShellWord(WorkerProgram());
   for (const std::string& arg : ExperimentArguments(plan.experiment)) command += " " + ShellWord(arg);
   const int total = RunCount(plan.experiment);
-  for (int index = shard.index; index < total; index += shard.count)
+  // 64 bits: index + count is beyond an int for a count near its largest.
+  for (std::int64_t index = shard.index; index < total; index += shard.count)
     out << command << " --shard " << index << '/' << total << '\n';
   return FlushStandardOutput(out, err);
 }
@@ -38,8 +40,7 @@ struct GivenRun {
 }  // namespace
 
 int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
-  const ExperimentPlan plan = PlanOfExperiment(options.experiment);
-  CheckExperiment(plan);
+  const ExperimentPlan plan = PlanOfExperiment(options.experiment, PlanChecks::BeforeRuns);
   const Shard shard = options.shard.value_or(Shard{});
   if (options.list_runs) return ListRuns(plan, shard, out, err);
   const Experiment& experiment = plan.experiment;
@@ -108,6 +109,12 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
     progress.Hide();
     err << "corvane-batch: --out: " << e.what() << '\n';
     return kOutputFailed;
+  } catch (const RecordMismatch& e) {
+    // Another experiment writes into the folder too; the claims held go
+    // with `given`.
+    progress.Hide();
+    err << "corvane-batch: --out: " << e.what() << '\n';
+    return kRefused;
   }
   progress.Hide();
   err << "corvane-batch: " << ExperimentProgress::Summary(tally) << '\n';

@@ -1,6 +1,5 @@
 #include "batch/experiment_record.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +13,7 @@
 #include <set>
 #include <sstream>
 
-#include "ga_loop/random_source.h"
+#include "batch/whole_file.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
 #include "platform/conversions.h"
@@ -29,25 +28,13 @@ Json OrNull(const std::optional<T>& value) {
   return value ? Json(*value) : Json();
 }
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
 // Makes the folder and those above it; once per folder and process.
 void MakeFolders(const std::string& folder) {
   static std::set<std::string> made;
   if (made.count(folder)) return;
-  for (std::size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
-    const std::string part = folder.substr(0, end);
-    if (mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
-      throw OutputError("cannot make " + part + ": " + std::strerror(errno));
-    if (end == std::string::npos) break;
-  }
+  MakeOutputFolder(folder);
   made.insert(folder);
 }
 
@@ -58,13 +45,16 @@ std::string ClaimPath(const std::string& record_path) {
 // What tells this process from any other that ever ran on this host: the
 // boot and the start of the process, in clock ticks since the boot.
 std::string ProcessStart(pid_t pid) {
-  const std::string stat = FileText("/proc/" + std::to_string(pid) + "/stat");
+  // A process that has ended has no stat to read, and so no start.
+  const WholeFile stat_file = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+  const std::string stat = stat_file.error ? "" : stat_file.text;
   // The 22nd field; the second, the command's name in parentheses, may hold blanks.
   std::istringstream fields(stat.substr(stat.rfind(')') + 1));
   std::string field;
   for (int i = 3; i <= 22 && fields >> field; ++i) {
   }
-  std::string boot = FileText("/proc/sys/kernel/random/boot_id");
+  const WholeFile boot_file = ReadWholeFile("/proc/sys/kernel/random/boot_id");
+  std::string boot = boot_file.error ? "" : boot_file.text;
   while (!boot.empty() && boot.back() == '\n') boot.pop_back();
   return boot + "/" + field;
 }
@@ -193,10 +183,22 @@ Json FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const std::st
   return record;
 }
 
+Json::parser_callback_t SkipRecordBulk(bool* has_trace) {
+  return [has_trace](int depth, Json::parse_event_t event, Json& parsed) {
+    if (depth != 1 || event != Json::parse_event_t::key) return true;
+    if (has_trace && parsed == "trace") *has_trace = true;
+    return parsed != "schedule" && parsed != "trace";
+  };
+}
+
 RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   const std::string path = RecordPath(plan, slot);
-  if (access(path.c_str(), F_OK) != 0) return RecordState::None;
-  const Json record = Json::parse(FileText(path), nullptr, false);
+  const WholeFile file = ReadWholeFile(path);
+  if (file.error == ENOENT) return RecordState::None;
+  if (file.error) throw RecordMismatch("cannot read " + path + ": " + std::strerror(file.error));
+  // What identifies the run, without its schedule and trace.
+  bool trace = false;
+  const Json record = Json::parse(file.text, SkipRecordBulk(&trace), false);
   const Json expected = Identity(plan, slot);
   auto differs = [&](const char* key) -> std::string {
     if (!record.is_object()) return "not a JSON object";
@@ -209,14 +211,22 @@ RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
     }
     return have == want ? "" : std::string("\"") + key + "\" is " + have.dump() + ", not " + want.dump();
   };
-  for (const char* key : {"format", "experiment", "index", "seed", "instance", "setup"}) {
+  auto refuse = [&](const std::string& difference) {
+    throw RecordMismatch(path + " is not a record of this experiment's run " + std::to_string(slot.index) +
+                         " (" + difference + "); write this experiment to another folder");
+  };
+  // The budgets as the run applied them: "ub" made the instance's bound.
+  for (const char* key : {"format", "experiment", "index", "seed", "instance", "setup", "budgets"}) {
     const std::string difference = differs(key);
-    if (!difference.empty())
-      throw RecordMismatch(path + " is not a record of this experiment's run " + std::to_string(slot.index) +
-                           " (" + difference + "); write this experiment to another folder");
+    if (!difference.empty()) refuse(difference);
   }
   const std::string status = record.value("status", "");
-  return status == "done" ? RecordState::Done : RecordState::Failed;
+  if (status != "done") return RecordState::Failed;
+  // Whether runs record traces is no part of the hash; a complete run's
+  // record holds one exactly when they do.
+  if (trace != plan.experiment.record_trace)
+    refuse(trace ? "a \"trace\", and the runs record none" : "no \"trace\", and the runs record one");
+  return RecordState::Done;
 }
 
 void WriteRunRecord(const std::string& path, const Json& record) {
@@ -252,6 +262,15 @@ bool SameFile(const std::string& a, const std::string& b) {
          one.st_ino == other.st_ino;
 }
 
+// The process a claim text names, as "process PID on HOST".
+std::string HolderOf(const std::string& claim) {
+  std::istringstream lines(claim);
+  std::string host, pid;
+  std::getline(lines, host);
+  std::getline(lines, pid);
+  return "process " + pid + " on " + host;
+}
+
 }  // namespace
 
 std::unique_ptr<RunClaim> RunClaim::Take(const std::string& folder, const std::string& record_path) {
@@ -265,12 +284,16 @@ std::unique_ptr<RunClaim> RunClaim::Take(const std::string& folder, const std::s
   const std::string& own = own_claims.In(folder);
   const bool linked = link(own.c_str(), path.c_str()) == 0;
   const int error = errno;
-  if (linked || SameFile(own, path)) return std::unique_ptr<RunClaim>(new RunClaim(path));
+  if (linked || SameFile(own, path)) return std::unique_ptr<RunClaim>(new RunClaim(path, own));
   if (error == EEXIST) return nullptr;
   throw OutputError("cannot claim " + record_path + ": " + std::strerror(error));
 }
 
-RunClaim::~RunClaim() { unlink(path_.c_str()); }
+RunClaim::~RunClaim() {
+  // Only while the name is this process's link: a claim moved aside by
+  // mistake (ClaimHolder) and not put back may be another's by now.
+  if (SameFile(path_, own_)) unlink(path_.c_str());
+}
 
 // Whether the claim text names a process of this host that has ended.
 bool ClaimOfEndedProcess(const std::string& claim) {
@@ -289,30 +312,35 @@ void RemoveEndedClaimFiles(const std::string& folder) {
   const std::string own_prefix = ".claim-" + HostName() + "-";
   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
     const std::string path = entry.path().string();
-    if (entry.path().filename().string().rfind(own_prefix, 0) == 0 && ClaimOfEndedProcess(FileText(path)))
-      unlink(path.c_str());
+    if (entry.path().filename().string().rfind(own_prefix, 0) != 0) continue;
+    const WholeFile file = ReadWholeFile(path);
+    if (!file.error && ClaimOfEndedProcess(file.text)) unlink(path.c_str());
   }
 }
 
 std::string ClaimHolder(const std::string& record_path) {
   const std::string path = ClaimPath(record_path);
-  if (access(path.c_str(), F_OK) != 0) return "";
-  const std::string claim = FileText(path);
-  std::istringstream lines(claim);
-  std::string host, pid;
-  std::getline(lines, host);
-  std::getline(lines, pid);
-  std::string holder = "process " + pid + " on " + host;
+  const WholeFile file = ReadWholeFile(path);
+  if (file.error == ENOENT) return "";
+  // A claim that is there holds the run, whether or not it can be read.
+  if (file.error)
+    return "a process (its claim " + path + " cannot be read: " + std::strerror(file.error) + ")";
+  const std::string& claim = file.text;
+  const std::string holder = HolderOf(claim);
   if (!ClaimOfEndedProcess(claim)) return holder;
   // Left by a process of this host that has ended. Moved aside first, so
   // that of two processes that find it only one removes it; a claim made
   // meanwhile, moved by mistake, is put back.
   const std::string aside = path + ".stale" + std::to_string(getpid());
   if (rename(path.c_str(), aside.c_str()) != 0) return errno == ENOENT ? ClaimHolder(record_path) : holder;
-  if (FileText(aside) != claim && link(aside.c_str(), path.c_str()) == 0) {
+  const WholeFile moved = ReadWholeFile(aside);
+  if (!moved.error && moved.text == claim) {
     unlink(aside.c_str());
-    return ClaimHolder(record_path);
+    return "";
   }
+  // A claim that cannot be put back is still its process's: the run is
+  // not free.
+  const bool put_back = link(aside.c_str(), path.c_str()) == 0;
   unlink(aside.c_str());
-  return "";
+  return put_back ? ClaimHolder(record_path) : HolderOf(moved.text);
 }

@@ -27,6 +27,11 @@ nlohmann::ordered_json DoneRecord(const ExperimentPlan& plan, const RunSlot& slo
 nlohmann::ordered_json FailedRecord(const ExperimentPlan& plan, const RunSlot& slot,
                                     const std::string& started, const std::string& error);
 
+// A parser callback (nlohmann::json::parse) that leaves out a record's
+// bulk, its schedule and its trace; *has_trace, when given, is set once the
+// record holds a trace.
+nlohmann::ordered_json::parser_callback_t SkipRecordBulk(bool* has_trace = nullptr);
+
 // A record in DIR that belongs to another run or experiment than the one
 // at its path; the text names the file and what differs.
 class RecordMismatch : public std::runtime_error {
@@ -35,7 +40,9 @@ class RecordMismatch : public std::runtime_error {
 
 enum class RecordState { None, Done, Failed };
 // The record at the run's path. Raises RecordMismatch for a file there that
-// is not this run's record.
+// cannot be read or is not this run's record: of another experiment, run, instance data,
+// setup or budgets, or, complete, with a trace when the experiment records
+// none or without one when it does.
 RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot);
 
 // Writes the record whole or not at all, making its folders. Raises
@@ -57,8 +64,9 @@ class RunClaim {
   RunClaim& operator=(const RunClaim&) = delete;
 
  private:
-  explicit RunClaim(std::string path) : path_(std::move(path)) {}
+  RunClaim(std::string path, std::string own) : path_(std::move(path)), own_(std::move(own)) {}
   std::string path_;
+  std::string own_;  // the file linked as the claim
 };
 
 // Removes the files of their own that processes of this host left in the

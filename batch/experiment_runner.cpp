@@ -1,6 +1,7 @@
 #include "batch/experiment_runner.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 
 #include "batch/batch_options.h"
@@ -41,35 +42,37 @@ InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index) {
 
 }  // namespace
 
-ExperimentPlan PlanOfExperiment(Experiment experiment) {
+ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks) {
   experiment.setups = ExpandSetups(experiment.lists);
+  const bool check = checks == PlanChecks::BeforeRuns;
+  // START checks the problem apart from the fields, so each instance once
+  // (read with the first setup) and each setup once tell every refusal.
   std::vector<InstanceIdentity> instances;
   for (int i = 0; i < int(experiment.instances.size()); ++i) {
+    const BatchOptions options = RunOptionsOf(experiment, i, experiment.setups.front());
     try {
-      PrepareWindow(RunOptionsOf(experiment, i, experiment.setups.front()));
+      PrepareWindow(options);
+      instances.push_back(IdentityOfGrid(experiment, i));
+      if (check) CheckBeforeRuns(options);
     } catch (const Refusal& refusal) {
       Refuse(refusal, experiment, i, experiment.setups.front());
     }
-    instances.push_back(IdentityOfGrid(experiment, i));
   }
-  return PlanExperiment(std::move(experiment), std::move(instances));
-}
-
-void CheckExperiment(const ExperimentPlan& plan) {
-  const Experiment& experiment = plan.experiment;
-  auto check = [&](int instance, const ParameterTexts& setup) {
-    const BatchOptions options = RunOptionsOf(experiment, instance, setup);
+  ExperimentPlan plan = PlanExperiment(std::move(experiment), std::move(instances));
+  if (!check) return plan;
+  // The first setup was checked with the first instance.
+  const Experiment& planned = plan.experiment;
+  for (std::size_t s = 1; s < planned.setups.size(); ++s) {
+    const ParameterTexts& setup = planned.setups[s];
+    const BatchOptions options = RunOptionsOf(planned, 0, setup);
     try {
       PrepareWindow(options);
       CheckBeforeRuns(options);
     } catch (const Refusal& refusal) {
-      Refuse(refusal, experiment, instance, setup);
+      Refuse(refusal, planned, 0, setup);
     }
-  };
-  // START checks the problem apart from the fields, so each instance once
-  // and each setup once tell every refusal.
-  for (int i = 0; i < int(experiment.instances.size()); ++i) check(i, experiment.setups.front());
-  for (const ParameterTexts& setup : experiment.setups) check(0, setup);
+  }
+  return plan;
 }
 
 RunResult ExperimentRunMaker::Make(int index, bool keep_generations, std::ostream& err) {
@@ -92,7 +95,9 @@ std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, Run
                              std::ostream& err) {
   RemoveEndedClaimFiles(plan.experiment.out_dir);
   std::vector<int> runs;
-  for (int index = shard.index; index < RunCount(plan.experiment); index += shard.count) {
+  // 64 bits: index + count is beyond an int for a count near its largest.
+  for (std::int64_t next = shard.index; next < RunCount(plan.experiment); next += shard.count) {
+    const int index = int(next);
     ++tally.selected;
     const RunSlot slot = SlotAt(plan.experiment, index);
     if (ExistingRecord(plan, slot) == RecordState::Done) {

@@ -12,14 +12,13 @@
 #include "batch/experiment.h"
 
 // Reads each instance into the window's grid as its runs will and plans the
-// experiment: the instances' identities, the setups' names, the hash.
-// Raises Refusal (naming the element of a list), UsageError.
-ExperimentPlan PlanOfExperiment(Experiment experiment);
-
-// Checks each instance and each setup with the checks of leaving the fields
-// given and of START, before any run. Raises Refusal naming the option and,
-// in a list, the element.
-void CheckExperiment(const ExperimentPlan& plan);
+// experiment: the instances' identities, the setups' names, the hash. With
+// PlanChecks::BeforeRuns, as the experiment's program does before any run,
+// also checks each instance and each setup with the checks of leaving the
+// fields given and of START. Raises Refusal (naming the option and, in a
+// list, the element), UsageError.
+enum class PlanChecks { None, BeforeRuns };
+ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks = PlanChecks::None);
 
 // Makes runs of the plan in this process, one after another, as a worker
 // does: the window prepared for the run's instance and setup (once for runs

@@ -22,8 +22,7 @@ const char* StopReasonName(StopReason reason) {
   return "";
 }
 
-RunWatch::RunWatch(const Budgets& budgets, std::function<bool()> interrupted)
-    : budgets_(budgets), interrupted_(std::move(interrupted)), start_(std::chrono::steady_clock::now()) {
+RunWatch::RunWatch(const Budgets& budgets) : budgets_(budgets), start_(std::chrono::steady_clock::now()) {
   SetGenerationCheck([this](std::int32_t generation) { return EndsAfter(generation); });
 }
 
@@ -40,10 +39,6 @@ bool RunWatch::EndsAfter(std::int32_t generation) {
     return false;
   }
   if (generation >= ga.GenerationSize) return false;
-  if (interrupted_ && interrupted_()) {
-    result_.interrupted = true;
-    return true;
-  }
   const std::int64_t next_evaluations = std::int64_t(ga.PopulationSize) * (generation + 2);
   if (budgets_.target && ga.BestTime <= *budgets_.target) {
     result_.stop_reason = StopReason::Target;

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 // The rules that may end a run before its last generation. None changes a
@@ -24,19 +23,16 @@ const char* StopReasonName(StopReason reason);
 
 struct WatchedRun {
   StopReason stop_reason = StopReason::Generations;
-  int generations_run = 0;   // generations evaluated
-  double best_ms = 0;        // from the start to the end of the generation that first reached the best
-  bool interrupted = false;  // ended early because `interrupted` said so; not a complete run
+  int generations_run = 0;  // generations evaluated
+  double best_ms = 0;       // from the start to the end of the generation that first reached the best
 };
 
 // Watches the runs START makes while it lives, from its construction: the
 // window's generation check is set to it, and removed again at the end.
 class RunWatch {
  public:
-  // interrupted, when given, is asked after each generation; true ends the
-  // run there (a signal asked the program to end).
   // The budgets' target must be a makespan: one of "ub" is left out.
-  explicit RunWatch(const Budgets& budgets, std::function<bool()> interrupted = {});
+  explicit RunWatch(const Budgets& budgets);
   ~RunWatch();
   RunWatch(const RunWatch&) = delete;
   RunWatch& operator=(const RunWatch&) = delete;
@@ -47,7 +43,6 @@ class RunWatch {
   bool EndsAfter(std::int32_t generation);
 
   Budgets budgets_;
-  std::function<bool()> interrupted_;
   std::chrono::steady_clock::time_point start_;
   WatchedRun result_;
 };

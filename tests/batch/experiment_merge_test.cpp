@@ -212,4 +212,13 @@ TEST_F(ExperimentMergeTest, AFileThatIsNotARecordIsRefusedByName) {
   EXPECT_THROW(Merge({Path("none")}), MergeInputError);
 }
 
+TEST_F(ExperimentMergeTest, ATableThatCannotBeWrittenIsToldBeforeAnyOutput) {
+  const std::string csv = Path("no/such/folder/merged.csv");
+  std::ostringstream out, err;
+  const int status = RunBatchProgram({"merge", Path("records"), "--json", "--csv", csv}, out, err);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out.str(), "");
+  EXPECT_EQ(err.str(), "corvane-batch: merge: --csv: cannot write " + csv + ": No such file or directory\n");
+}
+
 }  // namespace

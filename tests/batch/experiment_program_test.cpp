@@ -286,6 +286,72 @@ TEST_F(ExperimentProgramTest, ARecordOfAnotherExperimentIsRefusedBeforeAnyRun) {
                              "\", not \"" + Plan(longer).hash +
                              "\"); write this experiment to another folder\n");
   EXPECT_EQ(Records(Path("out")).size(), 1u);
+  // Nor is a record that cannot be read taken for none.
+  const std::string record = RecordPath(plan, SlotAt(plan.experiment, 1));
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(record)));
+  ASSERT_TRUE(QDir().mkdir(QString::fromStdString(record)));
+  const Outcome unreadable = Batch(args);
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_EQ(unreadable.err, "corvane-batch: --out: cannot read " + record + ": Is a directory\n");
+}
+
+TEST_F(ExperimentProgramTest, ARecordMadeOtherwiseThanTheResumedExperimentsRunsIsRefused) {
+  const struct {
+    const char* made;     // option the records were made with
+    const char* resumed;  // and the experiment is resumed with
+    const char* budgets;  // the record's budgets, edited
+    std::string difference;
+  } cases[] = {
+      {"--record-trace", nullptr, nullptr, "a \"trace\", and the runs record none"},
+      {nullptr, "--record-trace", nullptr, "no \"trace\", and the runs record one"},
+      {nullptr, nullptr, R"({"target":50,"stagnation":null,"max_evaluations":null,"time_limit":null})",
+       "\"budgets\" is {\"target\":50,\"stagnation\":null,\"max_evaluations\":null,\"time_limit\":null}, not "
+       "{\"target\":null,\"stagnation\":null,\"max_evaluations\":null,\"time_limit\":null}"},
+  };
+  int folder = 0;
+  for (const auto& c : cases) {
+    std::vector<std::string> args = Small("out" + std::to_string(folder++));
+    args.insert(args.end(), {"--shard", "1/8"});
+    std::vector<std::string> made = args, resumed = args;
+    if (c.made) made.emplace_back(c.made);
+    if (c.resumed) resumed.emplace_back(c.resumed);
+    ASSERT_EQ(Batch(made).status, 0);
+    const ExperimentPlan plan = Plan(made);
+    const std::string path = RecordPath(plan, SlotAt(plan.experiment, 1));
+    if (c.budgets) {
+      Json record = ReadJson(path);
+      record["budgets"] = Json::parse(c.budgets);
+      std::ofstream(path) << record.dump();
+    }
+    const Outcome outcome = Batch(resumed);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "corvane-batch: --out: " + path + " is not a record of this experiment's run 1 (" +
+                               c.difference + "); write this experiment to another folder\n");
+  }
+}
+
+TEST_F(ExperimentProgramTest, ARecordOfAnotherExperimentMadeDuringTheRunsEndsThemAndGivesUpTheClaims) {
+  std::vector<std::string> args = Small("out");
+  args.insert(args.end(), {"--jobs", "1"});
+  const ExperimentPlan plan = Plan(args);
+  // The worker writes, as it starts, another experiment's record where run 1
+  // goes, which this process looks at once run 0 is made.
+  const std::string foreign = RecordPath(plan, SlotAt(plan.experiment, 1));
+  const std::string worker = Path("worker.sh");
+  std::ofstream(worker) << "#!/bin/sh\nmkdir -p '" << foreign.substr(0, foreign.rfind('/'))
+                        << "'\nprintf '{\"format\":\"corvane-run/1\",\"experiment\":\"0\"}' > '" << foreign
+                        << "'\nexec '" << CORVANE_BATCH_PROGRAM << "' \"$@\"\n";
+  ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(worker), QFile::ReadOwner | QFile::ExeOwner));
+  SetWorkerProgram(worker);
+  const Outcome outcome = Batch(args);
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "corvane-batch: --out: " + foreign +
+                             " is not a record of this experiment's run 1 "
+                             "(\"experiment\" is \"0\", not \"" +
+                             plan.hash + "\"); write this experiment to another folder\n");
+  QDirIterator claims(QString::fromStdString(Path("out")), {"*.claim"}, QDir::Files,
+                      QDirIterator::Subdirectories);
+  EXPECT_FALSE(claims.hasNext()) << claims.next().toStdString();
 }
 
 TEST_F(ExperimentProgramTest, ARunClaimedByAnotherProcessIsLeftToItUnlessThatProcessHasEnded) {
@@ -323,12 +389,22 @@ TEST_F(ExperimentProgramTest, ARunClaimedByAnotherProcessIsLeftToItUnlessThatPro
   EXPECT_EQ(ClaimHolder(free), "process " + std::to_string(getpid()) + " on " + HostName());
   held.reset();
   EXPECT_EQ(ClaimHolder(free), "");
+  // A claim whose name is another process's by the time it is given up is
+  // left to that process.
+  held = RunClaim::Take(Path(""), free);
+  ASSERT_TRUE(held);
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("free/s1.claim"))));
+  std::ofstream(Path("free/s1.claim")) << "another-host\n4242\nboot/1\n";
+  held.reset();
+  EXPECT_EQ(ClaimHolder(free), "process 4242 on another-host");
 }
 
 TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
   std::ofstream(Path("unknown.toml"))
       << "benchmark = \"ft06\"\nseed = 1\nout = \"records\"\n[setup]\nelitism = 0.1\n";
   std::ofstream(Path("a-file")) << "not a folder\n";
+  for (const char* name : {"my job.dat", "my_job.dat"})
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(Data("ft06.dat")), QString::fromStdString(Path(name))));
   auto with = [&](std::vector<std::string> extra) {
     std::vector<std::string> args = {"--benchmark", "ft06", "--seed", "1", "--out", Path("records")};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -379,6 +455,9 @@ TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
            " defines the experiment; --population cannot be given with it\nTry 'corvane-batch --help'.\n"},
       {with({"--instance", Data("small_instance.txt"), "--file", Data("ft06.dat")}), 2,
        "corvane-batch: two instances are named ft06; give each instance once\n"},
+      {with({"--file", Path("my job.dat"), "--file", Path("my_job.dat")}), 2,
+       "corvane-batch: the instances 'my job' and my_job would share the record folder my_job; rename one of "
+       "them\n"},
       {{"--file", Data("ft06.dat"), "--seed", "1", "--out", Path("records"), "--target", "ub"},
        2,
        "corvane-batch: --target ub: no upper bound is known for ft06\n"},
@@ -413,6 +492,29 @@ TEST_F(ExperimentProgramTest, ListRunsPrintsOneStandAloneCommandPerRun) {
   const auto records = Records(Path("rel"));
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(records.begin()->second["index"], 1);
+}
+
+TEST_F(ExperimentProgramTest, AShardOfMoreRunsThanThereAreHoldsOnlyThoseThereAre) {
+  // 8 runs; the next index of a shard would be beyond the largest int.
+  const ExperimentPlan plan = Plan(Small("out"));
+  const struct {
+    Shard shard;
+    std::vector<int> runs;
+  } cases[] = {{{3, 2147483647}, {3}}, {{2147483646, 2147483647}, {}}, {{7, 2147483640}, {7}}};
+  for (const auto& c : cases) {
+    RunTally tally;
+    std::ostringstream err;
+    EXPECT_EQ(PendingRuns(plan, c.shard, tally, err), c.runs) << c.shard.index;
+    EXPECT_EQ(tally.selected, int(c.runs.size())) << c.shard.index;
+    std::vector<std::string> args = Small("out");
+    args.insert(args.end(), {"--list-runs", "--shard",
+                             std::to_string(c.shard.index) + "/" + std::to_string(c.shard.count)});
+    const Outcome listed = Batch(args);
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), int(c.runs.size())) << listed.out;
+    for (const int run : c.runs)
+      EXPECT_NE(listed.out.find(" --shard " + std::to_string(run) + "/8\n"), std::string::npos);
+  }
 }
 
 TEST_F(ExperimentProgramTest, BudgetsReachTheRunsOfOneProblemAndOfAnExperiment) {

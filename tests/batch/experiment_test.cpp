@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "batch/batch_options.h"
@@ -81,8 +83,6 @@ TEST(ExperimentTest, ShardsAreReadAsIndexModuloCount) {
   const Shard shard = ParseShard("1/4");
   EXPECT_EQ(shard.index, 1);
   EXPECT_EQ(shard.count, 4);
-  EXPECT_TRUE(shard.Holds(5));
-  EXPECT_FALSE(shard.Holds(4));
   EXPECT_EQ(ParseShard("0/1").count, 1);
   for (const char* bad : {"4/4", "-1/4", "1/0", "1", "1/", "/4", "a/b", "1/4x"}) {
     try {
@@ -171,6 +171,18 @@ TEST(ExperimentTest, APlanRefusesWhatWouldMixTwoRunsInOneRecord) {
   std::vector<InstanceIdentity> twice = Identities();
   twice[1].name = "ft06";
   EXPECT_THROW(PlanExperiment(TwoByTwo(), twice), UsageError);
+  // Names that differ but make one folder name would write their runs over
+  // each other's records.
+  std::vector<InstanceIdentity> one_folder = Identities();
+  one_folder[0].name = "my job";
+  one_folder[1].name = "my_job";
+  try {
+    PlanExperiment(TwoByTwo(), one_folder);
+    ADD_FAILURE();
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "the instances 'my job' and my_job would share the record folder my_job; rename one of them");
+  }
   Experiment same_setup = TwoByTwo();
   same_setup.lists.Set(kPopulationOption, {"50", "50"});
   same_setup.setups = ExpandSetups(same_setup.lists);
@@ -192,11 +204,19 @@ TEST(ExperimentTest, APlanRefusesWhatWouldMixTwoRunsInOneRecord) {
 }
 
 TEST(ExperimentTest, AnExperimentIsItsOwnCommandLineWithAbsolutePaths) {
+  // A path with a comma in it, which a list of paths would cut in two.
+  const QTemporaryDir folder;
+  const std::string commas = folder.filePath("one,two.dat").toStdString();
+  std::ofstream(commas) << "a problem\n";
   Experiment experiment;
   experiment.instances = {{ProblemSource::Instance, "la01"},
                           {ProblemSource::Benchmark, "ft06"},
                           {ProblemSource::File, "runs/../own.dat"},
-                          {ProblemSource::Instance, std::string(CORVANE_TEST_DATA) + "/small_instance.txt"}};
+                          {ProblemSource::Instance, std::string(CORVANE_TEST_DATA) + "/small_instance.txt"},
+                          {ProblemSource::Instance, "la02"},
+                          {ProblemSource::Instance, "la03"},
+                          {ProblemSource::File, commas},
+                          {ProblemSource::Instance, commas}};
   experiment.lists.Set(kPopulationOption, {"50", " 200"});
   experiment.lists.Set(kSelectionOption, {"tournament"});
   experiment.runs = 3;
@@ -207,19 +227,31 @@ TEST(ExperimentTest, AnExperimentIsItsOwnCommandLineWithAbsolutePaths) {
   experiment.record_trace = true;
   const std::string cwd = std::filesystem::current_path().string();
   // Options that were not given stay out: their fields are left alone.
-  EXPECT_EQ(ExperimentArguments(experiment),
-            (std::vector<std::string>{
-                "--benchmark",   "ft06",
-                "--instance",    "la01," + std::string(CORVANE_TEST_DATA) + "/small_instance.txt",
-                "--file",        cwd + "/own.dat",
-                "--population",  "50, 200",
-                "--selection",   "tournament",
-                "--runs",        "3",
-                "--seed",        "9",
-                "--target",      "ub",
-                "--time-limit",  "0.25",
-                "--out",         cwd + "/results",
-                "--record-trace"}));
+  // Names share an option; each path has one of its own.
+  const std::vector<std::string> args = ExperimentArguments(experiment);
+  EXPECT_EQ(args,
+            (std::vector<std::string>{"--benchmark",   "ft06",
+                                      "--instance",    "la01",
+                                      "--instance",    std::string(CORVANE_TEST_DATA) + "/small_instance.txt",
+                                      "--instance",    "la02,la03",
+                                      "--instance",    commas,
+                                      "--file",        cwd + "/own.dat",
+                                      "--file",        commas,
+                                      "--population",  "50, 200",
+                                      "--selection",   "tournament",
+                                      "--runs",        "3",
+                                      "--seed",        "9",
+                                      "--target",      "ub",
+                                      "--time-limit",  "0.25",
+                                      "--out",         cwd + "/results",
+                                      "--record-trace"}));
+  // Read back, they are the same instances.
+  std::vector<std::string> read_back;
+  for (const ExperimentInstance& instance : ParseBatchOptions(args).experiment.instances)
+    read_back.push_back(instance.text);
+  EXPECT_EQ(read_back,
+            (std::vector<std::string>{"ft06", "la01", std::string(CORVANE_TEST_DATA) + "/small_instance.txt",
+                                      "la02", "la03", commas, cwd + "/own.dat", commas}));
   const std::pair<const char*, const char*> words[] = {{"--population", "--population"},
                                                        {"/a/b-c_d.txt", "/a/b-c_d.txt"},
                                                        {"50, 200", "'50, 200'"},

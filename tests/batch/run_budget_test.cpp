@@ -84,7 +84,6 @@ TEST_F(RunBudgetTest, EachRuleEndsTheRunAtItsGenerationAndTheRunIsTheSameUpToThe
     }
     EXPECT_EQ(watched.stop_reason, c.reason) << c.what;
     EXPECT_EQ(watched.generations_run, c.last_generation + 1) << c.what;
-    EXPECT_FALSE(watched.interrupted);
     EXPECT_GE(watched.best_ms, 0);
     // Draw for draw the same run up to where it ended.
     ASSERT_EQ(stopped.trace.size(), std::size_t(c.last_generation + 1)) << c.what;
@@ -110,14 +109,6 @@ TEST_F(RunBudgetTest, ABenchmarkStillEndsAtItsOptimumAndOtherRulesGiveWay) {
   EXPECT_EQ(watch.Result().stop_reason, StopReason::Optimum);
   EXPECT_EQ(watch.Result().generations_run, int(run.trace.size()));
   EXPECT_EQ(run.log.front(), "第" + std::to_string(run.trace.size() - 1) + "世代で最適解を得ました");
-}
-
-TEST_F(RunBudgetTest, AnInterruptionEndsTheRunAndSaysSo) {
-  int asked = 0;
-  RunWatch watch(Budgets{}, [&] { return ++asked == 3; });
-  const RunResult run = Run(Options());
-  EXPECT_TRUE(watch.Result().interrupted);
-  EXPECT_EQ(run.trace.size(), 3u);
 }
 
 }  // namespace
