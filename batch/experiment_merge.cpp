@@ -13,6 +13,7 @@
 #include <set>
 #include <thread>
 
+#include "analysis/text_format.h"
 #include "batch/experiment_record.h"
 #include "batch/whole_file.h"
 #include "platform/output_files.h"
@@ -67,17 +68,7 @@ void AddField(std::string& row, const Json* value) {
     row += value->dump();
     return;
   }
-  const std::string& text = value->get_ref<const std::string&>();
-  if (text.find_first_of(",\"\r\n") == std::string::npos) {
-    row += text;
-    return;
-  }
-  row += '"';
-  for (const char c : text) {
-    if (c == '"') row += '"';
-    row += c;
-  }
-  row += '"';
+  row += CsvField(value->get_ref<const std::string&>());
 }
 
 const Json* Field(const Json& object, const char* key) {
