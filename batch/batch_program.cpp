@@ -199,8 +199,11 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
       return kDone;
     }
     CheckBeforeRuns(options);
-    if (!OutputsCanBeWritten(options, out, err)) return kOutputFailed;
-    return MakeRuns(WithTarget(options), problem, out, err);
+    // A target that cannot be resolved refuses the command before any
+    // output is checked, so that no charts folder is made for it.
+    const BatchOptions resolved = WithTarget(options);
+    if (!OutputsCanBeWritten(resolved, out, err)) return kOutputFailed;
+    return MakeRuns(resolved, problem, out, err);
   } catch (const UsageError& e) {
     err << "corvane-batch: " << e.what() << '\n';
     return kRefused;
