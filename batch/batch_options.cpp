@@ -533,7 +533,11 @@ Exit status:
   5       merge: duplicate runs, or runs missing from the experiment
   128+N   ended by signal N (SIGINT 130, SIGTERM 143, SIGHUP 129; a reader
           that closed the pipe, SIGPIPE, 141)
-  255     memory exhausted ("Memory Allocation Error!")
+  255     memory exhausted ("Memory Allocation Error!"), in the program or in
+          a worker
+  When runs end in more than one of these ways, the status is the first
+  that applies of: 128+N for a signal that ended them, 1, 141 for a closed
+  pipe, 255, 3.
 
 Examples:
   corvane-batch --benchmark ft06 --seed 1234

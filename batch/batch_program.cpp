@@ -23,6 +23,7 @@
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
 #include "library/schedule_export.h"
+#include "main_window/texts.h"
 #include "platform/output_files.h"
 
 namespace {
@@ -151,6 +152,7 @@ int MakeRuns(const BatchOptions& options, const std::optional<MemoryFile>& probl
   }
   if (outcome.output_failed) return kOutputFailed;
   if (written != kDone) return written;
+  if (outcome.memory_exhausted) return kMemoryExhausted;
   return outcome.failed ? kRunFailed : kDone;
 }
 
@@ -211,7 +213,7 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
     WriteRefusal(err, refusal);
     return kRefused;
   } catch (const std::bad_alloc&) {
-    err << "Memory Allocation Error!\n";
+    err << kStartNoMemoryMessage << '\n';
     return kMemoryExhausted;
   }
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 #include <sstream>
 
 #include "batch/batch_run.h"
@@ -13,6 +14,7 @@
 #include "batch/experiment_program.h"
 #include "batch/run_record.h"
 #include "batch/signal_watch.h"
+#include "main_window/texts.h"
 #include "platform/exceptions.h"
 
 std::string WorkerSetupText(const WorkerSetup& setup) {
@@ -85,5 +87,10 @@ int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setu
     return kRefused;
   } catch (const RunFailure&) {
     return kRunFailed;
+  } catch (const std::bad_alloc&) {
+    // As the window ends when a run finds no memory: its message, then the
+    // status the parent takes for it.
+    err << kStartNoMemoryMessage << std::endl;
+    return kMemoryExhausted;
   }
 }

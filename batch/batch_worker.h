@@ -35,6 +35,8 @@ bool WorkerSavesCharts(const std::vector<std::string>& args);
 
 // The worker's loop; Form1 must exist. Returns its exit status: 0 when the
 // input ended, 1 when the charts could not be written (after the run's
-// record), 2 when the window refused its options, 3 when a run failed.
+// record), 2 when the window refused its options, 3 when a run failed, 255
+// when memory ran out (the window's message written first, as the window
+// itself ends the process with it when a run finds no memory).
 int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setup, std::istream& commands,
                    std::ostream& records, std::ostream& err);

@@ -208,10 +208,18 @@ class Pool {
     while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
     }
     if (signal_) return;  // ended by the signal, as asked
-    const bool failed = worker.broken || !WIFEXITED(status) || WEXITSTATUS(status) != kDone;
-    if (!worker.broken && WIFEXITED(status) && WEXITSTATUS(status) == kOutputFailed) {
+    // -1 for a worker that was killed or sent what is not a record.
+    const int exit_status = !worker.broken && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const bool failed = exit_status != kDone;
+    if (exit_status == kOutputFailed) {
       // It said which output; the run it may have been given is not made.
       outcome_.output_failed = true;
+      stopping_ = true;
+    } else if (exit_status == kMemoryExhausted) {
+      // It said so, as the window says it before it ends; the run it may
+      // have been given is not made, and no other is given out, as the
+      // window ends the program.
+      outcome_.memory_exhausted = true;
       stopping_ = true;
     } else if (worker.current) {
       ++outcome_.failed;

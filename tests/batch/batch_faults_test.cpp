@@ -96,8 +96,9 @@ struct Launch {
       : args(std::move(arguments)), output(to) {}
   std::vector<std::string> args;
   Output output;
-  std::string output_file;                // for Output::File
-  std::optional<rlim_t> file_size_limit;  // bytes, as ulimit -f sets it
+  std::string output_file;                    // for Output::File
+  std::optional<rlim_t> file_size_limit;      // bytes, as ulimit -f sets it
+  std::optional<rlim_t> address_space_limit;  // bytes, as ulimit -v sets it
   bool no_folder_override = false;
 };
 
@@ -147,6 +148,10 @@ class Program {
       if (launch.file_size_limit) {
         const rlimit limit{*launch.file_size_limit, *launch.file_size_limit};
         setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (launch.address_space_limit) {
+        const rlimit limit{*launch.address_space_limit, *launch.address_space_limit};
+        setrlimit(RLIMIT_AS, &limit);
       }
       if (launch.no_folder_override && !DropFolderOverride()) _exit(kCannotDropOverride);
       execv(argv[0], argv.data());
@@ -559,6 +564,52 @@ TEST(BatchFaultTest, SignalsEndEveryWorkerAtOnceAndTheFinishedRunsArePrinted) {
     }
   }
 }
+
+// Exhausted memory cannot be simulated under AddressSanitizer, which needs
+// far more address space than a limit leaves.
+#if !defined(__SANITIZE_ADDRESS__)
+// The bytes of address space the program holds while its worker runs.
+rlim_t ProgramSize() {
+  Program program(Launch(Plus(LongRuns("100000000"), {"--runs", "1"})));
+  WaitForWorkers(program.Pid(), 1);
+  std::ifstream statm("/proc/" + std::to_string(program.Pid()) + "/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  kill(program.Pid(), SIGTERM);
+  program.Finish();
+  return pages * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST(BatchFaultTest, AWorkerOutOfMemoryEndsTheProgramWithTheWindowsMessage) {
+  // Room for the program and its worker as they start, but not for the
+  // worker's run, whose GA alone takes 120 MB: the worker's window says so
+  // and ends, and so does the program, with the memory status.
+  const rlim_t limit = ProgramSize() + (60u << 20);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* err;  // {dir}: the case's folder
+  } cases[] = {
+      {"runs", {"--runs", "3"}, "Memory Allocation Error!\n"},
+      {"an experiment's runs",
+       {"--runs", "3", "--out", "{dir}/records"},
+       "Memory Allocation Error!\ncorvane-batch: 3 runs: 0 made, 3 not made\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    Launch launch(LongRuns());
+    for (const std::string& arg : c.args) launch.args.push_back(Replaced(arg, folder));
+    launch.address_space_limit = limit;
+    const Outcome outcome = RunProgram(launch);
+    EXPECT_EQ(outcome.status, 255);
+    EXPECT_EQ(outcome.err, Replaced(c.err, folder));
+    EXPECT_EQ(outcome.out, "");
+    // No run is recorded as made or as failed.
+    for (const std::string& name : folder.Listing()) EXPECT_FALSE(name.ends_with(".json")) << name;
+  }
+}
+#endif
 
 TEST(BatchFaultTest, NoWorkerOutlivesItsParentKilledOutright) {
   Program program(Launch(Plus(LongRuns("100000000"), {"--runs", "4", "--jobs", "4"})));
