@@ -316,6 +316,16 @@ void ReadReport(const CommandLine& command_line, BatchOptions& options) {
 
 }  // namespace
 
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed;
+  try {
+    parsed.options = ParseBatchOptions(args);
+  } catch (const UsageError& e) {
+    parsed.usage_error = e.what();
+  }
+  return parsed;
+}
+
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
   CommandLine command_line(options);

@@ -158,15 +158,13 @@ int MakeRuns(const BatchOptions& options, const std::optional<MemoryFile>& probl
 
 }  // namespace
 
-int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, std::ostream& err) {
   const WriteSignalsIgnored write_signals;
-  BatchOptions options;
-  try {
-    options = ParseBatchOptions(args);
-  } catch (const UsageError& e) {
-    err << "corvane-batch: " << e.what() << "\nTry 'corvane-batch --help'.\n";
+  if (!command_line.options) {
+    err << "corvane-batch: " << command_line.usage_error << "\nTry 'corvane-batch --help'.\n";
     return kRefused;
   }
+  const BatchOptions& options = *command_line.options;
   if (options.help) {
     out << HelpText(options.command);
     return FlushStandardOutput(out, err);
@@ -218,11 +216,12 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
   }
 }
 
-bool ProgramDraws(const std::vector<std::string>& args) {
-  try {
-    const BatchOptions options = ParseBatchOptions(args);
-    return options.command == Command::Report && !options.help;
-  } catch (const UsageError&) {
-    return false;  // RunBatchProgram says why
-  }
+int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunBatchProgram(ParseCommandLine(args), out, err);
+}
+
+bool ProgramDraws(const ParsedCommandLine& command_line) {
+  // A command line refused draws nothing: RunBatchProgram says why.
+  const std::optional<BatchOptions>& options = command_line.options;
+  return options && options->command == Command::Report && !options->help;
 }

@@ -40,19 +40,20 @@ std::optional<WorkerSetup> TakeWorkerSetup() {
   return setup;
 }
 
-bool WorkerSavesCharts(const std::vector<std::string>& args) {
-  try {
-    return !ParseBatchOptions(args).charts_dir.empty();
-  } catch (const UsageError&) {
-    return false;  // RunBatchWorker says why
-  }
+bool WorkerSavesCharts(const ParsedCommandLine& command_line) {
+  // A command line refused saves nothing: RunBatchWorker says why.
+  return command_line.options && !command_line.options->charts_dir.empty();
 }
 
-int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setup, std::istream& commands,
+int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& setup, std::istream& commands,
                    std::ostream& records, std::ostream& err) {
   const WriteSignalsIgnored write_signals;
+  if (!command_line.options) {
+    err << "corvane-batch: " << command_line.usage_error << std::endl;
+    return kRefused;
+  }
   try {
-    const BatchOptions options = ParseBatchOptions(args);
+    const BatchOptions& options = *command_line.options;
     if (options.IsExperiment())
       return RunExperimentWorker(options, setup.keep_generations, commands, records, err);
     PrepareWindow(options);
