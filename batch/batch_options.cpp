@@ -316,6 +316,16 @@ void ReadReport(const CommandLine& command_line, BatchOptions& options) {
 
 }  // namespace
 
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  ParsedCommandLine parsed;
+  try {
+    parsed.options = ParseBatchOptions(args);
+  } catch (const UsageError& e) {
+    parsed.usage_error = e.what();
+  }
+  return parsed;
+}
+
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
   CommandLine command_line(options);
@@ -533,7 +543,11 @@ Exit status:
   5       merge: duplicate runs, or runs missing from the experiment
   128+N   ended by signal N (SIGINT 130, SIGTERM 143, SIGHUP 129; a reader
           that closed the pipe, SIGPIPE, 141)
-  255     memory exhausted ("Memory Allocation Error!")
+  255     memory exhausted ("Memory Allocation Error!"), in the program or in
+          a worker
+  When runs end in more than one of these ways, the status is the first
+  that applies of: 128+N for a signal that ended them, 1, 141 for a closed
+  pipe, 255, 3.
 
 Examples:
   corvane-batch --benchmark ft06 --seed 1234

@@ -93,6 +93,15 @@ class UsageError : public std::runtime_error {
 
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args);
 
+// A command line read once for everything that asks about it: its options,
+// or the text of the UsageError that refuses it. Reading it needs no
+// application object.
+struct ParsedCommandLine {
+  std::optional<BatchOptions> options;
+  std::string usage_error;  // when there are no options
+};
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
 // The options of one run of the experiment: its instance's problem, the
 // setup's texts typed into the fields the experiment's options give.
 BatchOptions RunOptionsOf(const Experiment& experiment, int instance, const ParameterTexts& setup);

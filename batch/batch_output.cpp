@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "analysis/text_format.h"
 #include "benchmarks/benchmark_instances.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
@@ -29,12 +30,6 @@ std::string JsonString(const std::string& text) {
   return out + "\"";
 }
 
-std::string Fixed(double value, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, value);
-  return text;
-}
-
 template <class T>
 std::string JsonOrNull(const std::optional<T>& value) {
   if (!value) return "null";
@@ -56,14 +51,9 @@ std::string ProblemName(const BatchOptions& options) {
 }  // namespace
 
 std::string FloatText(double value) {
-  char text[64];
   // Nine digits give every 32-bit float back; from 1e9 on they would take an
   // exponent and round, so those floats (all whole numbers) are written in full.
-  if (value < 1e9) {
-    std::snprintf(text, sizeof text, "%.9g", value);
-    return text;
-  }
-  return NumberText(value);
+  return value < 1e9 ? SignificantText(value, 9) : NumberText(value);
 }
 
 std::string NumberText(double value) {
@@ -111,8 +101,9 @@ void WriteTable(std::ostream& out, const BatchOptions& options, const std::vecto
     out << line;
   }
   const Summary s = Summarize(runs);
-  out << "runs " << runs.size() << ": best " << s.best << ", median " << Fixed(s.median, 1) << ", mean "
-      << Fixed(s.mean, 2) << ", worst " << s.worst;
+  // The median and the mean are never below 0, so never "-0.0".
+  out << "runs " << runs.size() << ": best " << s.best << ", median " << FixedText(s.median, 1) << ", mean "
+      << FixedText(s.mean, 2) << ", worst " << s.worst;
   if (benchmark) out << "; optimum reached in " << s.reached << " of " << runs.size();
   out << '\n';
   if (upper) {

@@ -2,8 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -23,6 +21,7 @@
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
 #include "library/schedule_export.h"
+#include "main_window/texts.h"
 #include "platform/output_files.h"
 
 namespace {
@@ -151,20 +150,19 @@ int MakeRuns(const BatchOptions& options, const std::optional<MemoryFile>& probl
   }
   if (outcome.output_failed) return kOutputFailed;
   if (written != kDone) return written;
+  if (outcome.memory_exhausted) return kMemoryExhausted;
   return outcome.failed ? kRunFailed : kDone;
 }
 
 }  // namespace
 
-int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, std::ostream& err) {
   const WriteSignalsIgnored write_signals;
-  BatchOptions options;
-  try {
-    options = ParseBatchOptions(args);
-  } catch (const UsageError& e) {
-    err << "corvane-batch: " << e.what() << "\nTry 'corvane-batch --help'.\n";
+  if (!command_line.options) {
+    err << "corvane-batch: " << command_line.usage_error << "\nTry 'corvane-batch --help'.\n";
     return kRefused;
   }
+  const BatchOptions& options = *command_line.options;
   if (options.help) {
     out << HelpText(options.command);
     return FlushStandardOutput(out, err);
@@ -199,8 +197,11 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
       return kDone;
     }
     CheckBeforeRuns(options);
-    if (!OutputsCanBeWritten(options, out, err)) return kOutputFailed;
-    return MakeRuns(WithTarget(options), problem, out, err);
+    // A target that cannot be resolved refuses the command before any
+    // output is checked, so that no charts folder is made for it.
+    const BatchOptions resolved = WithTarget(options);
+    if (!OutputsCanBeWritten(resolved, out, err)) return kOutputFailed;
+    return MakeRuns(resolved, problem, out, err);
   } catch (const UsageError& e) {
     err << "corvane-batch: " << e.what() << '\n';
     return kRefused;
@@ -208,16 +209,17 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
     WriteRefusal(err, refusal);
     return kRefused;
   } catch (const std::bad_alloc&) {
-    err << "Memory Allocation Error!\n";
+    err << kStartNoMemoryMessage << '\n';
     return kMemoryExhausted;
   }
 }
 
-bool ProgramDraws(const std::vector<std::string>& args) {
-  try {
-    const BatchOptions options = ParseBatchOptions(args);
-    return options.command == Command::Report && !options.help;
-  } catch (const UsageError&) {
-    return false;  // RunBatchProgram says why
-  }
+int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return RunBatchProgram(ParseCommandLine(args), out, err);
+}
+
+bool ProgramDraws(const ParsedCommandLine& command_line) {
+  // A command line refused draws nothing: RunBatchProgram says why.
+  const std::optional<BatchOptions>& options = command_line.options;
+  return options && options->command == Command::Report && !options->help;
 }

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_options.h"
+
+int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, std::ostream& err);
+// The command line read first.
 int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Whether the command line draws pictures, and so needs the fonts: report
 // draws its figures; false for a command line it refuses. Needs no
 // application object.
-bool ProgramDraws(const std::vector<std::string>& args);
+bool ProgramDraws(const ParsedCommandLine& command_line);

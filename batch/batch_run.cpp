@@ -9,6 +9,7 @@
 #include "init/problem_file.h"
 #include "library/bundled_instances.h"
 #include "library/chart_names.h"
+#include "library/standard_form.h"
 #include "library/text_input.h"
 #include "main_window/benchmark_select.h"
 #include "main_window/form1.h"
@@ -55,12 +56,12 @@ std::string StandardFormText(const LoadedProblem& problem) {
 }
 
 // The bytes of the problem data file up to the text's end mark, where the
-// window's reader stops, read once within the bound. Lines are only where
+// window's reader stops, read once within the bound of an --instance's file. Lines are only where
 // the bytes are cut: the window's reader sees the same bytes, apart from a
 // byte-order mark and a last line end, both outside any row.
 std::string ProblemFileBytes(const std::string& path) {
   std::string bytes;
-  const LineLimits limits{std::numeric_limits<std::size_t>::max(), kMaxProblemFileBytes};
+  const LineLimits limits{std::numeric_limits<std::size_t>::max(), kMaxStandardText};
   ReadFileLines(path, limits, [&](long long, std::string_view line) {
     const std::size_t end = line.find(kTextEndMark);
     bytes.append(line.substr(0, end));

@@ -48,9 +48,6 @@ class RunFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The most bytes read from a --file, as from an --instance.
-constexpr std::size_t kMaxProblemFileBytes = 1024 * 1024;
-
 // Puts the chosen problem into the window's grid as the window itself does
 // (the benchmark chosen, the file read by "Read File"'s reader, each read
 // exactly once), types the parameter texts into the fields and leaves each

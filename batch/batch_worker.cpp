@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <new>
 #include <sstream>
 
 #include "batch/batch_run.h"
@@ -13,6 +14,7 @@
 #include "batch/experiment_program.h"
 #include "batch/run_record.h"
 #include "batch/signal_watch.h"
+#include "main_window/texts.h"
 #include "platform/exceptions.h"
 
 std::string WorkerSetupText(const WorkerSetup& setup) {
@@ -38,19 +40,20 @@ std::optional<WorkerSetup> TakeWorkerSetup() {
   return setup;
 }
 
-bool WorkerSavesCharts(const std::vector<std::string>& args) {
-  try {
-    return !ParseBatchOptions(args).charts_dir.empty();
-  } catch (const UsageError&) {
-    return false;  // RunBatchWorker says why
-  }
+bool WorkerSavesCharts(const ParsedCommandLine& command_line) {
+  // A command line refused saves nothing: RunBatchWorker says why.
+  return command_line.options && !command_line.options->charts_dir.empty();
 }
 
-int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setup, std::istream& commands,
+int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& setup, std::istream& commands,
                    std::ostream& records, std::ostream& err) {
   const WriteSignalsIgnored write_signals;
+  if (!command_line.options) {
+    err << "corvane-batch: " << command_line.usage_error << std::endl;
+    return kRefused;
+  }
   try {
-    const BatchOptions options = ParseBatchOptions(args);
+    const BatchOptions& options = *command_line.options;
     if (options.IsExperiment())
       return RunExperimentWorker(options, setup.keep_generations, commands, records, err);
     PrepareWindow(options);
@@ -85,5 +88,10 @@ int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setu
     return kRefused;
   } catch (const RunFailure&) {
     return kRunFailed;
+  } catch (const std::bad_alloc&) {
+    // As the window ends when a run finds no memory: its message, then the
+    // status the parent takes for it.
+    err << kStartNoMemoryMessage << std::endl;
+    return kMemoryExhausted;
   }
 }

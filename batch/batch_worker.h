@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/batch_options.h"
+
 // Its value: the parent's process id, whether records carry every
 // generation and the best schedule, and the problem's name, as "1234 1 0 ft10".
 inline constexpr const char* kWorkerVariable = "CORVANE_BATCH_WORKER";
@@ -29,12 +31,15 @@ struct WorkerSetup {
 std::optional<WorkerSetup> TakeWorkerSetup();
 std::string WorkerSetupText(const WorkerSetup& setup);
 
-// Whether a worker started with these arguments saves charts, and so draws
-// its window; false for arguments it refuses. Needs no application object.
-bool WorkerSavesCharts(const std::vector<std::string>& args);
+// Whether a worker started with this command line saves charts, and so
+// draws its window; false for a command line it refuses. Needs no
+// application object.
+bool WorkerSavesCharts(const ParsedCommandLine& command_line);
 
 // The worker's loop; Form1 must exist. Returns its exit status: 0 when the
 // input ended, 1 when the charts could not be written (after the run's
-// record), 2 when the window refused its options, 3 when a run failed.
-int RunBatchWorker(const std::vector<std::string>& args, const WorkerSetup& setup, std::istream& commands,
+// record), 2 when the window refused its options, 3 when a run failed, 255
+// when memory ran out (the window's message written first, as the window
+// itself ends the process with it when a run finds no memory).
+int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& setup, std::istream& commands,
                    std::ostream& records, std::ostream& err);

@@ -9,5 +9,9 @@ constexpr int kScheduleInvalid = 4;  // verify: a schedule is not valid
 constexpr int kRunsMissing = 5;      // merge: duplicate runs, or runs missing from the experiment
 // 128 + N: ended by signal N (a reader that closed the pipe: SIGPIPE's 141).
 constexpr int kEndedBySignal = 128;
-// Memory exhausted: the window's own end ("Memory Allocation Error!").
+// Memory exhausted: the window's own end ("Memory Allocation Error!"), in
+// the program or in a worker.
 constexpr int kMemoryExhausted = 255;
+// Runs that end in several of these ways give the first that applies of:
+// kEndedBySignal + N, kOutputFailed, SIGPIPE's status, kMemoryExhausted,
+// kRunFailed.

@@ -123,6 +123,7 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
     return kEndedBySignal + signal;
   }
   if (outcome.output_failed) return kOutputFailed;
+  if (outcome.memory_exhausted) return kMemoryExhausted;
   return tally.failed || outcome.failed ? kRunFailed : kDone;
 }
 

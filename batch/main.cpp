@@ -14,11 +14,12 @@
 int main(int argc, char** argv) {
   const std::optional<WorkerSetup> worker = TakeWorkerSetup();
   KeepStandardDescriptorsTaken();
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Read once, before the application, whose platform depends on it.
+  const ParsedCommandLine command_line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   // The window is built but never shown: no display is needed. Only a
   // worker that saves charts draws it, and report its figures; the checks,
   // the runs and the other outputs never draw.
-  UseHiddenPlatform(worker ? WorkerSavesCharts(args) : ProgramDraws(args));
+  UseHiddenPlatform(worker ? WorkerSavesCharts(command_line) : ProgramDraws(command_line));
   SilencePlatformWarnings();
   TApplication application(argc, argv);
   application.Initialize();
@@ -26,8 +27,8 @@ int main(int argc, char** argv) {
   SetDecimalSeparator('.');
   Form1 = new TForm1;
   DescriptorStream out(STDOUT_FILENO);
-  const int status = worker ? RunBatchWorker(args, *worker, std::cin, out, std::cerr)
-                            : RunBatchProgram(args, out, std::cerr);
+  const int status = worker ? RunBatchWorker(command_line, *worker, std::cin, out, std::cerr)
+                            : RunBatchProgram(command_line, out, std::cerr);
   delete Form1;
   Form1 = nullptr;
   return status;

@@ -146,10 +146,10 @@ class Pool {
 
   void Wait() {
     // Once the workers are told to end, only their ends are waited for.
-    std::vector<pollfd> watched = {{outcome_.signal ? -1 : watch_.Descriptor(), POLLIN, 0}};
+    std::vector<pollfd> watched = {{signal_ ? -1 : watch_.Descriptor(), POLLIN, 0}};
     for (const Worker& worker : workers_) watched.push_back({worker.records, POLLIN, 0});
     if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) return;
-    if (watch_.Caught() && !outcome_.signal) EndAll(watch_.Caught());
+    if (watch_.Caught() && !signal_) EndAll(watch_.Caught());
     // The workers polled come first in the list; one started meanwhile
     // comes after them.
     auto worker = workers_.begin();
@@ -163,7 +163,7 @@ class Pool {
   }
 
   void EndAll(int signal) {
-    outcome_.signal = signal;
+    signal_ = signal;
     stopping_ = true;
     for (Worker& worker : workers_) {
       kill(worker.pid, SIGTERM);
@@ -207,11 +207,19 @@ class Pool {
     int status = 0;
     while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (outcome_.signal) return;  // ended by the signal, as asked
-    const bool failed = worker.broken || !WIFEXITED(status) || WEXITSTATUS(status) != kDone;
-    if (!worker.broken && WIFEXITED(status) && WEXITSTATUS(status) == kOutputFailed) {
+    if (signal_) return;  // ended by the signal, as asked
+    // -1 for a worker that was killed or sent what is not a record.
+    const int exit_status = !worker.broken && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const bool failed = exit_status != kDone;
+    if (exit_status == kOutputFailed) {
       // It said which output; the run it may have been given is not made.
       outcome_.output_failed = true;
+      stopping_ = true;
+    } else if (exit_status == kMemoryExhausted) {
+      // It said so, as the window says it before it ends; the run it may
+      // have been given is not made, and no other is given out, as the
+      // window ends the program.
+      outcome_.memory_exhausted = true;
       stopping_ = true;
     } else if (worker.current) {
       ++outcome_.failed;
@@ -238,6 +246,7 @@ class Pool {
   std::size_t next_run_ = 0;   // of job_.runs
   int finished_ = 0;
   bool stopping_ = false;  // no more runs are given out
+  int signal_ = 0;         // the signal that ended the runs early, or 0
   WorkerOutcome outcome_;
 };
 

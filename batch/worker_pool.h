@@ -39,7 +39,7 @@ struct WorkerOutcome {
   std::vector<RunResult> finished;  // in run order, unless events.finished takes them
   int failed = 0;                   // runs whose worker died or failed
   bool output_failed = false;       // a worker could not write an output (it said which)
-  int signal = 0;                   // the signal that ended the runs early, or 0
+  bool memory_exhausted = false;    // a worker ran out of memory (it said so)
 };
 
 struct WorkerEvents {

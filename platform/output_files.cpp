@@ -22,7 +22,23 @@ struct Target {
   std::string path;  // a symbolic link resolved
   bool exists = false;
   struct stat info {};
+  // Standard output or standard error when it is open for writing on this
+  // very file, else -1.
+  int descriptor = -1;
 };
+
+// The standard descriptor (output first, then error) open for writing on
+// the file described by info, or -1.
+int StandardDescriptorOn(const struct stat& info) {
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    struct stat open_file {};
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && fstat(fd, &open_file) == 0 &&
+        open_file.st_dev == info.st_dev && open_file.st_ino == info.st_ino)
+      return fd;
+  }
+  return -1;
+}
 
 Target TargetOf(const std::string& path) {
   Target target{path};
@@ -34,6 +50,7 @@ Target TargetOf(const std::string& path) {
   if (stat(target.path.c_str(), &target.info) == 0) {
     target.exists = true;
     if (S_ISDIR(target.info.st_mode)) Fail(path, EISDIR);
+    target.descriptor = StandardDescriptorOn(target.info);
   } else if (errno != ENOENT) {
     Fail(path, errno);
   }
@@ -71,6 +88,12 @@ int WriteAll(int fd, std::string_view text) {
 
 void WriteOutputFile(const std::string& path, std::string_view text) {
   const Target target = TargetOf(path);
+  if (target.descriptor >= 0) {
+    // Replacing the file would leave what the descriptor writes, before and
+    // after, in a file that no name reaches any more.
+    if (const int error = WriteAll(target.descriptor, text)) Fail(path, error);
+    return;
+  }
   if (IsStream(target)) {
     const int fd = open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) Fail(path, errno);
@@ -95,6 +118,7 @@ void WriteOutputFile(const std::string& path, std::string_view text) {
 
 void CheckOutputFile(const std::string& path) {
   const Target target = TargetOf(path);
+  if (target.descriptor >= 0) return;
   if (IsStream(target)) {
     if (access(target.path.c_str(), W_OK) != 0) Fail(path, errno);
     return;

@@ -15,7 +15,12 @@ class OutputError : public std::runtime_error {
 // Writes the text as the file at path: into a new file beside it, renamed
 // over it once complete, so that a failure leaves the file that was there
 // untouched and no fragment. A symbolic link is followed; a device or a
-// named pipe is written straight into. Raises OutputError.
+// named pipe is written straight into. So is the file that standard output
+// or standard error is open on for writing (/dev/stdout, or the file the
+// shell redirected it into, by any name): the text goes through that
+// descriptor, after what the program wrote to it before and ahead of what
+// it writes later, so that both stay in the file whole; a program flushes
+// its buffered standard output first. Raises OutputError.
 void WriteOutputFile(const std::string& path, std::string_view text);
 
 // Raises OutputError unless WriteOutputFile could write path: a file is

@@ -88,14 +88,17 @@ bool DropFolderOverride() {
 }
 constexpr int kCannotDropOverride = 97;
 
-enum class Output { Captured, Closed, DevFull, ClosedPipe };
+// File: redirected into a file, as "> file" does.
+enum class Output { Captured, Closed, DevFull, ClosedPipe, File };
 
 struct Launch {
   Launch(std::vector<std::string> arguments, Output to = Output::Captured)
       : args(std::move(arguments)), output(to) {}
   std::vector<std::string> args;
   Output output;
-  std::optional<rlim_t> file_size_limit;  // bytes, as ulimit -f sets it
+  std::string output_file;                    // for Output::File
+  std::optional<rlim_t> file_size_limit;      // bytes, as ulimit -f sets it
+  std::optional<rlim_t> address_space_limit;  // bytes, as ulimit -v sets it
   bool no_folder_override = false;
 };
 
@@ -117,6 +120,13 @@ class Program {
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
     const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    const int file = launch.output == Output::File
+                         ? open(launch.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)
+                         : -1;
+    if (launch.output == Output::File) {
+      EXPECT_GE(file, 0) << launch.output_file;
+      output_file_ = launch.output_file;
+    }
     pid_ = fork();
     if (pid_ == 0) {
       dup2(err[1], STDERR_FILENO);
@@ -131,21 +141,29 @@ class Program {
         case Output::DevFull:
           dup2(full, STDOUT_FILENO);
           break;
+        case Output::File:
+          dup2(file, STDOUT_FILENO);
+          break;
       }
       if (launch.file_size_limit) {
         const rlimit limit{*launch.file_size_limit, *launch.file_size_limit};
         setrlimit(RLIMIT_FSIZE, &limit);
+      }
+      if (launch.address_space_limit) {
+        const rlimit limit{*launch.address_space_limit, *launch.address_space_limit};
+        setrlimit(RLIMIT_AS, &limit);
       }
       if (launch.no_folder_override && !DropFolderOverride()) _exit(kCannotDropOverride);
       execv(argv[0], argv.data());
       _exit(127);
     }
     close(full);
+    if (file >= 0) close(file);
     close(out[1]);
     close(err[1]);
     out_ = out[0];
     err_ = err[0];
-    if (launch.output == Output::ClosedPipe) {
+    if (launch.output == Output::ClosedPipe || launch.output == Output::File) {
       close(out_);
       out_ = -1;
     }
@@ -183,12 +201,14 @@ class Program {
     int status = 0;
     waitpid(pid_, &status, 0);
     outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    if (!output_file_.empty()) outcome.out = ReadAll(output_file_);
     return outcome;
   }
 
  private:
   pid_t pid_ = -1;
   int out_ = -1, err_ = -1;
+  std::string output_file_;  // where standard output went, for Output::File
 };
 
 Outcome RunProgram(const Launch& launch) { return Program(launch).Finish(); }
@@ -279,6 +299,9 @@ TEST(BatchFaultTest, EachFaultGivesItsStatusItsMessageAndItsFiles) {
     const char* err;
     bool runs_printed;
     std::vector<std::string> files;  // what {dir} holds after
+    // Texts standard output holds, in this order; Output::File puts it in
+    // {dir}/stdout.
+    std::vector<std::string> out_holds = {};
   } cases[] = {
       {"standard output is /dev/full",
        {"--benchmark", "ft06", "--seed", "1", "--runs", "2"},
@@ -375,6 +398,15 @@ TEST(BatchFaultTest, EachFaultGivesItsStatusItsMessageAndItsFiles) {
        "corvane-batch: --write-problem-file: cannot write {dir}/earlier: File too large\n",
        false,
        {"earlier"}},
+      {"--target ub with no known upper bound is refused before the charts folder is made",
+       {"--file", "{data}/ft06.dat", "--target", "ub", "--charts", "{dir}/charts"},
+       Output::Captured,
+       {},
+       nullptr,
+       2,
+       "corvane-batch: --target ub: no upper bound is known for {data}/ft06.dat\n",
+       false,
+       {}},
       {"a device never ends",
        {"--file", "/dev/zero", "--jobs", "2"},
        Output::Captured,
@@ -403,6 +435,27 @@ TEST(BatchFaultTest, EachFaultGivesItsStatusItsMessageAndItsFiles) {
        "",
        true,
        {"trace.csv"}},
+      {"the trace goes to /dev/stdout, redirected into a file: the file keeps the table, then the trace",
+       {"--benchmark", "ft06", "--seed", "1", "--runs", "2", "--trace", "/dev/stdout"},
+       Output::File,
+       {},
+       nullptr,
+       0,
+       "",
+       true,
+       {"stdout"},
+       {"runs 2: best", "\nseed,generation,best,average\n1,0,", "\n2,0,"}},
+      {"the trace goes to the file standard output is redirected into, by its own name",
+       {"--benchmark", "ft06", "--seed", "1", "--runs", "2", "--trace", "{dir}/stdout", "--schedule",
+        "{dir}/stdout"},
+       Output::File,
+       {},
+       nullptr,
+       0,
+       "",
+       true,
+       {"stdout"},
+       {"runs 2: best", "\nseed,generation,best,average\n1,0,", "\nseed,job,operation,machine,start,end\n"}},
   };
   std::vector<std::string> skipped;
   for (const auto& c : cases) {
@@ -412,6 +465,7 @@ TEST(BatchFaultTest, EachFaultGivesItsStatusItsMessageAndItsFiles) {
     fs::permissions(folder.Path() / "ro", fs::perms::owner_read | fs::perms::owner_exec);
     if (c.earlier) WriteText(folder.Path() / "earlier", c.earlier);
     Launch launch({}, c.output);
+    launch.output_file = folder / "stdout";
     for (const std::string& arg : c.args) launch.args.push_back(Replaced(arg, folder));
     launch.file_size_limit = c.file_size_limit;
     launch.no_folder_override = std::any_of(
@@ -426,6 +480,12 @@ TEST(BatchFaultTest, EachFaultGivesItsStatusItsMessageAndItsFiles) {
     EXPECT_EQ(!TableRows(outcome.out).empty(), c.runs_printed) << outcome.out;
     if (!c.runs_printed && c.output == Output::Captured) {
       EXPECT_EQ(outcome.out, "");
+    }
+    std::size_t at = 0;
+    for (const std::string& text : c.out_holds) {
+      at = outcome.out.find(text, at);
+      EXPECT_NE(at, std::string::npos) << text << " is missing from\n" << outcome.out;
+      if (at == std::string::npos) break;
     }
     std::vector<std::string> files = c.files;
     if (std::find(files.begin(), files.end(), "ro") == files.end()) files.push_back("ro");
@@ -504,6 +564,52 @@ TEST(BatchFaultTest, SignalsEndEveryWorkerAtOnceAndTheFinishedRunsArePrinted) {
     }
   }
 }
+
+// Exhausted memory cannot be simulated under AddressSanitizer, which needs
+// far more address space than a limit leaves.
+#if !defined(__SANITIZE_ADDRESS__)
+// The bytes of address space the program holds while its worker runs.
+rlim_t ProgramSize() {
+  Program program(Launch(Plus(LongRuns("100000000"), {"--runs", "1"})));
+  WaitForWorkers(program.Pid(), 1);
+  std::ifstream statm("/proc/" + std::to_string(program.Pid()) + "/statm");
+  rlim_t pages = 0;
+  statm >> pages;
+  kill(program.Pid(), SIGTERM);
+  program.Finish();
+  return pages * rlim_t(sysconf(_SC_PAGESIZE));
+}
+
+TEST(BatchFaultTest, AWorkerOutOfMemoryEndsTheProgramWithTheWindowsMessage) {
+  // Room for the program and its worker as they start, but not for the
+  // worker's run, whose GA alone takes 120 MB: the worker's window says so
+  // and ends, and so does the program, with the memory status.
+  const rlim_t limit = ProgramSize() + (60u << 20);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    const char* err;  // {dir}: the case's folder
+  } cases[] = {
+      {"runs", {"--runs", "3"}, "Memory Allocation Error!\n"},
+      {"an experiment's runs",
+       {"--runs", "3", "--out", "{dir}/records"},
+       "Memory Allocation Error!\ncorvane-batch: 3 runs: 0 made, 3 not made\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    Launch launch(LongRuns());
+    for (const std::string& arg : c.args) launch.args.push_back(Replaced(arg, folder));
+    launch.address_space_limit = limit;
+    const Outcome outcome = RunProgram(launch);
+    EXPECT_EQ(outcome.status, 255);
+    EXPECT_EQ(outcome.err, Replaced(c.err, folder));
+    EXPECT_EQ(outcome.out, "");
+    // No run is recorded as made or as failed.
+    for (const std::string& name : folder.Listing()) EXPECT_FALSE(name.ends_with(".json")) << name;
+  }
+}
+#endif
 
 TEST(BatchFaultTest, NoWorkerOutlivesItsParentKilledOutright) {
   Program program(Launch(Plus(LongRuns("100000000"), {"--runs", "4", "--jobs", "4"})));
