@@ -237,6 +237,9 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
     // A failed run, told above, is missing from the experiment's results too.
     report.missing = unrecorded + report.failed;
   }
-  if (!request.csv_file.empty()) WriteOutputFile(request.csv_file, table);
+  if (!request.csv_file.empty()) {
+    out.flush();  // the JSON first, where the table goes to the same file
+    WriteOutputFile(request.csv_file, table);
+  }
   return report;
 }

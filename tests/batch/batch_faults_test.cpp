@@ -666,6 +666,22 @@ TEST(BatchFaultTest, AKilledWorkerOfAnExperimentLeavesARecordThatSaysSo) {
   EXPECT_EQ(resumed.err, "corvane-batch: 4 runs: 1 made, 3 already recorded\n");
 }
 
+TEST(BatchFaultTest, MergeWritesItsTableAfterItsJsonWhereBothGoToOneFile) {
+  Folder folder;
+  ASSERT_EQ(
+      RunProgram(Launch({"--benchmark", "ft06", "--seed", "1", "--runs", "2", "--out", folder / "records"}))
+          .status,
+      0);
+  Launch merge({"merge", folder / "records", "--json", "--csv", "/dev/stdout"}, Output::File);
+  merge.output_file = folder / "stdout";
+  const Outcome outcome = RunProgram(merge);
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out.rfind("[\n{", 0), 0u) << outcome.out;
+  const std::size_t json_end = outcome.out.find("\n]\n"), table = outcome.out.find("\ninstance,setup,");
+  EXPECT_NE(json_end, std::string::npos) << outcome.out;
+  EXPECT_EQ(table, json_end + 2) << outcome.out;
+}
+
 TEST(BatchFaultTest, AReaderThatClosesThePipeEndsTheProgramQuietly) {
   Program program(Launch(Plus(LongRuns(), {"--runs", "2", "--jobs", "2"}), Output::ClosedPipe));
   const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 2);
