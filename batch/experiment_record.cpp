@@ -326,7 +326,7 @@ std::string ClaimHolder(const std::string& record_path) {
   if (file.error)
     return "a process (its claim " + path + " cannot be read: " + std::strerror(file.error) + ")";
   const std::string& claim = file.text;
-  const std::string holder = HolderOf(claim);
+  std::string holder = HolderOf(claim);
   if (!ClaimOfEndedProcess(claim)) return holder;
   // Left by a process of this host that has ended. Moved aside first, so
   // that of two processes that find it only one removes it; a claim made
