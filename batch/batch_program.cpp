@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "batch/batch_options.h"
 #include "batch/batch_output.h"
@@ -96,14 +97,14 @@ int WriteOutputs(const BatchOptions& options, const std::vector<RunResult>& runs
   if (!options.trace_file.empty()) {
     std::ostringstream trace;
     WriteTrace(trace, runs);
-    write_file("--trace", options.trace_file, trace.str());
+    write_file("--trace", options.trace_file, std::move(trace).str());
   }
   if (!options.schedule_file.empty()) {
     std::vector<SeedSchedule> schedules;
     for (const RunResult& run : runs) schedules.push_back({run.seed, run.schedule});
     std::ostringstream csv;
     WriteScheduleCsv(csv, schedules);
-    write_file("--schedule", options.schedule_file, csv.str());
+    write_file("--schedule", options.schedule_file, std::move(csv).str());
   }
   return status;
 }

@@ -165,8 +165,10 @@ void CheckBeforeRuns(const BatchOptions& options) {
   throw Refusal(ProblemOption(options.source), shown);
 }
 
-RunResult RunOnce(const BatchOptions& options, int run, int seed, bool keep_generations, std::ostream& err) {
+RunResult RunOnce(const BatchOptions& options, const Budgets& budgets, int run, int seed,
+                  bool keep_generations, std::ostream& err) {
   MessageRecorder recorder(&err);
+  RunWatch watch(budgets, {keep_generations, !options.charts_dir.empty()});
   SetFixedSeed(seed);
   Form1->Button1->Click();
   SetFixedSeed(std::nullopt);
@@ -176,16 +178,10 @@ RunResult RunOnce(const BatchOptions& options, int run, int seed, bool keep_gene
   result.run = run;
   result.seed = RandomSeed;
   for (int i = 0; i < Form1->Memo1->Lines.Count(); ++i) result.log.push_back(Form1->Memo1->Lines[i]);
-  // The run's best and the first generation that reached it, from the
-  // convergence chart, which holds every generation's best and average.
-  for (int g = 0; g < Form1->Series1->Count(); ++g) {
-    const int best = int(Form1->Series1->Point(g).Y);
-    if (g == 0 || best < result.best) {
-      result.best = best;
-      result.generation = g;
-    }
-    if (keep_generations) result.trace.push_back({g, best, Form1->Series2->Point(g).Y});
-  }
+  result.best = watch.Best();
+  result.generation = watch.BestGeneration();
+  result.trace = std::move(watch.Trace());
+  result.watch = watch.Result();
   result.optimum_reached = options.source == ProblemSource::Benchmark &&
                            result.best == kBenchmarkInstances[options.benchmark].Optimum;
   return result;

@@ -12,12 +12,6 @@
 #include "batch/run_budget.h"
 #include "library/schedule_export.h"
 
-struct GenerationPoint {
-  int generation;
-  int best;        // the generation's best makespan
-  double average;  // its mean makespan (a 32-bit float)
-};
-
 struct RunResult {
   int run = 0;  // 0 ... runs - 1
   int seed = 0;
@@ -59,12 +53,15 @@ std::optional<MemoryFile> PrepareWindow(const BatchOptions& options);
 // START's checks alone; raises Refusal with what they showed.
 void CheckBeforeRuns(const BatchOptions& options);
 
-// Presses START with the seed installed in place of the clock's and collects
-// what the window shows, with every generation when keep_generations. Run
-// after CheckBeforeRuns: a message START still shows goes to err at once
-// (the window may end the program right after it, as for "Memory Allocation
-// Error!"), and then RunFailure is raised.
-RunResult RunOnce(const BatchOptions& options, int run, int seed, bool keep_generations, std::ostream& err);
+// Presses START with the seed installed in place of the clock's, watched
+// under the budgets (RunWatch), and collects the log the window shows, with
+// every generation when keep_generations. The window shows each generation
+// only when the options save charts. Run after CheckBeforeRuns: a message
+// START still shows goes to err at once (the window may end the program
+// right after it, as for "Memory Allocation Error!"), and then RunFailure is
+// raised.
+RunResult RunOnce(const BatchOptions& options, const Budgets& budgets, int run, int seed,
+                  bool keep_generations, std::ostream& err);
 
 // The best schedule of the run just made: the one the Gantt charts show.
 std::vector<ScheduledOperation> RunSchedule();

@@ -60,9 +60,7 @@ int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& set
     CheckBeforeRuns(options);
     int run = 0, seed = 0;
     while (commands >> run >> seed) {
-      const RunWatch watch(options.budgets);
-      RunResult result = RunOnce(options, run, seed, setup.keep_generations, err);
-      result.watch = watch.Result();
+      RunResult result = RunOnce(options, options.budgets, run, seed, setup.keep_generations, err);
       if (setup.keep_schedules) result.schedule = RunSchedule();
       WriteRecord(records, result);
       if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone

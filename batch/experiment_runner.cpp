@@ -84,9 +84,8 @@ RunResult ExperimentRunMaker::Make(int index, bool keep_generations, std::ostrea
     prepared_instance_ = slot.instance;
     prepared_setup_ = slot.setup;
   }
-  RunWatch watch(RulesFor(plan_, slot.instance));
-  RunResult result = RunOnce(options, index, slot.seed, keep_generations, err);
-  result.watch = watch.Result();
+  RunResult result =
+      RunOnce(options, RulesFor(plan_, slot.instance), index, slot.seed, keep_generations, err);
   result.schedule = RunSchedule();
   return result;
 }

@@ -1,9 +1,5 @@
 #include "batch/run_budget.h"
 
-#include "ga_loop/ga_operation.h"
-#include "init/jsp_problem.h"
-#include "main_window/run_stop.h"
-
 const char* StopReasonName(StopReason reason) {
   switch (reason) {
     case StopReason::Generations:
@@ -22,27 +18,31 @@ const char* StopReasonName(StopReason reason) {
   return "";
 }
 
-RunWatch::RunWatch(const Budgets& budgets) : budgets_(budgets), start_(std::chrono::steady_clock::now()) {
-  SetGenerationCheck([this](std::int32_t generation) { return EndsAfter(generation); });
+RunWatch::RunWatch(const Budgets& budgets, WatchSettings settings)
+    : budgets_(budgets), settings_(settings), start_(std::chrono::steady_clock::now()) {
+  SetGenerationObserver(this);
 }
 
-RunWatch::~RunWatch() { SetGenerationCheck({}); }
+RunWatch::~RunWatch() { SetGenerationObserver(nullptr); }
 
-bool RunWatch::EndsAfter(std::int32_t generation) {
-  const TGaOperation& ga = *GaOperation;
+bool RunWatch::EndsAfter(const GenerationFigures& figures) {
+  const std::int32_t generation = figures.generation;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   result_.generations_run = generation + 1;
-  if (ga.BestGeneration == generation) result_.best_ms = seconds * 1000;
+  if (figures.best_generation == generation) result_.best_ms = seconds * 1000;
+  best_ = figures.best_so_far;
+  best_generation_ = figures.best_generation;
+  if (settings_.keep_generations) trace_.push_back({generation, figures.best, double(figures.average)});
   // A run that ends here anyway ends for its own reason.
-  if (JspProblem->OptimumFound) {
+  if (figures.optimum) {
     result_.stop_reason = StopReason::Optimum;
     return false;
   }
-  if (generation >= ga.GenerationSize) return false;
-  const std::int64_t next_evaluations = std::int64_t(ga.PopulationSize) * (generation + 2);
-  if (budgets_.target && ga.BestTime <= *budgets_.target) {
+  if (figures.last) return false;
+  const std::int64_t next_evaluations = figures.evaluations + figures.per_generation;
+  if (budgets_.target && figures.best_so_far <= *budgets_.target) {
     result_.stop_reason = StopReason::Target;
-  } else if (budgets_.stagnation && generation - ga.BestGeneration >= *budgets_.stagnation) {
+  } else if (budgets_.stagnation && generation - figures.best_generation >= *budgets_.stagnation) {
     result_.stop_reason = StopReason::Stagnation;
   } else if (budgets_.max_evaluations && next_evaluations > *budgets_.max_evaluations) {
     result_.stop_reason = StopReason::Evaluations;

@@ -1,11 +1,14 @@
-// The budgets of one run as it goes: after each generation the rules are
-// applied in the order target, stagnation, evaluations, time, and the times
-// the record reports are taken.
+// One run as it goes, watched through the generation figures the run loop
+// hands on: its best, its trace, and its budgets, whose rules are applied
+// after each generation in the order target, stagnation, evaluations, time.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <vector>
+
+#include "ga_loop/generation_observer.h"
 
 // The rules that may end a run before its last generation. None changes a
 // draw: a run ended after generation g is, up to g, the run without them.
@@ -27,22 +30,42 @@ struct WatchedRun {
   double best_ms = 0;       // from the start to the end of the generation that first reached the best
 };
 
-// Watches the runs START makes while it lives, from its construction: the
-// window's generation check is set to it, and removed again at the end.
-class RunWatch {
+struct GenerationPoint {
+  int generation;
+  int best;        // the generation's best makespan
+  double average;  // its mean makespan (a 32-bit float)
+};
+
+// What to keep of the runs watched.
+struct WatchSettings {
+  bool keep_generations = false;  // every generation's best and average
+  bool show_generations = false;  // the window shows each generation (its charts are saved)
+};
+
+// Watches the runs START makes while it lives, from its construction: it is
+// the installed generation observer until it goes. It keeps a fixed amount
+// of memory whatever the number of generations, apart from a kept trace.
+class RunWatch final : public GenerationObserver {
  public:
   // The budgets' target must be a makespan: one of "ub" is left out.
-  explicit RunWatch(const Budgets& budgets);
-  ~RunWatch();
+  RunWatch(const Budgets& budgets, WatchSettings settings);
+  ~RunWatch() override;
   RunWatch(const RunWatch&) = delete;
   RunWatch& operator=(const RunWatch&) = delete;
 
+  bool ShowsGenerations() const override { return settings_.show_generations; }
+  bool EndsAfter(const GenerationFigures& figures) override;
+
   const WatchedRun& Result() const { return result_; }
+  int Best() const { return best_; }                       // the run's best makespan
+  int BestGeneration() const { return best_generation_; }  // the first generation that reached it
+  std::vector<GenerationPoint>& Trace() { return trace_; }
 
  private:
-  bool EndsAfter(std::int32_t generation);
-
   Budgets budgets_;
+  WatchSettings settings_;
   std::chrono::steady_clock::time_point start_;
   WatchedRun result_;
+  int best_ = 0, best_generation_ = 0;
+  std::vector<GenerationPoint> trace_;
 };

@@ -21,7 +21,8 @@ void BM_BatchRun(benchmark::State& state) {
   options.parameters.Generations = std::to_string(state.range(0));
   Form1->RadioGroup1->SetItemIndex(-1);
   PrepareWindow(options);
-  for (auto _ : state) benchmark::DoNotOptimize(RunOnce(options, 0, 12345, false, std::cerr).best);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(RunOnce(options, options.budgets, 0, 12345, false, std::cerr).best);
   state.counters["per_generation_us"] =
       benchmark::Counter(double(state.range(0) + 1) * double(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

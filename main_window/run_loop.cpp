@@ -1,20 +1,16 @@
 // Run: generation 0 from the initial population, then generations 1 ...
 // GenerationSize bred and evaluated, each shown; a benchmark stops at its
-// known optimum, and a generation check (run_stop.h) may end it sooner.
+// known optimum, and an installed generation observer may end it sooner.
 // The end message goes into the log.
 #include "ga_loop/ga_operation.h"
+#include "ga_loop/generation_observer.h"
 #include "init/jsp_problem.h"
 #include "main_window/form1.h"
-#include "main_window/run_stop.h"
 #include "main_window/texts.h"
 
-namespace {
-GenerationCheck generation_check;
-}
-
-void SetGenerationCheck(GenerationCheck check) { generation_check = std::move(check); }
-
 void TGaOperation::Run() {
+  GenerationObserver* const observer = InstalledGenerationObserver();
+  const bool shown = !observer || observer->ShowsGenerations();
   // 1, 2 - The generation loop.
   std::int32_t i = 0;
   bool stopped = false;
@@ -22,8 +18,19 @@ void TGaOperation::Run() {
     if (i > 0) Reproduce();
     Evaluate();
     Statistics(i);
-    ShowProgress(i);
-    stopped = generation_check && generation_check(i);
+    if (shown) ShowProgress(i);
+    if (observer) {
+      const GenerationFigures figures{i,
+                                      GenerationBest,
+                                      AverageTime,
+                                      BestTime,
+                                      BestGeneration,
+                                      std::int64_t(PopulationSize) * (i + 1),
+                                      PopulationSize,
+                                      JspProblem->OptimumFound != 0,
+                                      i >= GenerationSize};
+      stopped = observer->EndsAfter(figures);
+    }
     ++i;
   }
   // 3 - The end message.

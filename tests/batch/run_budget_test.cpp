@@ -20,10 +20,10 @@ class RunBudgetTest : public WindowTest {
     return options;
   }
 
-  static RunResult Run(const BatchOptions& options) {
+  static RunResult Run(const BatchOptions& options, const Budgets& budgets = {}) {
     std::ostringstream err;
     PrepareWindow(options);
-    return RunOnce(options, 0, 5, true, err);
+    return RunOnce(options, budgets, 0, 5, true, err);
   }
 
   // The run's best so far after each generation, and the generation that
@@ -75,13 +75,8 @@ TEST_F(RunBudgetTest, EachRuleEndsTheRunAtItsGenerationAndTheRunIsTheSameUpToThe
       {"rules that never hold", {0, false, 1000, 1000000, 3600}, StopReason::Generations, 120},
   };
   for (const auto& c : cases) {
-    RunResult stopped;
-    WatchedRun watched;
-    {
-      RunWatch watch(c.rules);
-      stopped = Run(Options());
-      watched = watch.Result();
-    }
+    const RunResult stopped = Run(Options(), c.rules);
+    const WatchedRun& watched = stopped.watch;
     EXPECT_EQ(watched.stop_reason, c.reason) << c.what;
     EXPECT_EQ(watched.generations_run, c.last_generation + 1) << c.what;
     EXPECT_GE(watched.best_ms, 0);
@@ -95,19 +90,17 @@ TEST_F(RunBudgetTest, EachRuleEndsTheRunAtItsGenerationAndTheRunIsTheSameUpToThe
     EXPECT_EQ(stopped.generation, improved_at(c.last_generation)) << c.what;
   }
   // With no rule nothing changes, to the last line of the log.
-  RunWatch watch(Budgets{});
-  EXPECT_EQ(Run(Options()).log, full.log);
+  EXPECT_EQ(Run(Options(), Budgets{}).log, full.log);
 }
 
 TEST_F(RunBudgetTest, ABenchmarkStillEndsAtItsOptimumAndOtherRulesGiveWay) {
   BatchOptions options;
   options.source = ProblemSource::Benchmark;
   options.benchmark = 0;
-  RunWatch watch(Budgets{55, false, {}, {}, {}});
-  const RunResult run = Run(options);
+  const RunResult run = Run(options, Budgets{55, false, {}, {}, {}});
   ASSERT_EQ(run.best, 55);
-  EXPECT_EQ(watch.Result().stop_reason, StopReason::Optimum);
-  EXPECT_EQ(watch.Result().generations_run, int(run.trace.size()));
+  EXPECT_EQ(run.watch.stop_reason, StopReason::Optimum);
+  EXPECT_EQ(run.watch.generations_run, int(run.trace.size()));
   EXPECT_EQ(run.log.front(), "第" + std::to_string(run.trace.size() - 1) + "世代で最適解を得ました");
 }
 

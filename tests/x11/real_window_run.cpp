@@ -13,8 +13,8 @@
 #include <fstream>
 #include <string>
 
+#include "ga_loop/generation_observer.h"
 #include "main_window/form1.h"
-#include "main_window/run_stop.h"
 #include "platform/application.h"
 
 int main(int argc, char** argv) {
@@ -32,7 +32,14 @@ int main(int argc, char** argv) {
   Form1->Show();
   if (!QTest::qWaitForWindowExposed(Form1->Widget())) return 3;
 
-  SetGenerationCheck([&](std::int32_t) { return QFileInfo::exists(clicked_file); });
+  // Shown as the window shows every run; ended once the clicks are in.
+  struct UntilClicked final : GenerationObserver {
+    explicit UntilClicked(const QString& file) : clicked(file) {}
+    bool ShowsGenerations() const override { return true; }
+    bool EndsAfter(const GenerationFigures&) override { return QFileInfo::exists(clicked); }
+    QString clicked;
+  } until_clicked(clicked_file);
+  SetGenerationObserver(&until_clicked);
   int runs = 0;
   const TNotifyEvent start = Form1->Button1->OnClick;
   Form1->Button1->OnClick = [&](TObject* sender) {
