@@ -6,34 +6,34 @@
 
 void InitDisplay() {
   TForm1& form = *Form1;
-  // 1 - The progress bar runs from 0 to Generation Size.
+  // The progress bar runs from 0 to Generation Size.
   form.ProgressBar1->SetMin(0);
   form.ProgressBar1->SetMax(StrToInt(form.Edit2->Text()));
-  // 2 - The log.
+  // The log.
   form.Memo1->Lines.Clear();
-  // 3 - The convergence lines, the floor and both Gantt series.
+  // The convergence lines, the floor and both Gantt series.
   form.Chart1->Series(0)->Clear();
   form.Chart1->Series(1)->Clear();
   form.Chart1->Series(2)->Clear();
   form.Series3->Clear();
   form.Series4->Clear();
-  // 4 - No zoom or scroll left over from before.
+  // No zoom or scroll left over from before.
   form.Chart1->UndoZoom();
   form.Chart2->UndoZoom();
   form.Chart3->UndoZoom();
-  // 5 - Shown at once: the run holds the thread from here on.
+  // Shown at once: the run holds the thread from here on.
   form.Memo1->Refresh();
   form.Chart1->Refresh();
   form.Chart2->Refresh();
   form.Chart3->Refresh();
-  // 6 - The counter: 0 over Generation Size as typed.
+  // The counter: 0 over Generation Size as typed.
   form.Label10->SetCaption(form.Edit2->Text());
   form.Label8->SetCaption("0");
   form.Label8->Refresh();
   form.Label10->Refresh();
-  // 7 - The "GA Results" page, painted now so the run is seen on it.
+  // The "GA Results" page, painted now so the run is seen on it.
   form.PageControl2->SetActivePage(form.TabSheet3);
   form.PageControl2->Refresh();
-  // 8 - The run's seed.
+  // The run's seed.
   SetRandomSeed();
 }

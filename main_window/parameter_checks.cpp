@@ -87,7 +87,7 @@ void TForm1::RadioGroup2Click(TObject*) {
 }
 
 bool CheckParameters() {
-  // 1, 2 - A problem, complete, that a run can hold.
+  // A problem, complete, that a run can hold.
   TStringGrid* grid = Form1->StringGrid2;
   if (grid->Cell(0, 0).empty()) {
     ShowMessage(kNoProblemMessage);
@@ -105,7 +105,7 @@ bool CheckParameters() {
     ShowMessage(defect);
     return false;
   }
-  // 3 ... 7 - The fields in their order.
+  // The fields in their order.
   if (!PopulationPasses()) return false;
   if (StrToInt(Form1->Edit2->Text()) <= 0) {
     Refuse(Form1->Edit2, kGenerationBeforeRunMessage);
@@ -115,7 +115,7 @@ bool CheckParameters() {
   if (!RatePasses(Form1->Edit3, kCrossoverRangeMessage)) return false;
   if (!RatePasses(Form1->Edit4, kMutationRangeMessage)) return false;
   if (!RatePasses(Form1->Edit5, kEliteRangeMessage)) return false;
-  // 8 - A tournament needs at least one entrant and no more than the population.
+  // A tournament needs at least one entrant and no more than the population.
   if (Form1->RadioGroup2->ItemIndex() == kTournamentSelection) {
     if (!TournamentWithinPopulation()) return false;
     if (StrToInt(Form1->Edit6->Text()) < 1) {

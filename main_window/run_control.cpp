@@ -33,15 +33,15 @@ struct RunEnd {
 }  // namespace
 
 void TForm1::Button1Click(TObject*) {
-  // 1 - The checks; a refusal has shown its message.
+  // The checks; a refusal has shown its message.
   if (!CheckParameters()) return;
-  // 2, 3 - Running: START locked, the display reset, the seed installed.
+  // Running: START locked, the display reset, the seed installed.
   // From here on, whatever fails, the objects go and START comes back (the
-  // failure then shows in the error box), steps 10 ... 12.
+  // failure then shows in the error box).
   Button1->SetEnabled(false);
   RunEnd run_end;
   InitDisplay();
-  // 4, 5 - The problem, whose size the GA reads, then the GA.
+  // The problem, whose size the GA reads, then the GA.
   try {
     JspProblem = new TJspProblem(StringGrid2->RowCount(), StringGrid2->ColCount(), RadioGroup1->ItemIndex());
     GaOperation = new TGaOperation(GaParametersFromFields());
@@ -49,7 +49,7 @@ void TForm1::Button1Click(TObject*) {
     ShowMessage(kStartNoMemoryMessage);
     Halt(-1);
   }
-  // 6 ... 9 - The run and the report.
+  // The run and the report.
   JspProblem->ReadFromGrid(*StringGrid2);
   GaOperation->InitPopulation();
   GaOperation->Run();

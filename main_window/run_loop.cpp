@@ -11,7 +11,7 @@
 void TGaOperation::Run() {
   GenerationObserver* const observer = InstalledGenerationObserver();
   const bool shown = !observer || observer->ShowsGenerations();
-  // 1, 2 - The generation loop.
+  // The generation loop.
   std::int32_t i = 0;
   bool stopped = false;
   while (i <= GenerationSize && !JspProblem->OptimumFound && !stopped) {
@@ -33,7 +33,7 @@ void TGaOperation::Run() {
     }
     ++i;
   }
-  // 3 - The end message.
+  // The end message.
   TMemoLines& log = Form1->Memo1->Lines;
   log.Clear();
   if (JspProblem->OptimumFound) {

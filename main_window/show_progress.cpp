@@ -8,20 +8,20 @@
 #include "platform/conversions.h"
 
 void TGaOperation::ShowProgress(std::int32_t generation) {
-  // 1 - The generation as text, also each point's axis label.
+  // The generation as text, also each point's axis label.
   const std::string label = IntToStr(generation);
-  // 2 ... 5 - Best, average and the hidden floor 20 below the best, which
+  // Best, average and the hidden floor 20 below the best, which
   // keeps the best line off the chart's lower edge.
   TChart* chart = Form1->Chart1;
   chart->Series(0)->AddPoint(generation, GenerationBest, label);
   chart->Series(1)->AddPoint(generation, double(AverageTime), label);
   chart->Series(2)->AddPoint(generation, GenerationBest - 20.0, label);
   chart->Refresh();
-  // 6, 7 - The progress bar and the counter.
+  // The progress bar and the counter.
   Form1->ProgressBar1->SetPosition(generation);
   Form1->Label8->SetCaption(label);
   Form1->Label8->Refresh();
-  // 8, 9 - The status lines.
+  // The status lines.
   TMemoLines& log = Form1->Memo1->Lines;
   log.Clear();
   log.Add(kRunningLine);

@@ -10,7 +10,7 @@ std::int32_t DecodeSchedule(const std::int32_t* chromosome) {
   const int jobs = problem.JobNum;
   const int machines = problem.MachineNum;
 
-  // 1 - Clear the tables within the problem's size.
+  // Clear the tables within the problem's size.
   for (int m = 0; m < machines; ++m) {
     for (int e = 0; e < jobs; ++e) MachineSchedule.Row[m].Entry[e] = {0, 0, 0};
     MachineSchedule.Row[m].LastEnd = 0;
@@ -19,11 +19,11 @@ std::int32_t DecodeSchedule(const std::int32_t* chromosome) {
     for (int k = 0; k < machines; ++k) JobSchedule.Row[j].Entry[k] = {0, 0, 0};
     JobSchedule.Row[j].LastEnd = 0;
   }
-  // 2 - The counters.
+  // The counters.
   for (int j = 0; j < jobs; ++j) problem.JobOpCount[j] = 0;
   for (int m = 0; m < machines; ++m) problem.MachineOpCount[m] = 0;
 
-  // 3 - Each gene in turn.
+  // Each gene in turn.
   for (int g = 0; g < jobs * machines; ++g) {
     const int b = chromosome[g];
     const int k = problem.JobOpCount[b];
@@ -65,7 +65,7 @@ std::int32_t DecodeSchedule(const std::int32_t* chromosome) {
     problem.MachineOpCount[d] = problem.MachineOpCount[d] + 1;
   }
 
-  // 4 - The makespan.
+  // The makespan.
   std::int32_t makespan = 0;
   for (int j = 0; j < jobs; ++j)
     if (JobSchedule.Row[j].LastEnd > makespan) makespan = JobSchedule.Row[j].LastEnd;
