@@ -199,7 +199,7 @@ void SaveCharts(const std::string& folder, const std::string& problem, int seed)
   const std::pair<TChart*, const char*> charts[] = {
       {Form1->Chart1, "convergence"}, {Form1->Chart2, "jobs"}, {Form1->Chart3, "machines"}};
   for (const auto& [chart, name] : charts) {
-    chart->SaveBitmapFile(folder + "/" + ChartFileName(problem, seed, name, "bmp"));
-    chart->SavePngFile(folder + "/" + ChartFileName(problem, seed, name, "png"));
+    chart->SaveBitmapFile(folder + "/" + ChartFileName(problem, seed, name, "bmp"), AtPath::Replace);
+    chart->SavePngFile(folder + "/" + ChartFileName(problem, seed, name, "png"), AtPath::Replace);
   }
 }

@@ -70,8 +70,9 @@ RunResult RunOnce(const BatchOptions& options, int run, int seed, bool keep_gene
 std::vector<ScheduledOperation> RunSchedule();
 
 // The three charts as they are after the run, as BMP and PNG files named
-// after the problem and the seed (ChartFileName). Raises Exception when a
-// file cannot be created.
+// after the problem and the seed (ChartFileName), each replacing whatever
+// is at its name, a link too. Raises Exception when a file cannot be
+// created.
 void SaveCharts(const std::string& folder, const std::string& problem, int seed);
 
 // Reads the problem data file into the window's grid, once, with the
