@@ -63,7 +63,8 @@ void CheckBeforeRuns(const BatchOptions& options);
 // what the window shows, with every generation when keep_generations. Run
 // after CheckBeforeRuns: a message START still shows goes to err at once
 // (the window may end the program right after it, as for "Memory Allocation
-// Error!"), and then RunFailure is raised.
+// Error!"), and then RunFailure is raised. Memory exhausted in the run
+// raises std::bad_alloc.
 RunResult RunOnce(const BatchOptions& options, int run, int seed, bool keep_generations, std::ostream& err);
 
 // The best schedule of the run just made: the one the Gantt charts show.
