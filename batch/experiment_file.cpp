@@ -21,21 +21,24 @@ namespace {
 // comes near.
 constexpr std::size_t kMaxExperimentFile = 1024 * 1024;
 
-// Whether path names the file standard input is open on.
-bool IsStandardInput(const std::string& path) {
+// Whether the file at path has no folder of its own to take relative paths
+// from: standard input (/dev/stdin, even when redirected from a file) or a
+// pipe (<(...)).
+bool HasNoFolder(const std::string& path) {
   struct stat file {
   }, input{};
-  return stat(path.c_str(), &file) == 0 && fstat(STDIN_FILENO, &input) == 0 && file.st_dev == input.st_dev &&
-         file.st_ino == input.st_ino;
+  if (stat(path.c_str(), &file) != 0) return false;
+  return !S_ISREG(file.st_mode) ||
+         (fstat(STDIN_FILENO, &input) == 0 && file.st_dev == input.st_dev && file.st_ino == input.st_ino);
 }
 
 class FileReader {
  public:
-  // Relative paths are taken from the file's folder; from the current
-  // folder when the file is standard input (/dev/stdin), which has none.
-  FileReader(std::string path, bool standard_input) : path_(std::move(path)) {
+  // Relative paths are taken from the file's folder, or from the current
+  // folder for a file that has none (HasNoFolder).
+  FileReader(std::string path, bool no_folder) : path_(std::move(path)) {
     const std::size_t slash = path_.rfind('/');
-    folder_ = slash == std::string::npos || standard_input ? "" : path_.substr(0, slash + 1);
+    folder_ = slash == std::string::npos || no_folder ? "" : path_.substr(0, slash + 1);
   }
 
   [[noreturn]] void Fail(const toml::node& node, const std::string& what) const {
@@ -118,7 +121,7 @@ class FileReader {
 
 Experiment ReadExperimentFile(const std::string& path) {
   if (access(path.c_str(), R_OK) != 0) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
-  const bool standard_input = IsStandardInput(path);
+  const bool no_folder = HasNoFolder(path);
   // Read as --file reads a problem: a pipe too (standard input), a device
   // refused, within a bound.
   std::string content;
@@ -138,7 +141,7 @@ Experiment ReadExperimentFile(const std::string& path) {
     throw UsageError(path + ":" + std::to_string(e.source().begin.line) + ": " +
                      std::string(e.description()));
   }
-  const FileReader file(path, standard_input);
+  const FileReader file(path, no_folder);
   Experiment experiment;
   bool seeded = false;
   // The bounds of a problem of one's own, given once the instances are known.
