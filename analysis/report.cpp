@@ -23,7 +23,11 @@ void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAna
   namespace fs = std::filesystem;
   const fs::path folder(request.out_dir);
   std::error_code error;
-  fs::create_directories(folder / "plots", error);
+  // The figures go into a folder of the report's own: a link at its name
+  // is replaced by the folder.
+  std::error_code absent;  // a folder that is not there yet has no link either
+  if (fs::is_symlink(fs::symlink_status(folder / "plots", absent))) fs::remove(folder / "plots", error);
+  if (!error) fs::create_directories(folder / "plots", error);
   if (error)
     throw OutputError("cannot make the folder " + (folder / "plots").string() + ": " + error.message());
   // A page from an earlier report would show what this one overwrites; it
@@ -37,16 +41,17 @@ void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAna
   const auto draw = [&](const FigureGroup& group) {
     for (const Figure& figure : group.figures) {
       const EncodedPlot encoded = std::visit([](const auto& plot) { return DrawPlot(plot); }, figure.plot);
-      WriteOutputFile((folder / "plots" / (figure.name + ".png")).string(), encoded.png);
-      WriteOutputFile((folder / "plots" / (figure.name + ".svg")).string(), encoded.svg);
+      WriteOutputFile((folder / "plots" / (figure.name + ".png")).string(), encoded.png, AtPath::Replace);
+      WriteOutputFile((folder / "plots" / (figure.name + ".svg")).string(), encoded.svg, AtPath::Replace);
     }
   };
   for (const FigureGroup& group : figures.instances) draw(group);
   draw(figures.sweeps);
-  WriteOutputFile((folder / "end-results.csv").string(), EndResultsCsv(records));
-  WriteOutputFile((folder / "statistics.csv").string(), StatisticsCsv(analysis));
-  WriteOutputFile((folder / "comparison.csv").string(), ComparisonCsv(analysis));
-  WriteOutputFile((folder / "index.html").string(), ReportPage(analysis, figures, request.input));
+  WriteOutputFile((folder / "end-results.csv").string(), EndResultsCsv(records), AtPath::Replace);
+  WriteOutputFile((folder / "statistics.csv").string(), StatisticsCsv(analysis), AtPath::Replace);
+  WriteOutputFile((folder / "comparison.csv").string(), ComparisonCsv(analysis), AtPath::Replace);
+  WriteOutputFile((folder / "index.html").string(), ReportPage(analysis, figures, request.input),
+                  AtPath::Replace);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ga_loop/random_source.h"
 #include "platform/conversions.h"
 #include "platform/exceptions.h"
+#include "platform/printable.h"
 
 const char* const kSelectionNames[3] = {"roulette", "tournament", "random"};
 
@@ -234,6 +235,32 @@ void ReadExperiment(const CommandLine& command_line, BatchOptions& options) {
   experiment.record_trace = command_line.RecordTrace();
 }
 
+// Raises UsageError when a path or name the experiment uses holds a control
+// character (below 0x20, or 0x7f), naming its option, or its key when the
+// experiment file gave it: --list-runs prints each run as one line of
+// shell, which a newline would cut into commands of their own. The texts
+// are those of the runs' command, paths made absolute.
+void RefuseControlCharacters(const BatchOptions& options, bool out_on_command_line) {
+  const std::vector<std::string> args = ExperimentArguments(options.experiment);
+  // Every option of the runs' command takes one value, but --record-trace.
+  for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+    if (args[i] == "--record-trace") continue;
+    const std::string& option = args[i];
+    const std::string& text = args[++i];
+    if (std::none_of(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }))
+      continue;
+    std::string named = option;
+    if (!options.experiment_file.empty() && !(option == "--out" && out_on_command_line)) {
+      const bool setup = std::any_of(std::begin(kSetupOptionNames), std::end(kSetupOptionNames),
+                                     [&](const char* name) { return option.substr(2) == name; });
+      named = options.experiment_file + ": " + (setup ? "setup." : "") + option.substr(2);
+    }
+    throw UsageError(named + ": " + Printable(text) +
+                     " holds a control character; an experiment's paths and names hold none, so that "
+                     "--list-runs prints each run as one line");
+  }
+}
+
 }  // namespace
 
 const char* ProblemOption(ProblemSource source) {
@@ -385,6 +412,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     throw UsageError("an experiment writes a record per run: give --out DIR");
   if (!options.seed)
     throw UsageError("an experiment needs --seed N, so that the same command makes the same runs");
+  RefuseControlCharacters(options, command_line.Text("--out") != nullptr);
   return options;
 }
 

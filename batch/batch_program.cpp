@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -90,6 +92,12 @@ int WriteOutputs(const BatchOptions& options, const std::vector<RunResult>& runs
     try {
       WriteOutputFile(path, text);
     } catch (const OutputError& e) {
+      // A pipe whose reader went away (--trace /dev/stdout | head) ends the
+      // program quietly, as the table's does.
+      if (e.Error() == EPIPE) {
+        if (status == kDone) status = kEndedBySignal + SIGPIPE;
+        return;
+      }
       err << "corvane-batch: " << option << ": " << e.what() << '\n';
       status = kOutputFailed;
     }

@@ -1,6 +1,7 @@
 #include "batch/batch_run.h"
 
 #include <limits>
+#include <new>
 #include <string_view>
 
 #include "batch/instance_file.h"
@@ -68,6 +69,10 @@ std::string ProblemFileBytes(const std::string& path) {
     bytes += '\n';
     return end == std::string_view::npos;
   });
+  // Only the end given to a last line that had none takes the bytes past
+  // the bound; the window's reader needs none there, and the workers read
+  // the bytes again within the same bound.
+  if (bytes.size() > kMaxStandardText) bytes.pop_back();
   return bytes;
 }
 
@@ -170,7 +175,17 @@ RunResult RunOnce(const BatchOptions& options, const Budgets& budgets, int run, 
   MessageRecorder recorder(&err);
   RunWatch watch(budgets, {keep_generations, !options.charts_dir.empty()});
   SetFixedSeed(seed);
-  Form1->Button1->Click();
+  // START as a click runs it, but memory exhausted anywhere in the run goes
+  // to the caller, which ends as the window ends without memory ("Memory
+  // Allocation Error!"), where the click would show it in the error box.
+  try {
+    Form1->Button1->OnClick(Form1->Button1);
+  } catch (const std::bad_alloc&) {
+    SetFixedSeed(std::nullopt);
+    throw;
+  } catch (const std::exception& e) {
+    ShowException(e);
+  }
   SetFixedSeed(std::nullopt);
   if (!recorder.texts.empty()) throw RunFailure(recorder.texts.front());
 
@@ -195,7 +210,7 @@ void SaveCharts(const std::string& folder, const std::string& problem, int seed)
   const std::pair<TChart*, const char*> charts[] = {
       {Form1->Chart1, "convergence"}, {Form1->Chart2, "jobs"}, {Form1->Chart3, "machines"}};
   for (const auto& [chart, name] : charts) {
-    chart->SaveBitmapFile(folder + "/" + ChartFileName(problem, seed, name, "bmp"));
-    chart->SavePngFile(folder + "/" + ChartFileName(problem, seed, name, "png"));
+    chart->SaveBitmapFile(folder + "/" + ChartFileName(problem, seed, name, "bmp"), AtPath::Replace);
+    chart->SavePngFile(folder + "/" + ChartFileName(problem, seed, name, "png"), AtPath::Replace);
   }
 }

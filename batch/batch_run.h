@@ -59,7 +59,7 @@ void CheckBeforeRuns(const BatchOptions& options);
 // only when the options save charts. Run after CheckBeforeRuns: a message
 // START still shows goes to err at once (the window may end the program
 // right after it, as for "Memory Allocation Error!"), and then RunFailure is
-// raised.
+// raised. Memory exhausted in the run raises std::bad_alloc.
 RunResult RunOnce(const BatchOptions& options, const Budgets& budgets, int run, int seed,
                   bool keep_generations, std::ostream& err);
 
@@ -67,8 +67,9 @@ RunResult RunOnce(const BatchOptions& options, const Budgets& budgets, int run, 
 std::vector<ScheduledOperation> RunSchedule();
 
 // The three charts as they are after the run, as BMP and PNG files named
-// after the problem and the seed (ChartFileName). Raises Exception when a
-// file cannot be created.
+// after the problem and the seed (ChartFileName), each replacing whatever
+// is at its name, a link too. Raises Exception when a file cannot be
+// created.
 void SaveCharts(const std::string& folder, const std::string& problem, int seed);
 
 // Reads the problem data file into the window's grid, once, with the

@@ -13,14 +13,32 @@
 #include "batch/batch_options.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
+#include "library/text_input.h"
 
 namespace {
 
+// An experiment file is read whole within this bound, which no experiment
+// comes near.
+constexpr std::size_t kMaxExperimentFile = 1024 * 1024;
+
+// Whether the file at path has no folder of its own to take relative paths
+// from: standard input (/dev/stdin, even when redirected from a file) or a
+// pipe (<(...)).
+bool HasNoFolder(const std::string& path) {
+  struct stat file {
+  }, input{};
+  if (stat(path.c_str(), &file) != 0) return false;
+  return !S_ISREG(file.st_mode) ||
+         (fstat(STDIN_FILENO, &input) == 0 && file.st_dev == input.st_dev && file.st_ino == input.st_ino);
+}
+
 class FileReader {
  public:
-  explicit FileReader(std::string path) : path_(std::move(path)) {
+  // Relative paths are taken from the file's folder, or from the current
+  // folder for a file that has none (HasNoFolder).
+  FileReader(std::string path, bool no_folder) : path_(std::move(path)) {
     const std::size_t slash = path_.rfind('/');
-    folder_ = slash == std::string::npos ? "" : path_.substr(0, slash + 1);
+    folder_ = slash == std::string::npos || no_folder ? "" : path_.substr(0, slash + 1);
   }
 
   [[noreturn]] void Fail(const toml::node& node, const std::string& what) const {
@@ -103,14 +121,27 @@ class FileReader {
 
 Experiment ReadExperimentFile(const std::string& path) {
   if (access(path.c_str(), R_OK) != 0) throw UsageError("cannot read " + path + ": " + std::strerror(errno));
+  const bool no_folder = HasNoFolder(path);
+  // Read as --file reads a problem: a pipe too (standard input), a device
+  // refused, within a bound.
+  std::string content;
+  try {
+    ReadFileLines(path, {kMaxExperimentFile, kMaxExperimentFile}, [&](long long, std::string_view line) {
+      content.append(line);
+      content += '\n';
+      return true;
+    });
+  } catch (const InputError& e) {
+    throw UsageError(e.what());
+  }
   toml::table document;
   try {
-    document = toml::parse_file(path);
+    document = toml::parse(content, path);
   } catch (const toml::parse_error& e) {
     throw UsageError(path + ":" + std::to_string(e.source().begin.line) + ": " +
                      std::string(e.description()));
   }
-  const FileReader file(path);
+  const FileReader file(path, no_folder);
   Experiment experiment;
   bool seeded = false;
   // The bounds of a problem of one's own, given once the instances are known.

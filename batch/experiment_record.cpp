@@ -231,7 +231,7 @@ RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
 
 void WriteRunRecord(const std::string& path, const Json& record) {
   MakeFolders(Folder(path));
-  WriteOutputFile(path, record.dump() + "\n");
+  WriteOutputFile(path, record.dump() + "\n", AtPath::Replace);
 }
 
 namespace {
@@ -247,7 +247,9 @@ class OwnClaims {
     const auto known = files_.find(folder);
     if (known != files_.end()) return known->second;
     const std::string path = folder + "/.claim-" + HostName() + "-" + std::to_string(getpid());
-    WriteOutputFile(path, HostName() + '\n' + std::to_string(getpid()) + '\n' + OwnStart() + '\n');
+    // Made new: a link planted at the name is refused, not followed.
+    WriteOutputFile(path, HostName() + '\n' + std::to_string(getpid()) + '\n' + OwnStart() + '\n',
+                    AtPath::Refuse);
     return files_[folder] = path;
   }
 
@@ -301,7 +303,9 @@ bool ClaimOfEndedProcess(const std::string& claim) {
   std::string host, pid, start;
   std::getline(lines, host);
   std::getline(lines, pid);
-  std::getline(lines, start);
+  // A claim being written, seen before its last line is complete, is its
+  // process's.
+  if (!std::getline(lines, start) || lines.eof()) return false;
   int number = 0;
   std::from_chars(pid.data(), pid.data() + pid.size(), number);
   return host == HostName() && number > 0 && ProcessStart(number) != start;

@@ -156,13 +156,13 @@ namespace {
 
 // The picture encoded in memory, then written whole or not at all, so a
 // failure leaves no file (or the old one) behind.
-void SavePicture(const QImage& picture, const char* format, const std::string& file_name) {
+void SavePicture(const QImage& picture, const char* format, const std::string& file_name, AtPath at_path) {
   QByteArray encoded;
   QBuffer buffer(&encoded);
   buffer.open(QIODevice::WriteOnly);
   if (picture.save(&buffer, format)) {
     try {
-      WriteOutputFile(file_name, std::string_view(encoded.constData(), std::size_t(encoded.size())));
+      WriteOutputFile(file_name, std::string_view(encoded.constData(), std::size_t(encoded.size())), at_path);
       return;
     } catch (const OutputError&) {
     }
@@ -173,11 +173,11 @@ void SavePicture(const QImage& picture, const char* format, const std::string& f
 }  // namespace
 
 // Qt writes a 32-bit picture as a 24-bit BMP.
-void TChart::SaveBitmapFile(const std::string& file_name) {
-  SavePicture(impl_->plot->Picture(), "BMP", file_name);
+void TChart::SaveBitmapFile(const std::string& file_name, AtPath at_path) {
+  SavePicture(impl_->plot->Picture(), "BMP", file_name, at_path);
 }
-void TChart::SavePngFile(const std::string& file_name) {
-  SavePicture(impl_->plot->Picture(), "PNG", file_name);
+void TChart::SavePngFile(const std::string& file_name, AtPath at_path) {
+  SavePicture(impl_->plot->Picture(), "PNG", file_name, at_path);
 }
 
 TAxisRange TChart::BottomAxisRange() const {

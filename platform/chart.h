@@ -10,6 +10,7 @@
 
 #include "platform/colors.h"
 #include "platform/control.h"
+#include "platform/output_files.h"
 
 class ChartPlot;
 class TChart;
@@ -134,12 +135,12 @@ class TChart : public TControl {
   // Raises EClipboardException "クリップボードを開くことができません".
   void CopyBitmapToClipboard();
   // The same bitmap written as a Windows BMP under the name as given,
-  // replacing an existing file. Raises EFCreateError
-  // "ファイル %s を作成できません" (the full name) and writes nothing when the
-  // file cannot be created.
-  void SaveBitmapFile(const std::string& file_name);
+  // replacing an existing file (what is at the name as WriteOutputFile's
+  // at_path says). Raises EFCreateError "ファイル %s を作成できません" (the
+  // full name) and writes nothing when the file cannot be created.
+  void SaveBitmapFile(const std::string& file_name, AtPath at_path = AtPath::Follow);
   // The same picture as a PNG file, with the same failure.
-  void SavePngFile(const std::string& file_name);
+  void SavePngFile(const std::string& file_name, AtPath at_path = AtPath::Follow);
 
   // What the axes show now (for tests and export).
   TAxisRange BottomAxisRange() const;

@@ -14,7 +14,7 @@
 namespace {
 
 [[noreturn]] void Fail(const std::string& path, int error) {
-  throw OutputError("cannot write " + Printable(path) + ": " + std::strerror(error));
+  throw OutputError("cannot write " + Printable(path) + ": " + std::strerror(error), error);
 }
 
 // Where the file at path really is, and what is there now.
@@ -40,26 +40,42 @@ int StandardDescriptorOn(const struct stat& info) {
   return -1;
 }
 
-Target TargetOf(const std::string& path) {
+// With follow, a link at the path stands for the file it points to;
+// without, the path is the name itself, whatever is there.
+Target TargetOf(const std::string& path, bool follow) {
   Target target{path};
   struct stat link {};
-  if (lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+  if (follow && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     char resolved[PATH_MAX];
     if (realpath(path.c_str(), resolved)) target.path = resolved;
   }
-  if (stat(target.path.c_str(), &target.info) == 0) {
+  if ((follow ? stat : lstat)(target.path.c_str(), &target.info) == 0) {
     target.exists = true;
     if (S_ISDIR(target.info.st_mode)) Fail(path, EISDIR);
-    target.descriptor = StandardDescriptorOn(target.info);
+    if (follow) target.descriptor = StandardDescriptorOn(target.info);
   } else if (errno != ENOENT) {
     Fail(path, errno);
   }
   return target;
 }
 
-// A device or a named pipe takes the bytes as they come; it cannot be
-// replaced by a file.
+// A device or a named pipe followed to takes the bytes as they come; it
+// cannot be replaced by a file.
 bool IsStream(const Target& target) { return target.exists && !S_ISREG(target.info.st_mode); }
+
+// Syncs the folder that holds path, so that a name made or changed in it
+// outlasts a power cut; the errno of the failure, or 0. A folder that
+// cannot be opened for reading cannot be synced, and a file system that
+// cannot sync folders (EINVAL) keeps its names as it does.
+int SyncFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  close(fd);
+  return error;
+}
 
 // A new, empty file beside the target, its name taken by no other file.
 int CreateBeside(const Target& target, std::string& name, const std::string& shown_path) {
@@ -84,17 +100,33 @@ int WriteAll(int fd, std::string_view text) {
   return 0;
 }
 
+// The text as a new file at path, made in place; nothing may be there.
+void WriteNewFile(const std::string& path, std::string_view text) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) Fail(path, errno);
+  int error = WriteAll(fd, text);
+  if (error == 0 && fsync(fd) != 0) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) error = SyncFolderOf(path);
+  if (error != 0) {
+    unlink(path.c_str());
+    Fail(path, error);
+  }
+}
+
 }  // namespace
 
-void WriteOutputFile(const std::string& path, std::string_view text) {
-  const Target target = TargetOf(path);
+void WriteOutputFile(const std::string& path, std::string_view text, AtPath at_path) {
+  if (at_path == AtPath::Refuse) return WriteNewFile(path, text);
+  const bool follow = at_path == AtPath::Follow;
+  const Target target = TargetOf(path, follow);
   if (target.descriptor >= 0) {
     // Replacing the file would leave what the descriptor writes, before and
     // after, in a file that no name reaches any more.
     if (const int error = WriteAll(target.descriptor, text)) Fail(path, error);
     return;
   }
-  if (IsStream(target)) {
+  if (follow && IsStream(target)) {
     const int fd = open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) Fail(path, errno);
     int error = WriteAll(fd, text);
@@ -106,7 +138,9 @@ void WriteOutputFile(const std::string& path, std::string_view text) {
   const int fd = CreateBeside(target, temporary, path);
   int error = WriteAll(fd, text);
   // The new file keeps the permissions of the one it replaces.
-  if (error == 0 && target.exists && fchmod(fd, target.info.st_mode & 07777) != 0) error = errno;
+  if (error == 0 && target.exists && S_ISREG(target.info.st_mode) &&
+      fchmod(fd, target.info.st_mode & 07777) != 0)
+    error = errno;
   if (error == 0 && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && rename(temporary.c_str(), target.path.c_str()) != 0) error = errno;
@@ -114,10 +148,11 @@ void WriteOutputFile(const std::string& path, std::string_view text) {
     unlink(temporary.c_str());
     Fail(path, error);
   }
+  if (const int unsynced = SyncFolderOf(target.path)) Fail(path, unsynced);
 }
 
 void CheckOutputFile(const std::string& path) {
-  const Target target = TargetOf(path);
+  const Target target = TargetOf(path, true);
   if (target.descriptor >= 0) return;
   if (IsStream(target)) {
     if (access(target.path.c_str(), W_OK) != 0) Fail(path, errno);
@@ -131,11 +166,20 @@ void CheckOutputFile(const std::string& path) {
 void MakeOutputFolder(const std::string& path) {
   for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
     const std::string folder = path.substr(0, end);
-    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) Fail(path, errno);
+    if (mkdir(folder.c_str(), 0777) == 0) {
+      if (const int unsynced = SyncFolderOf(folder)) Fail(path, unsynced);
+    } else if (errno != EEXIST) {
+      Fail(path, errno);
+    }
     if (end == std::string::npos) break;
   }
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) Fail(path, errno);
   if (!S_ISDIR(info.st_mode)) Fail(path, ENOTDIR);
-  CheckOutputFile(path + "/.corvane-batch");
+  // The trial file is made in the folder itself, whatever a link at its
+  // name points to.
+  const std::string trial = path + "/.corvane-batch";
+  std::string temporary;
+  close(CreateBeside(TargetOf(trial, false), temporary, trial));
+  unlink(temporary.c_str());
 }

@@ -9,24 +9,50 @@
 
 // An output that cannot be written; the text names it and says why.
 class OutputError : public std::runtime_error {
-  using std::runtime_error::runtime_error;
+ public:
+  explicit OutputError(const std::string& what, int error = 0) : std::runtime_error(what), error_(error) {}
+  // The errno of the failure, or 0 when none tells it.
+  int Error() const { return error_; }
+
+ private:
+  int error_;
+};
+
+// What WriteOutputFile does with what is at the path already.
+enum class AtPath {
+  // A target the user names (--trace FILE): a symbolic link is followed; a
+  // device or a named pipe is written straight into, and so is the file
+  // that standard output or standard error is open on for writing (below).
+  Follow,
+  // A file the program names in a folder it owns (records, the report's
+  // files, charts): whatever is at the name, a symbolic link, a named pipe
+  // or a file, is replaced by the new file, so that nothing outside the
+  // folder is written.
+  Replace,
+  // A file that must be new (a claim): created with O_CREAT | O_EXCL |
+  // O_NOFOLLOW, and refused when anything, a link included, is at the name.
+  Refuse,
 };
 
 // Writes the text as the file at path: into a new file beside it, renamed
 // over it once complete, so that a failure leaves the file that was there
-// untouched and no fragment. A symbolic link is followed; a device or a
-// named pipe is written straight into. So is the file that standard output
-// or standard error is open on for writing (/dev/stdout, or the file the
-// shell redirected it into, by any name): the text goes through that
-// descriptor, after what the program wrote to it before and ahead of what
-// it writes later, so that both stay in the file whole; a program flushes
-// its buffered standard output first. Raises OutputError.
-void WriteOutputFile(const std::string& path, std::string_view text);
+// untouched and no fragment; the folder is synced after the rename, so that
+// the file is there after a power cut. With AtPath::Follow the file that
+// standard output or standard error is open on for writing (/dev/stdout, or
+// the file the shell redirected it into, by any name) takes the text
+// through that descriptor, after what the program wrote to it before and
+// ahead of what it writes later, so that both stay in the file whole; a
+// program flushes its buffered standard output first. AtPath::Refuse writes
+// the new file in place and removes it again when the writing fails. Raises
+// OutputError.
+void WriteOutputFile(const std::string& path, std::string_view text, AtPath at_path = AtPath::Follow);
 
-// Raises OutputError unless WriteOutputFile could write path: a file is
-// created beside it and removed again, nothing else changes.
+// Raises OutputError unless WriteOutputFile could write path (links
+// followed): a file is created beside it and removed again, nothing else
+// changes.
 void CheckOutputFile(const std::string& path);
 
-// Makes the folder and every missing folder above it, as mkdir -p does,
-// and checks that files can be made in it. Raises OutputError.
+// Makes the folder and every missing folder above it, as mkdir -p does
+// (each new folder synced into the one above it), and checks that files
+// can be made in it. Raises OutputError.
 void MakeOutputFolder(const std::string& path);

@@ -96,9 +96,10 @@ struct Launch {
       : args(std::move(arguments)), output(to) {}
   std::vector<std::string> args;
   Output output;
-  std::string output_file;                    // for Output::File
-  std::optional<rlim_t> file_size_limit;      // bytes, as ulimit -f sets it
-  std::optional<rlim_t> address_space_limit;  // bytes, as ulimit -v sets it
+  std::string program = CORVANE_BATCH_PROGRAM;  // what is started with args
+  std::string output_file;                      // for Output::File
+  std::optional<rlim_t> file_size_limit;        // bytes, as ulimit -f sets it
+  std::optional<rlim_t> address_space_limit;    // bytes, as ulimit -v sets it
   bool no_folder_override = false;
 };
 
@@ -115,7 +116,7 @@ class Program {
     EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
     EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
     std::vector<std::string> args = launch.args;
-    args.insert(args.begin(), CORVANE_BATCH_PROGRAM);
+    args.insert(args.begin(), launch.program);
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -752,6 +753,160 @@ TEST(BatchFaultTest, TheWorkersReadTheProblemBytesAsTheyAre) {
   const Outcome marked = RunProgram({Plus({"--file", folder / "marked.dat"}, common)});
   EXPECT_EQ(marked.status, 0) << marked.err;
   EXPECT_EQ(marked.out, plain.out);
+}
+
+// What a colleague sharing the folders can plant or name, and the ends the
+// documentation gives: each case a bash script (errors end it) run in the
+// case's folder: {prog} the program, {data} the test data, {limit} an
+// address space limit for ulimit -v that the program starts in but a long
+// run outgrows. Its status and standard error are the case's; then the
+// check runs there and must succeed. A script that writes its process
+// number into the file pid before it execs the program gives {pid}.
+TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEndHasItsStatus) {
+  const std::string control =
+      " holds a control character; an experiment's paths and names hold none, so that --list-runs prints "
+      "each run as one line\nTry 'corvane-batch --help'.\n";
+  const std::string records = "{prog} --benchmark ft06 --seed 1 --runs 2 --out r 2>/dev/null\n";
+  const std::string made_one = "corvane-batch: 1 run: 1 made\n";
+  const struct {
+    const char* what;
+    std::string script;
+    int status;
+    std::string err;  // {dir}, {pid}, {host}
+    std::string check{};
+    Output output = Output::Captured;
+  } cases[] = {
+      {"a newline in the experiment file's out: nothing is listed for sh",
+       R"sh(printf '%s\n' 'benchmark = "ft06"' 'seed = 1' 'runs = 2' 'out = "r\nid > x\n"' > e.toml
+          {prog} --experiment e.toml --list-runs | sh)sh",
+       2, "corvane-batch: e.toml: out: {dir}/r\\x0Aid > x\\x0A" + control, R"sh([ "$(ls -A)" = e.toml ])sh"},
+      {"a newline in the experiment file's out: nothing is listed for parallel",
+       R"sh(printf '%s\n' 'benchmark = "ft06"' 'seed = 1' 'runs = 2' 'out = "r\nid > x\n"' > e.toml
+          {prog} --experiment e.toml --list-runs | parallel)sh",
+       2, "corvane-batch: e.toml: out: {dir}/r\\x0Aid > x\\x0A" + control, R"sh([ "$(ls -A)" = e.toml ])sh"},
+      {"a newline in --out",
+       R"sh({prog} --benchmark ft06 --seed 1 --out "$(printf 'r\nid > x')" --list-runs | parallel)sh", 2,
+       "corvane-batch: --out: {dir}/r\\x0Aid > x" + control, R"sh([ -z "$(ls -A)" ])sh"},
+      {"a --file named with a newline",
+       R"sh(cp {data}/ft06.dat "$(printf 'p\nid > x\n.dat')"
+          {prog} --file p*.dat --seed 1 --out r --list-runs | parallel)sh",
+       2, "corvane-batch: --file: {dir}/p\\x0Aid > x\\x0A.dat" + control, "[ ! -e x ] && [ ! -e r ]"},
+      {"a newline in the current folder, which the listed paths start with",
+       R"sh(mkdir "$(printf 'w\nid > x')" && cd w*
+          {prog} --benchmark ft06 --seed 1 --out r --list-runs | parallel)sh",
+       2, "corvane-batch: --out: {dir}/w\\x0Aid > x/r" + control, "[ ! -e w*/x ] && [ ! -e w*/r ]"},
+      {"a NUL in the experiment file's out",
+       R"sh(printf '%s\n' 'benchmark = "ft06"' 'seed = 1' 'out = "o\u0000x"' > e.toml
+          {prog} --experiment e.toml)sh",
+       2, "corvane-batch: e.toml: out: {dir}/o\\x00x" + control, R"sh([ "$(ls -A)" = e.toml ])sh"},
+      {"quotes, blanks and $ stay in one line each, for parallel and for sh",
+       R"sh(mkdir "it's a \$dir;" && cd "it's a \$dir;"
+          {prog} --benchmark ft06 --seed 1 --runs 2 --out 'p q' --list-runs | parallel
+          {prog} --benchmark ft06 --seed 1 --runs 2 --out "s'h" --list-runs | sh)sh",
+       0, made_one + made_one + made_one + made_one,
+       R"sh(cd "it's a \$dir;" && ls 'p q'/ft06/*/s1.json 'p q'/ft06/*/s2.json "s'h"/ft06/*/s1.json "s'h"/ft06/*/s2.json)sh"},
+      {"a link planted as the next process's claim file is refused, not followed",
+       R"sh(echo secret > victim && mkdir out && ln -s ../victim "out/.claim-$(hostname)-$$" && echo $$ > pid
+          exec {prog} --benchmark ft06 --seed 1 --runs 2 --out out)sh",
+       1, "corvane-batch: --out: cannot write out/.claim-{host}-{pid}: File exists\n",
+       R"sh([ "$(cat victim)" = secret ] && [ -L out/.claim-* ])sh"},
+      {"a link planted as a failed run's record is replaced by the record",
+       records + R"sh(record=$(echo r/ft06/*/s1.json)
+          sed 's/"status":"done"/"status":"failed"/' $record > victim && cp victim victim.before
+          ln -sf "$PWD/victim" $record
+          {prog} --benchmark ft06 --seed 1 --runs 2 --out r)sh",
+       0, "corvane-batch: 2 runs: 1 made, 1 already recorded\n",
+       R"sh(cmp victim victim.before && [ ! -L r/ft06/*/s1.json ] && grep -q '"status":"done"' r/ft06/*/s1.json)sh"},
+      {"links planted as a report's file and its plots folder are replaced",
+       records + R"sh(echo secret > victim && mkdir report elsewhere
+          ln -s ../victim report/statistics.csv && ln -s ../elsewhere report/plots
+          {prog} report r --out report > /dev/null)sh",
+       0, "",
+       R"sh([ "$(cat victim)" = secret ] && [ -z "$(ls -A elsewhere)" ] && [ ! -L report/statistics.csv ] &&
+          [ -f report/statistics.csv ] && [ ! -L report/plots ] && ls report/plots/*.svg)sh"},
+      {"a link planted as a chart file is replaced",
+       R"sh(echo secret > victim && mkdir charts && ln -s ../victim charts/ft06-s1-jobs.png
+          {prog} --benchmark ft06 --seed 1 --charts charts > /dev/null)sh",
+       0, "",
+       R"sh([ "$(cat victim)" = secret ] && [ ! -L charts/ft06-s1-jobs.png ] && [ -s charts/ft06-s1-jobs.png ])sh"},
+      {"a link named as the trace is followed",
+       R"sh(echo earlier > target && ln -s target trace.csv
+          {prog} --benchmark ft06 --seed 1 --runs 2 --trace trace.csv > /dev/null)sh",
+       0, "", R"sh([ -L trace.csv ] && [ "$(head -n 1 target)" = seed,generation,best,average ])sh"},
+      {"a problem file of exactly the bound without its last line end runs in the workers",
+       R"sh(problem=$(cat {data}/ft06.dat)
+          { head -c $((1048576 - ${#problem})) /dev/zero | tr '\0' '\n'; printf %s "$problem"; } > big.dat
+          [ "$(stat -c %s big.dat)" = 1048576 ]
+          {prog} --file big.dat --generations 5 --runs 2 --jobs 2 --seed 1 > /dev/null)sh",
+       0, ""},
+      {"the trace to /dev/stdout, a pipe whose reader is gone",
+       "exec {prog} --benchmark ft06 --seed 1 --runs 2 --trace /dev/stdout", 141, "", "", Output::ClosedPipe},
+      {"the schedule to /dev/stdout, a pipe whose reader is gone",
+       "exec {prog} --benchmark ft06 --seed 1 --runs 2 --schedule /dev/stdout", 141, "", "",
+       Output::ClosedPipe},
+      {"an experiment file that is a device", "{prog} --experiment /dev/zero", 2,
+       "corvane-batch: cannot read /dev/zero: it is a device, not a file\nTry 'corvane-batch --help'.\n"},
+      {"an experiment file piped into standard input, its paths from the current folder",
+       R"sh(printf '%s\n' 'benchmark = "ft06"' 'seed = 1' 'runs = 2' 'out = "r"' | {prog} --experiment /dev/stdin)sh",
+       0, "corvane-batch: 2 runs: 2 made\n", "ls r/ft06/*/s1.json r/ft06/*/s2.json"},
+      {"memory runs out in the middle of a run: the window's message, and no other run is given out",
+       R"sh(ulimit -v {limit}
+          {prog} --file {data}/ft06.dat --population 4 --generations 100000000 --runs 3 --jobs 1 --seed 1)sh",
+       255, "Memory Allocation Error!\n"},
+      {"a record's folder is synced after its rename",
+       R"sh(strace -o /dev/null true 2>/dev/null || exit 77
+          strace -y -e trace=fsync,rename -o calls {prog} --benchmark ft06 --seed 1 --runs 1 --out r)sh",
+       0, "corvane-batch: 1 run: 1 made\n",
+       R"sh(grep '^[a-z]' calls | grep -A 1 '^rename(.*/s1\.json")' | tail -n 1 | grep '^fsync([0-9]*<{dir}/r/ft06/[^/>]*>)')sh"},
+  };
+  std::optional<rlim_t> limit;
+  std::vector<std::string> skipped;
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    auto replaced = [&](std::string text) {
+      std::string pid = ReadAll(folder.Path() / "pid");
+      pid = pid.substr(0, pid.find('\n'));
+      for (const auto& [name, value] : {std::pair<std::string, std::string>{"{prog}", CORVANE_BATCH_PROGRAM},
+                                        {"{pid}", pid},
+                                        {"{host}", host},
+                                        {"{limit}", limit ? std::to_string(*limit / 1024) : ""}})
+        for (std::size_t at; (at = text.find(name)) != std::string::npos;)
+          text.replace(at, name.size(), value);
+      return Replaced(text, folder);
+    };
+    if (c.script.find("{limit}") != std::string::npos) {
+#if defined(__SANITIZE_ADDRESS__)
+      skipped.push_back(c.what);
+      continue;
+#else
+      // Room for the worker and its GA (about 130 MB more), not for a run
+      // whose charts grow for millions of generations.
+      if (!limit) limit = ProgramSize() + (200u << 20);
+#endif
+    }
+    auto bash = [&](const std::string& script, Output output) {
+      Launch launch({"-c", "set -eo pipefail\ncd " + folder.Path().string() + "\n" + replaced(script)},
+                    output);
+      launch.program = "/bin/bash";
+      return RunProgram(launch);
+    };
+    const Outcome outcome = bash(c.script, c.output);
+    if (outcome.status == 77) {
+      skipped.push_back(c.what);
+      continue;
+    }
+    EXPECT_EQ(outcome.status, c.status) << outcome.err;
+    EXPECT_EQ(outcome.err, replaced(c.err));
+    if (!c.check.empty()) {
+      const Outcome checked = bash(c.check, Output::Captured);
+      EXPECT_EQ(checked.status, 0) << c.check << "\n" << checked.out << checked.err;
+    }
+  }
+  if (!skipped.empty())
+    GTEST_SKIP() << "no strace or no room to limit memory here: skipped \"" << skipped.front() << "\"";
 }
 
 }  // namespace
