@@ -851,7 +851,8 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
        0, "corvane-batch: 2 runs: 2 made\n", "ls r/ft06/*/s1.json r/ft06/*/s2.json"},
       {"memory runs out in the middle of a run: the window's message, and no other run is given out",
        R"sh(ulimit -v {limit}
-          {prog} --file {data}/ft06.dat --population 4 --generations 100000000 --runs 3 --jobs 1 --seed 1)sh",
+          {prog} --file {data}/ft06.dat --population 4 --generations 100000000 --runs 3 --jobs 1 --seed 1 \
+            --trace trace.csv)sh",
        255, "Memory Allocation Error!\n"},
       {"a record's folder is synced after its rename",
        R"sh(strace -o /dev/null true 2>/dev/null || exit 77
@@ -883,7 +884,7 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
       continue;
 #else
       // Room for the worker and its GA (about 130 MB more), not for a run
-      // whose charts grow for millions of generations.
+      // whose trace grows for millions of generations.
       if (!limit) limit = ProgramSize() + (200u << 20);
 #endif
     }
