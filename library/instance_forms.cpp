@@ -184,21 +184,25 @@ class CollectionParser {
     }
   }
 
-  std::vector<NamedProblem> Finish(long long lines) {
-    if (state_ == State::Preamble) throw ProblemFormatError(name_ + ": no \"instance NAME\" line");
-    if (state_ == State::Heading || state_ == State::Data) Close(lines + 1);
+  std::vector<NamedProblem> Finish() {
+    if (!claimed_) throw ProblemFormatError(name_ + ": no \"instance NAME\" line");
+    if (state_ == State::Heading || state_ == State::Data) Close(0);
     return std::move(instances_);
   }
 
   // Whether the input shows a collection even where it does not read.
-  bool Claimed() const { return state_ != State::Preamble; }
+  bool Claimed() const { return claimed_; }
 
  private:
   enum class State { Preamble, Heading, Data, Between };
 
-  std::string Where(long long number) const { return name_ + ":" + std::to_string(number) + ": "; }
+  // The place in messages: the line, or for 0 the input's end.
+  std::string Where(long long number) const {
+    return name_ + (number ? ":" + std::to_string(number) : "") + ": ";
+  }
 
   void Open(long long number, const std::vector<std::string_view>& words) {
+    claimed_ = true;
     if (state_ == State::Heading || state_ == State::Data) Close(number);
     if (words.size() != 2) throw ProblemFormatError(Where(number) + "expected \"instance NAME\"");
     const std::string name(words[1]);
@@ -218,7 +222,7 @@ class CollectionParser {
     parser_->Line(number, line);
   }
 
-  // The instance ends before line `number`.
+  // The instance ends before line `number` (0: at the input's end).
   void Close(long long number) {
     const std::string& name = instances_.back().name;
     if (!data_seen_)
@@ -236,6 +240,7 @@ class CollectionParser {
   std::string name_;
   int max_count_;
   State state_ = State::Preamble;
+  bool claimed_ = false;    // an "instance" line has been read
   bool described_ = false;  // the instance's description line has been read
   bool data_seen_ = false;
   std::optional<StandardFormParser> parser_;
@@ -275,13 +280,11 @@ InstanceFile ReadForms(const std::string& name, int max_count, Reader read_lines
   Attempt<StandardFormParser> standard{StandardFormParser(shown, max_count), {}};
   Attempt<TaillardParser> taillard{TaillardParser(shown, max_count), {}};
   Attempt<CollectionParser> collection{CollectionParser(shown, max_count), {}};
-  long long lines = 0;
   try {
     read_lines([&](long long number, std::string_view line) {
       standard.Line(number, line);
       taillard.Line(number, line);
       collection.Line(number, line);
-      lines = number;
       return true;
     });
   } catch (const InputError& e) {
@@ -291,7 +294,7 @@ InstanceFile ReadForms(const std::string& name, int max_count, Reader read_lines
     return {InstanceForm::Standard, {{"", std::move(*problem)}}};
   if (auto problem = taillard.Result([](TaillardParser& p) { return p.Finish(); }))
     return {InstanceForm::Taillard, {{"", std::move(*problem)}}};
-  if (auto instances = collection.Result([&](CollectionParser& p) { return p.Finish(lines); }))
+  if (auto instances = collection.Result([](CollectionParser& p) { return p.Finish(); }))
     return {InstanceForm::Collection, std::move(*instances)};
   if (collection.parser.Claimed()) throw ProblemFormatError(*collection.refusal);
   if (taillard.parser.Claimed()) throw ProblemFormatError(*taillard.refusal);
