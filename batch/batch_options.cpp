@@ -673,7 +673,8 @@ their order, none before 0, no two overlapping on a machine. Prints a line
 per seed, "seed 7: valid, makespan 1002" with the makespan recomputed, or
 the first fault found, naming its job, operation and machine.
   --instance NAME or PATH   the problem: a bundled instance or a file in the
-                    standard form, as for the runs
+                    standard form, the Taillard form or a collection
+                    (FILE#NAME), as for the runs
   --file PATH       the problem: a problem data file, read as the window reads it
   --makespan SEED=M the makespan the seed's run reported (its log's last
                     line, or "best" of --json); a schedule whose makespan is
