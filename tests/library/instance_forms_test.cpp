@@ -28,7 +28,7 @@ constexpr const char* kTwoByThree = "2x3:1,5 0,4 2,3;2,2 0,7 1,1";
 class InstanceFormsTest : public ::testing::Test {
  protected:
   std::string WriteFile(const std::string& bytes, const std::string& name = "instance.txt") const {
-    const std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
+    std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
   }
