@@ -10,15 +10,11 @@
 
 namespace {
 
-constexpr std::string_view kBlanks = " \t\r\v\f";
-constexpr long long kMaxTime = 999999999;
-constexpr long long kNumberCeiling = 1'000'000'000'000LL;
-
 std::vector<std::string_view> Words(std::string_view line) {
   std::vector<std::string_view> words;
-  for (std::size_t at = line.find_first_not_of(kBlanks); at != std::string_view::npos;
-       at = line.find_first_not_of(kBlanks, at)) {
-    const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+  for (std::size_t at = line.find_first_not_of(kLineBlanks); at != std::string_view::npos;
+       at = line.find_first_not_of(kLineBlanks, at)) {
+    const std::size_t end = std::min(line.find_first_of(kLineBlanks, at), line.size());
     words.push_back(line.substr(at, end - at));
     at = end;
   }
@@ -26,17 +22,6 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 bool IsComment(const std::vector<std::string_view>& words) { return words.empty() || words[0][0] == '#'; }
-
-// The word as a whole number, or nothing (numbers beyond any proper one are
-// kept at a ceiling; messages quote them as written).
-std::optional<long long> WholeNumber(std::string_view word) {
-  long long value = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = std::min(value * 10 + (c - '0'), kNumberCeiling);
-  }
-  return value;
-}
 
 bool SameWord(std::string_view word, std::string_view heading) {
   if (word.ends_with(':')) word.remove_suffix(1);
@@ -106,7 +91,7 @@ class TaillardParser {
     }
     std::vector<long long> counts;
     for (const std::string_view word : words) {
-      const std::optional<long long> value = WholeNumber(word);
+      const std::optional<long long> value = WholeNumberOf(word);
       if (!value) throw ProblemFormatError(Where(number) + "'" + Printable(word) + "' is not a whole number");
       counts.push_back(*value);
     }
@@ -121,10 +106,10 @@ class TaillardParser {
   }
 
   void Value(long long number, std::string_view word) {
-    const std::optional<long long> value = WholeNumber(word);
+    const std::optional<long long> value = WholeNumberOf(word);
     if (!value) throw ProblemFormatError(Where(number) + "'" + Printable(word) + "' is not a whole number");
     if (times_.size() < Cells()) {
-      if (*value > kMaxTime)
+      if (*value > kMaxOperationTime)
         throw ProblemFormatError(Where(number) + "time " + std::string(word) + " has more than 9 digits");
       times_.push_back(std::int32_t(*value));
       return;

@@ -10,19 +10,24 @@ namespace {
 
 static_assert(kMaxJobs == kMaxMachines, "the size refusal names one bound for both");
 
-constexpr std::string_view kBlanks = " \t\r\v\f";
-constexpr long long kMaxTime = 999999999;
-// Whole numbers are kept up to here; every larger one is refused by the
-// checks all the same, and messages quote the number as written.
 constexpr long long kNumberCeiling = 1'000'000'000'000LL;
 
 }  // namespace
+
+std::optional<long long> WholeNumberOf(std::string_view word) {
+  long long value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = std::min(value * 10 + (c - '0'), kNumberCeiling);
+  }
+  return value;
+}
 
 StandardFormParser::StandardFormParser(std::string name, int max_count)
     : name_(std::move(name)), max_count_(max_count) {}
 
 void StandardFormParser::Line(long long number, std::string_view line) {
-  const std::size_t first = line.find_first_not_of(kBlanks);
+  const std::size_t first = line.find_first_not_of(kLineBlanks);
   if (first == std::string_view::npos || line[first] == '#') return;
   const std::vector<Number> values = Numbers(number, line);
   if (!problem_) {
@@ -50,17 +55,13 @@ std::string StandardFormParser::Where(long long number) const {
 std::vector<StandardFormParser::Number> StandardFormParser::Numbers(long long number,
                                                                     std::string_view line) const {
   std::vector<Number> values;
-  for (std::size_t at = line.find_first_not_of(kBlanks); at != std::string_view::npos;
-       at = line.find_first_not_of(kBlanks, at)) {
-    const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
+  for (std::size_t at = line.find_first_not_of(kLineBlanks); at != std::string_view::npos;
+       at = line.find_first_not_of(kLineBlanks, at)) {
+    const std::size_t end = std::min(line.find_first_of(kLineBlanks, at), line.size());
     const std::string_view word = line.substr(at, end - at);
-    long long value = 0;
-    for (char c : word) {
-      if (c < '0' || c > '9')
-        throw ProblemFormatError(Where(number) + "'" + Printable(word) + "' is not a whole number");
-      value = std::min(value * 10 + (c - '0'), kNumberCeiling);
-    }
-    values.push_back({value, word});
+    const std::optional<long long> value = WholeNumberOf(word);
+    if (!value) throw ProblemFormatError(Where(number) + "'" + Printable(word) + "' is not a whole number");
+    values.push_back({*value, word});
     at = end;
   }
   return values;
@@ -95,7 +96,7 @@ void StandardFormParser::Job(long long number, const std::vector<Number>& values
     if (visited[machine.value])
       throw ProblemFormatError(where + "job " + job + " visits machine " + std::string(machine.text) +
                                " twice");
-    if (time.value > kMaxTime)
+    if (time.value > kMaxOperationTime)
       throw ProblemFormatError(where + "time " + std::string(time.text) + " has more than 9 digits");
     visited[machine.value] = true;
     problem_->pairs.push_back({std::int32_t(machine.value), std::int32_t(time.value)});

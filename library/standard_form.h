@@ -34,6 +34,16 @@ class ProblemFormatError : public InputError {
 constexpr std::size_t kMaxStandardLine = 16 * 1024;
 constexpr std::size_t kMaxStandardText = 1024 * 1024;
 
+// The blanks between the words of a line, in every instance form.
+inline constexpr std::string_view kLineBlanks = " \t\r\v\f";
+// The longest processing time: 9 digits.
+inline constexpr long long kMaxOperationTime = 999999999;
+
+// The word as a whole number (digits alone), or nothing. Numbers beyond any
+// proper one are kept at a ceiling that every check refuses; messages quote
+// the word as written.
+std::optional<long long> WholeNumberOf(std::string_view word);
+
 // The standard form read a line at a time, as ReadStandardText reads it;
 // readers of the forms that hold it (a collection's instances) use it too.
 class StandardFormParser {
