@@ -2,11 +2,14 @@
 
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "batch/batch_options.h"
 #include "batch/batch_program.h"
+#include "batch/experiment_file.h"
 #include "batch/worker_pool.h"
 #include "init/problem_cells.h"
 #include "init/problem_file.h"
@@ -219,6 +222,46 @@ TEST_F(InstanceConvertTest, EachFormRunsAsTheSameProblemInTheStandardForm) {
                            " is a collection of 2 instances (other, small): "
                            "choose one with " +
                            collection + "#NAME, or in an experiment every one with " + collection + "#*\n");
+}
+
+// FILE#* names every instance of the collection, from the command line and
+// from an experiment file (relative to its folder), and a worker's command
+// names each with the collection's absolute path.
+TEST_F(InstanceConvertTest, AnExperimentTakesEveryInstanceOfACollection) {
+  WriteFile("many.txt", "instance a\nfirst\n+++\n1 1\n0 5\n+++\ninstance b\nsecond\n+++\n1 1\n0 6\n");
+  WriteFile("plain.txt", "1 1\n0 5\n");
+  const std::string many = Path("many.txt");
+  const auto texts = [](const Experiment& experiment) {
+    std::vector<std::string> instances;
+    for (const ExperimentInstance& instance : experiment.instances) instances.push_back(instance.text);
+    return instances;
+  };
+  const std::vector<std::string> expected = {many + "#a", many + "#b"};
+  EXPECT_EQ(
+      texts(ParseBatchOptions({"--instance", many + "#*", "--seed", "1", "--out", Path("o")}).experiment),
+      expected);
+  WriteFile("experiment.toml", "instance = \"many.txt#*\"\nseed = 1\n");
+  EXPECT_EQ(texts(ReadExperimentFile(Path("experiment.toml"))), expected);
+
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(folder_.path().toStdString());
+  Experiment relative;
+  relative.instances = {{ProblemSource::Instance, "many.txt#b"}};
+  const std::vector<std::string> args = ExperimentArguments(relative);
+  const std::string name = InstanceName(relative.instances.front());
+  std::filesystem::current_path(here);
+  ASSERT_GE(args.size(), 2u);
+  EXPECT_EQ(args[0], "--instance");
+  EXPECT_EQ(std::filesystem::path(args[1]), std::filesystem::canonical(many).string() + "#b");
+  EXPECT_EQ(name, "b");
+
+  const Outcome not_a_collection =
+      Batch({"--instance", Path("plain.txt") + "#*", "--seed", "1", "--out", Path("o")});
+  EXPECT_EQ(not_a_collection.status, 2);
+  EXPECT_EQ(not_a_collection.err, "corvane-batch: --instance: " + Path("plain.txt") +
+                                      "#*: " + Path("plain.txt") +
+                                      " is in the standard form, not a collection of instances; give " +
+                                      Path("plain.txt") + " alone\nTry 'corvane-batch --help'.\n");
 }
 
 }  // namespace
