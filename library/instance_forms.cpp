@@ -44,6 +44,10 @@ class TaillardParser {
     const std::vector<std::string_view> words = Words(line);
     if (IsComment(words)) return;
     if (jobs_ == 0) return Counts(number, words);
+    // Taillard's own files hold ten instances, each under its headings.
+    if (machines_read_.size() == Cells() && SameWord(words[0], "nb"))
+      throw ProblemFormatError(Where(number) +
+                               "another instance begins; a file in the Taillard form holds one");
     if (!rows_started_) {
       rows_started_ = true;
       // Taillard's rows hold a number per machine, the standard form's two.

@@ -153,6 +153,8 @@ TEST_F(InstanceFormsTest, RefusesWhatFitsNoFormNamingTheLine) {
       {"2 2\nTimes\n1 2\n3 x\n1 2\n2 1\n", ":4: 'x' is not a whole number"},
       {"2 2\n1 2\n1000000000 4\n1 2\n2 1\n", ":3: time 1000000000 has more than 9 digits"},
       {"Nb of jobs, Nb of Machines\n51 2\n", ": 51 jobs on 2 machines; Corvane holds 1 to 50 of each"},
+      {"Nb of jobs\n1 1\nTimes\n5\nMachines\n1\nNb of jobs\n1 1\nTimes\n6\nMachines\n1\n",
+       ":7: another instance begins; a file in the Taillard form holds one"},
       // An "instance" line shows a collection.
       {"instance\n", ":1: expected \"instance NAME\""},
       {"instance a b\n", ":1: expected \"instance NAME\""},
