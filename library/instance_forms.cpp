@@ -1,7 +1,6 @@
 #include "library/instance_forms.h"
 
 #include <algorithm>
-#include <limits>
 #include <map>
 #include <optional>
 
