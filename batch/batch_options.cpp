@@ -10,6 +10,7 @@
 #include "batch/experiment_file.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
+#include "library/bundled_instances.h"
 #include "platform/conversions.h"
 #include "platform/exceptions.h"
 #include "platform/printable.h"
@@ -96,6 +97,9 @@ class CommandLine {
     report_ = AddSubcommand("report", options.help);
     report_->add_option("input", report_words_)->expected(0, -1);
     for (const char* name : {"--out", "--target"}) AddValueOption(*report_, name);
+
+    convert_ = AddSubcommand("convert", options.help);
+    for (const char* name : {"--instance", "--benchmark", "--to", "--out"}) AddValueOption(*convert_, name);
   }
 
   void Parse(const std::vector<std::string>& args) {
@@ -110,7 +114,8 @@ class CommandLine {
       throw UsageError(e.what());
     }
     for (const CLI::App* app : {static_cast<const CLI::App*>(&app_), static_cast<const CLI::App*>(merge_),
-                                static_cast<const CLI::App*>(verify_), static_cast<const CLI::App*>(report_)})
+                                static_cast<const CLI::App*>(verify_), static_cast<const CLI::App*>(report_),
+                                static_cast<const CLI::App*>(convert_)})
       if (!app->remaining().empty()) {
         const std::string word = app->remaining().front();
         throw UsageError((word.starts_with('-') ? "unknown option '" : "unexpected word '") + word + "'");
@@ -127,6 +132,7 @@ class CommandLine {
     if (merge_->parsed()) return Command::Merge;
     if (verify_->parsed()) return Command::Verify;
     if (report_->parsed()) return Command::Report;
+    if (convert_->parsed()) return Command::Convert;
     return Command::Runs;
   }
   bool RecordTrace() const { return record_trace_; }
@@ -163,6 +169,7 @@ class CommandLine {
   CLI::App* merge_;
   CLI::App* verify_;
   CLI::App* report_;
+  CLI::App* convert_;
   bool record_trace_ = false;
   std::vector<std::string> verify_words_, report_words_;
   std::map<std::string, std::vector<std::string>> texts_;
@@ -174,6 +181,17 @@ std::vector<std::string> ProblemElements(ProblemSource source, const std::string
   struct stat info {};
   if (source != ProblemSource::Benchmark && stat(text.c_str(), &info) == 0) return {text};
   return ListElements(text);
+}
+
+// The problems of one element: for --instance FILE#*, every instance of the
+// collection FILE.
+std::vector<std::string> InstanceElements(ProblemSource source, const std::string& element) {
+  if (source != ProblemSource::Instance) return {element};
+  try {
+    return ExpandInstanceArgument(element);
+  } catch (const ProblemFormatError& e) {
+    throw UsageError(std::string("--instance: ") + e.what());
+  }
 }
 
 // The experiment the options define, or read from --experiment FILE.
@@ -205,7 +223,8 @@ void ReadExperiment(const CommandLine& command_line, BatchOptions& options) {
       for (const std::string& element : ProblemElements(source, text)) {
         if (source == ProblemSource::Benchmark && BenchmarkIndex(element.c_str()) < 0)
           throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + element + "'");
-        experiment.instances.push_back({source, element});
+        for (const std::string& instance : InstanceElements(source, element))
+          experiment.instances.push_back({source, instance});
       }
     }
   }
@@ -341,6 +360,31 @@ void ReadReport(const CommandLine& command_line, BatchOptions& options) {
   if (const std::string* target = command_line.Text("--target")) options.report.target = *target;
 }
 
+// convert's problem, form and file.
+void ReadConvert(const CommandLine& command_line, BatchOptions& options) {
+  const std::vector<std::string>& instances = command_line.Texts("--instance");
+  const std::vector<std::string>& benchmarks = command_line.Texts("--benchmark");
+  if (instances.size() + benchmarks.size() != 1)
+    throw UsageError("convert: give the problem once: --instance NAME|PATH or --benchmark NAME");
+  if (!benchmarks.empty()) {
+    options.source = ProblemSource::Benchmark;
+    options.benchmark = BenchmarkIndex(benchmarks.front().c_str());
+    if (options.benchmark < 0)
+      throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + benchmarks.front() + "'");
+  } else {
+    options.source = ProblemSource::Instance;
+    options.problem_path = instances.front();
+  }
+  const std::string* to = command_line.Text("--to");
+  if (!to) throw UsageError("convert: give the form to write: --to standard|taillard|dat");
+  if (*to != "standard" && *to != "taillard" && *to != "dat")
+    throw UsageError("--to is standard, taillard or dat, not '" + *to + "'");
+  options.convert_to = *to;
+  const std::string* out = command_line.Text("--out");
+  if (!out) throw UsageError("convert: give the file to write: --out FILE");
+  options.convert_out = *out;
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -365,6 +409,10 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   }
   if (options.command == Command::Report) {
     ReadReport(command_line, options);
+    return options;
+  }
+  if (options.command == Command::Convert) {
+    ReadConvert(command_line, options);
     return options;
   }
   ReadExperiment(command_line, options);
@@ -445,6 +493,7 @@ Usage: corvane-batch PROBLEM [PARAMETERS] [RUNS] [BUDGETS] [OUTPUT]
        corvane-batch merge DIR... [--csv FILE] [--json] [the experiment's options]
        corvane-batch verify PROBLEM SCHEDULE.csv [--makespan SEED=M]
        corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T]
+       corvane-batch convert PROBLEM --to standard|taillard|dat --out FILE
 
 Problem (one of; several make an experiment, below):
   --benchmark ft06|ft10|ft20  a built-in benchmark, as choosing it in the window:
@@ -459,7 +508,18 @@ Problem (one of; several make an experiment, below):
                               line per job of machine-time pairs; lines
                               starting with # are comments. It must be a proper
                               problem: every job visits every machine once. A
-                              path that is there wins over a name
+                              path that is there wins over a name. The file
+                              may also be in the Taillard form ("jobs
+                              machines", the times, then the machines from 1,
+                              a row per job; Taillard's headings allowed) or
+                              an OR-Library collection ("instance NAME", a
+                              description, a row of +, the standard form, per
+                              instance); a file that reads as the standard form
+                              is taken as one. --json and records say which
+                              ("format": standard, taillard, or-library)
+  --instance FILE#NAME        the instance NAME of the collection FILE; a
+                              collection of several is refused whole. In an
+                              experiment, FILE#* is every instance of FILE
   --lower-bound N, --upper-bound N
                               the best known bounds of the makespan of a
                               problem of your own (the benchmarks and bundled
@@ -534,6 +594,7 @@ Subcommands:
   merge             the records below folders as one table: corvane-batch merge --help
   verify            check schedules against their problem: corvane-batch verify --help
   report            an experiment's tables, figures and web page: corvane-batch report --help
+  convert           write a problem in another form: corvane-batch convert --help
 
 Output:
   one run           the log exactly as the window shows it after the run
@@ -590,6 +651,7 @@ Examples:
     --selection roulette,tournament --runs 30 --seed 1 --jobs 8 --out results
   corvane-batch merge results --csv results.csv
   corvane-batch report results --out report
+  corvane-batch convert --instance ta15 --to taillard --out ta15.txt
 )";
 }
 
@@ -639,7 +701,8 @@ their order, none before 0, no two overlapping on a machine. Prints a line
 per seed, "seed 7: valid, makespan 1002" with the makespan recomputed, or
 the first fault found, naming its job, operation and machine.
   --instance NAME or PATH   the problem: a bundled instance or a file in the
-                    standard form, as for the runs
+                    standard form, the Taillard form or a collection
+                    (FILE#NAME), as for the runs
   --file PATH       the problem: a problem data file, read as the window reads it
   --makespan SEED=M the makespan the seed's run reported (its log's last
                     line, or "best" of --json); a schedule whose makespan is
@@ -689,10 +752,41 @@ Exit status:
 )";
 }
 
+std::string ConvertHelpText() {
+  return R"(corvane-batch convert: writes a problem in another form.
+
+Usage: corvane-batch convert PROBLEM --to standard|taillard|dat --out FILE
+       PROBLEM: --instance NAME, PATH or FILE#NAME, or --benchmark ft06|ft10|ft20
+
+Reads the problem as the runs do (a file in the standard form, the Taillard
+form or an OR-Library collection; up to 100 jobs and machines, so that
+ta71 ... ta80 convert too) and writes it, whole or not at all, in the form:
+  --to standard     "jobs machines", then a line of machine-time pairs per
+                    job, machines from 0
+  --to taillard     "jobs machines", a line of times per job, then a line of
+                    machines (from 1) per job, without headings
+  --to dat          the window's problem data file, as --write-problem-file
+                    writes it, for "Read File"
+  --out FILE        the file written
+Reading what convert wrote gives the same problem.
+
+Example:
+  corvane-batch convert --instance ta15 --to taillard --out ta15.txt
+  corvane-batch --instance ta15.txt --runs 10 --seed 1
+
+Exit status:
+  0       the file is written
+  1       the file could not be written
+  2       the problem refused, or a bad command line
+)";
+}
+
 }  // namespace
 
 std::string HelpText(Command command) {
   switch (command) {
+    case Command::Convert:
+      return ConvertHelpText();
     case Command::Merge:
       return MergeHelpText();
     case Command::Verify:

@@ -25,7 +25,7 @@ inline constexpr std::size_t kFieldOptionCount = 6;
 extern const FieldOption kFieldOptions[kFieldOptionCount];
 
 // What the command line asks for: runs (or an experiment's), or a subcommand.
-enum class Command { Runs, Merge, Verify, Report };
+enum class Command { Runs, Merge, Verify, Report, Convert };
 
 struct BatchOptions {
   Command command = Command::Runs;
@@ -37,7 +37,8 @@ struct BatchOptions {
   // The best known bounds of the problem's makespan: a bundled instance's
   // (the built-in benchmarks among them), or --lower-bound and --upper-bound.
   ProblemBounds bounds;
-  std::string problem_name;  // InstanceName: chart files are named after it
+  std::string problem_name;    // InstanceName: chart files are named after it
+  std::string problem_format;  // the form --instance's file was read in (InstanceFormName), for --json
 
   // The parameter fields' texts, as typed; the window's defaults.
   ParameterTexts parameters;
@@ -79,6 +80,11 @@ struct BatchOptions {
 
   // report DIR|RESULTS.csv --out REPORT_DIR [--target ub|lb|N]
   ReportRequest report;
+
+  // convert (--instance NAME|PATH | --benchmark NAME) --to FORM --out FILE:
+  // the problem is source and problem_path (or benchmark).
+  std::string convert_to;  // standard, taillard or dat
+  std::string convert_out;
 
   // Whether an output shows every generation of every run, and every run's
   // best schedule.

@@ -124,6 +124,7 @@ void WriteTrace(std::ostream& out, const std::vector<RunResult>& runs) {
 
 void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
   out << "{\n  \"problem\": " << JsonString(ProblemName(options)) << ",\n";
+  if (!options.problem_format.empty()) out << "  \"format\": " << JsonString(options.problem_format) << ",\n";
   out << "  \"parameters\": {\"population\": " << JsonString(options.parameters.Population)
       << ", \"generations\": " << JsonString(options.parameters.Generations)
       << ", \"crossover\": " << JsonString(options.parameters.Crossover)

@@ -17,6 +17,7 @@
 #include "batch/checked_output.h"
 #include "batch/exit_status.h"
 #include "batch/experiment_program.h"
+#include "batch/instance_convert.h"
 #include "batch/instance_file.h"
 #include "batch/schedule_verify.h"
 #include "batch/signal_watch.h"
@@ -186,6 +187,8 @@ int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, st
         return RunMergeProgram(options, out, err);
       case Command::Verify:
         return RunVerifyProgram(options, out, err);
+      case Command::Convert:
+        return RunConvertProgram(options, err);
       case Command::Report: {
         const int status = RunReport(options.report, out, err);
         const int flushed = FlushStandardOutput(out, err);
@@ -195,7 +198,8 @@ int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, st
         break;
     }
     if (options.IsExperiment()) return RunExperimentProgram(options, out, err);
-    const std::optional<MemoryFile> problem = PrepareWindow(options);
+    InstanceForm form = InstanceForm::Standard;
+    const std::optional<MemoryFile> problem = PrepareWindow(options, &form);
     if (!options.write_problem_file.empty()) {
       try {
         WriteOutputFile(options.write_problem_file, ProblemFileText());
@@ -208,7 +212,8 @@ int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, st
     CheckBeforeRuns(options);
     // A target that cannot be resolved refuses the command before any
     // output is checked, so that no charts folder is made for it.
-    const BatchOptions resolved = WithTarget(options);
+    BatchOptions resolved = WithTarget(options);
+    if (options.source == ProblemSource::Instance) resolved.problem_format = InstanceFormName(form);
     if (!OutputsCanBeWritten(resolved, out, err)) return kOutputFailed;
     return MakeRuns(resolved, problem, out, err);
   } catch (const UsageError& e) {

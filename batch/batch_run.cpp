@@ -44,18 +44,6 @@ class MessageRecorder {
   std::vector<std::string> texts;
 };
 
-// The problem in the standard form, which ReadStandardInstance reads back
-// as the same problem.
-std::string StandardFormText(const LoadedProblem& problem) {
-  std::string text = std::to_string(problem.jobs) + " " + std::to_string(problem.machines);
-  for (std::size_t i = 0; i < problem.pairs.size(); ++i) {
-    const bool row_start = i % std::size_t(problem.machines) == 0;
-    text += (row_start ? "\n" : " ") + std::to_string(problem.pairs[i].Machine) + " " +
-            std::to_string(problem.pairs[i].Time);
-  }
-  return text + "\n";
-}
-
 // The bytes of the problem data file up to the text's end mark, where the
 // window's reader stops, read once within the bound of an --instance's file. Lines are only where
 // the bytes are cut: the window's reader sees the same bytes, apart from a
@@ -123,7 +111,7 @@ MemoryFile ReadFileIntoGrid(const std::string& path) {
   }
 }
 
-std::optional<MemoryFile> PrepareWindow(const BatchOptions& options) {
+std::optional<MemoryFile> PrepareWindow(const BatchOptions& options, InstanceForm* form) {
   std::optional<MemoryFile> problem;
   switch (options.source) {
     case ProblemSource::Benchmark:
@@ -138,8 +126,10 @@ std::optional<MemoryFile> PrepareWindow(const BatchOptions& options) {
     case ProblemSource::Instance: {
       LoadedProblem loaded;
       try {
-        loaded = ReadInstanceArgument(options.problem_path).problem;
-        problem.emplace(StandardFormText(loaded));
+        ChosenInstance chosen = ReadInstanceArgument(options.problem_path);
+        loaded = std::move(chosen.problem);
+        if (form) *form = chosen.form;
+        problem.emplace(StandardFormText(loaded.Instance()));
       } catch (const std::runtime_error& e) {  // ProblemFormatError, InputError
         throw Refusal("--instance", {e.what()});
       }

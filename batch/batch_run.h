@@ -10,6 +10,7 @@
 #include "batch/batch_options.h"
 #include "batch/memory_file.h"
 #include "batch/run_budget.h"
+#include "library/instance_forms.h"
 #include "library/schedule_export.h"
 
 struct RunResult {
@@ -46,9 +47,10 @@ class RunFailure : public std::runtime_error {
 // (the benchmark chosen, the file read by "Read File"'s reader, each read
 // exactly once), types the parameter texts into the fields and leaves each
 // field typed into, as a user does, so that its exit check runs. Returns the
-// problem as worker processes read it (nothing for a benchmark). Raises
+// problem as worker processes read it (nothing for a benchmark); form, when
+// given, is set to the form an --instance's file was read in. Raises
 // Refusal.
-std::optional<MemoryFile> PrepareWindow(const BatchOptions& options);
+std::optional<MemoryFile> PrepareWindow(const BatchOptions& options, InstanceForm* form = nullptr);
 
 // START's checks alone; raises Refusal with what they showed.
 void CheckBeforeRuns(const BatchOptions& options);

@@ -78,6 +78,8 @@ ProblemBounds BoundsOf(const Experiment& experiment, int instance) {
 
 std::string InstanceName(const ExperimentInstance& instance) {
   if (instance.source == ProblemSource::Benchmark || BundledOf(instance)) return instance.text;
+  if (instance.source == ProblemSource::Instance)
+    if (const std::optional<CollectionMember> member = CollectionMemberOf(instance.text)) return member->name;
   return ProblemNameOfPath(instance.text);
 }
 
@@ -315,10 +317,15 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
     bool after_name = false;
     for (const ExperimentInstance& instance : experiment.instances) {
       if (instance.source != source) continue;
-      // A bundled instance's name stays a name; a path becomes absolute.
-      const bool path = source == ProblemSource::File ||
+      // A bundled instance's name stays a name; a path, and the collection
+      // of FILE#NAME, becomes absolute.
+      const std::optional<CollectionMember> member =
+          source == ProblemSource::Instance ? CollectionMemberOf(instance.text) : std::nullopt;
+      const bool path = source == ProblemSource::File || member ||
                         (source == ProblemSource::Instance && std::filesystem::exists(instance.text));
-      if (path)
+      if (member)
+        args.insert(args.end(), {option, absolute(member->path) + "#" + member->name});
+      else if (path)
         args.insert(args.end(), {option, absolute(instance.text)});
       else if (after_name)
         args.back() += "," + instance.text;

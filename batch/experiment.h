@@ -153,6 +153,7 @@ struct InstanceIdentity {
   int machines = 0;
   ProblemBounds bounds;
   bool optimum_stop = false;  // a built-in benchmark: its runs stop at its optimum
+  std::string format;         // the form an --instance's file was read in (InstanceFormName); else empty
 };
 
 // An experiment whose instances have been read: their identities, the

@@ -13,6 +13,7 @@
 #include "batch/batch_options.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
+#include "library/bundled_instances.h"
 #include "library/text_input.h"
 
 namespace {
@@ -89,11 +90,13 @@ class FileReader {
   std::string PathOf(const std::string& text) const {
     return text.empty() || text.front() == '/' ? text : folder_ + text;
   }
-  // An input: the path from the file's folder when one is there; otherwise
-  // the text as written (a bundled instance's name).
+  // An input: the path from the file's folder when one is there (or, for
+  // FILE#NAME, the collection FILE is); otherwise the text as written (a
+  // bundled instance's name).
   std::string InputOf(const std::string& text) const {
     struct stat info {};
-    return stat(PathOf(text).c_str(), &info) == 0 ? PathOf(text) : text;
+    if (stat(PathOf(text).c_str(), &info) == 0 || CollectionMemberOf(PathOf(text))) return PathOf(text);
+    return text;
   }
 
   // Calls the key's reader for every key of the table; an unknown key is refused.
@@ -162,7 +165,16 @@ Experiment ReadExperimentFile(const std::string& path) {
       for (const std::string& text : file.Texts(key, node)) {
         if (source == ProblemSource::Benchmark && BenchmarkIndex(text.c_str()) < 0)
           file.Fail(node, "benchmark is ft06, ft10 or ft20, not '" + text + "'");
-        chosen.push_back({source, source == ProblemSource::Benchmark ? text : file.InputOf(text)});
+        if (source != ProblemSource::Instance) {
+          chosen.push_back({source, source == ProblemSource::Benchmark ? text : file.InputOf(text)});
+          continue;
+        }
+        try {
+          for (const std::string& input : ExpandInstanceArgument(file.InputOf(text)))
+            chosen.push_back({source, input});
+        } catch (const ProblemFormatError& e) {
+          file.Fail(node, e.what());
+        }
       }
     };
   };

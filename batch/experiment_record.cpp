@@ -81,6 +81,7 @@ Json Identity(const ExperimentPlan& plan, const RunSlot& slot) {
                         {"lower_bound", OrNull(instance.bounds.lower)},
                         {"upper_bound", OrNull(instance.bounds.upper)},
                         {"closed", OrNull(instance.bounds.closed)}};
+  if (!instance.format.empty()) record["instance"]["format"] = instance.format;
   record["setup"] = {{"name", plan.setup_names[slot.setup]},
                      {"population", setup.Population},
                      {"generations", setup.Generations},

@@ -12,7 +12,7 @@
 
 namespace {
 
-InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index) {
+InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index, InstanceForm form) {
   const ExperimentInstance& instance = experiment.instances[index];
   InstanceIdentity identity;
   identity.sha256 = Sha256Hex(ProblemFileText());
@@ -21,6 +21,7 @@ InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index) {
   identity.name = InstanceName(instance);
   identity.optimum_stop = instance.source == ProblemSource::Benchmark;
   identity.bounds = BoundsOf(experiment, index);
+  if (instance.source == ProblemSource::Instance) identity.format = InstanceFormName(form);
   return identity;
 }
 
@@ -51,8 +52,9 @@ ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks) {
   for (int i = 0; i < int(experiment.instances.size()); ++i) {
     const BatchOptions options = RunOptionsOf(experiment, i, experiment.setups.front());
     try {
-      PrepareWindow(options);
-      instances.push_back(IdentityOfGrid(experiment, i));
+      InstanceForm form = InstanceForm::Standard;
+      PrepareWindow(options, &form);
+      instances.push_back(IdentityOfGrid(experiment, i, form));
       if (check) CheckBeforeRuns(options);
     } catch (const Refusal& refusal) {
       Refuse(refusal, experiment, i, experiment.setups.front());

@@ -6,7 +6,8 @@
 
 #include "batch/batch_options.h"
 
-// Reads the problem (--instance: a bundled instance or a standard-form file;
+// Reads the problem (--instance: a bundled instance or a file in any form
+// instance_forms.h reads;
 // --file: a problem data file, read as the window reads it, into its grid),
 // checks every seed's schedule and prints a line per seed. Returns the exit
 // status: kDone when every schedule is valid, kScheduleInvalid when one is

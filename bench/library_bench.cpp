@@ -36,6 +36,24 @@ void BM_InstanceLookup(benchmark::State& state) {
     benchmark::DoNotOptimize(ReadBundledInstance(*FindBundledInstance("yn4")).pairs.data());
 }
 
+// yn4 (20 x 20) read from memory: 0 by the standard-form reader alone, then
+// by the reader of every form as the standard form, the Taillard form and
+// the one instance of a collection; what recognising the form costs.
+void BM_InstanceForms(benchmark::State& state) {
+  const BundledInstance& yn4 = *FindBundledInstance("yn4");
+  const LoadedProblem problem = ReadBundledInstance(yn4);
+  const std::string texts[] = {std::string(yn4.text), std::string(yn4.text),
+                               TaillardFormText(problem.Instance()),
+                               "instance yn4\nyn4\n+++\n" + StandardFormText(problem.Instance()) + "+++\n"};
+  const std::string& text = texts[state.range(0)];
+  for (auto _ : state) {
+    if (state.range(0) == 0)
+      benchmark::DoNotOptimize(ReadStandardText(text, "yn4").pairs.data());
+    else
+      benchmark::DoNotOptimize(ReadInstanceText(text, "yn4").instances.data());
+  }
+}
+
 void BM_ScheduleExport(benchmark::State& state) {
   const LoadedProblem& ft10 = Ft10AfterARun();
   for (auto _ : state) {
@@ -58,5 +76,6 @@ void BM_ScheduleCheck(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_InstanceLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstanceForms)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScheduleExport)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScheduleCheck)->Unit(benchmark::kMicrosecond);

@@ -14,8 +14,8 @@ const BundledInstance* FindBundledInstance(std::string_view name) {
   return nullptr;
 }
 
-LoadedProblem ReadBundledInstance(const BundledInstance& instance) {
-  return ReadStandardText(instance.text, instance.name);
+LoadedProblem ReadBundledInstance(const BundledInstance& instance, int max_count) {
+  return ReadStandardText(instance.text, instance.name, max_count);
 }
 
 namespace {
@@ -31,14 +31,75 @@ const BundledInstance* BundledInstanceNamed(const std::string& argument) {
   return NoSuchPath(argument) ? FindBundledInstance(argument) : nullptr;
 }
 
-ChosenInstance ReadInstanceArgument(const std::string& argument) {
+std::optional<CollectionMember> CollectionMemberOf(const std::string& argument) {
+  const std::size_t hash = argument.rfind('#');
+  if (hash == std::string::npos || !NoSuchPath(argument)) return std::nullopt;
+  CollectionMember member{argument.substr(0, hash), argument.substr(hash + 1)};
+  if (member.path.empty() || NoSuchPath(member.path)) return std::nullopt;
+  return member;
+}
+
+namespace {
+
+std::string InstanceNames(const InstanceFile& file) {
+  std::string names;
+  for (const NamedProblem& instance : file.instances)
+    names += (names.empty() ? "" : ", ") + Printable(instance.name);
+  return names;
+}
+
+// The collection the file is; refused naming the form it is in instead.
+InstanceFile ReadCollection(const std::string& path, const std::string& argument, int max_count) {
+  InstanceFile file = ReadInstanceFile(path, max_count);
+  if (file.form != InstanceForm::Collection)
+    throw ProblemFormatError(Printable(argument) + ": " + Printable(path) + " is in the " +
+                             InstanceFormName(file.form) + " form, not a collection of instances; give " +
+                             Printable(path) + " alone");
+  return file;
+}
+
+ChosenInstance ReadMember(const CollectionMember& member, const std::string& argument, int max_count) {
+  InstanceFile file = ReadCollection(member.path, argument, max_count);
+  for (NamedProblem& instance : file.instances)
+    if (instance.name == member.name)
+      return {instance.name, std::move(instance.problem), std::nullopt, InstanceForm::Collection};
+  throw ProblemFormatError(Printable(argument) + ": " + Printable(member.path) +
+                           " holds no instance named '" + Printable(member.name) + "'; it holds " +
+                           InstanceNames(file));
+}
+
+}  // namespace
+
+ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count) {
   if (const BundledInstance* instance = BundledInstanceNamed(argument))
-    return {instance->name, ReadBundledInstance(*instance), instance->bounds};
+    return {instance->name, ReadBundledInstance(*instance, max_count), instance->bounds,
+            InstanceForm::Standard};
+  if (const std::optional<CollectionMember> member = CollectionMemberOf(argument)) {
+    if (member->name == "*")
+      throw ProblemFormatError(Printable(argument) +
+                               ": every instance of a collection is taken in an experiment (--out DIR)");
+    return ReadMember(*member, argument, max_count);
+  }
   // A name with a folder in it is plainly meant as a path: the reader says it is missing.
   if (argument.find('/') == std::string::npos && NoSuchPath(argument))
     throw ProblemFormatError("no file or bundled instance named '" + Printable(argument) +
                              "' (corvane-batch --list-instances lists the bundled ones)");
-  return {ProblemNameOfPath(argument), ReadStandardInstance(argument), std::nullopt};
+  InstanceFile file = ReadInstanceFile(argument, max_count);
+  if (file.instances.size() > 1)
+    throw ProblemFormatError(Printable(argument) + " is a collection of " +
+                             std::to_string(file.instances.size()) + " instances (" + InstanceNames(file) +
+                             "): choose one with " + Printable(argument) +
+                             "#NAME, or in an experiment every one with " + Printable(argument) + "#*");
+  return {ProblemNameOfPath(argument), std::move(file.instances.front().problem), std::nullopt, file.form};
+}
+
+std::vector<std::string> ExpandInstanceArgument(const std::string& argument) {
+  const std::optional<CollectionMember> member = CollectionMemberOf(argument);
+  if (!member || member->name != "*") return {argument};
+  std::vector<std::string> arguments;
+  for (const NamedProblem& instance : ReadCollection(member->path, argument, kLargestBundledCount).instances)
+    arguments.push_back(member->path + "#" + instance.name);
+  return arguments;
 }
 
 void WriteInstanceList(std::ostream& out) {

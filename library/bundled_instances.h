@@ -8,8 +8,10 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "init/capacity.h"
+#include "library/instance_forms.h"
 #include "library/standard_form.h"
 
 struct MakespanBounds {
@@ -38,7 +40,7 @@ const BundledInstance* FindBundledInstance(std::string_view name);
 // The instance's problem, read by the reader of standard-form files from
 // its text, so it is the problem its file gives; one that does not fit is
 // refused as its file is (ProblemFormatError).
-LoadedProblem ReadBundledInstance(const BundledInstance& instance);
+LoadedProblem ReadBundledInstance(const BundledInstance& instance, int max_count = kMaxJobs);
 
 // Where the instances and bounds come from, their date and licence: the text
 // of ATTRIBUTION, which is installed beside the data.
@@ -48,16 +50,41 @@ extern const std::string_view kInstanceAttribution;
 // there (a path wins over a bundled name) or no instance has that name.
 const BundledInstance* BundledInstanceNamed(const std::string& argument);
 
-// What --instance names: a path that exists is read as a standard-form file
-// (a path wins over a bundled name); otherwise the bundled instance of that
-// name. Raises ProblemFormatError for a file that is not a proper problem,
-// and for a name that is neither a file nor a bundled instance.
+// The largest count of jobs or machines of a bundled instance (ta71 ... ta80
+// have 100 jobs): what is read where nothing is run.
+constexpr int kLargestBundledCount = 100;
+
+// The parts of an --instance argument FILE#NAME: the collection's path and
+// the instance's name, when the argument is no path that exists and the part
+// before its last '#' is one.
+struct CollectionMember {
+  std::string path;
+  std::string name;  // "*" for every instance
+};
+std::optional<CollectionMember> CollectionMemberOf(const std::string& argument);
+
+// What --instance names: a path that exists is read in whichever form it is
+// (instance_forms.h; a path wins over a bundled name), FILE#NAME is the
+// instance NAME of the collection FILE; otherwise the bundled instance of
+// that name. A collection of more than one instance is refused given
+// whole, with the names it holds. Raises ProblemFormatError for a file that
+// is not a proper problem, and for a name that is neither a file, an
+// instance of a collection nor a bundled instance.
 struct ChosenInstance {
-  std::string name;  // the bundled instance's name, or the file's (see ProblemNameOfPath)
+  // The bundled instance's name, the name in the collection for FILE#NAME,
+  // or the file's (see ProblemNameOfPath).
+  std::string name;
   LoadedProblem problem;
   std::optional<MakespanBounds> bounds;  // known for bundled instances
+  InstanceForm form = InstanceForm::Standard;
 };
-ChosenInstance ReadInstanceArgument(const std::string& argument);
+ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count = kMaxJobs);
+
+// The instances an --instance argument of an experiment stands for: the
+// argument itself, or for FILE#* every instance of the collection FILE in
+// file order, as FILE#NAME. Raises ProblemFormatError when FILE cannot be
+// read or is no collection.
+std::vector<std::string> ExpandInstanceArgument(const std::string& argument);
 
 // corvane-batch --list-instances: a line per bundled instance with its
 // name, jobs, machines, lower and upper bound, closed or open, and whether it

@@ -10,110 +10,101 @@ namespace {
 
 static_assert(kMaxJobs == kMaxMachines, "the size refusal names one bound for both");
 
-constexpr std::string_view kBlanks = " \t\r\v\f";
-constexpr long long kMaxTime = 999999999;
-// Whole numbers are kept up to here; every larger one is refused by the
-// checks all the same, and messages quote the number as written.
 constexpr long long kNumberCeiling = 1'000'000'000'000LL;
 
-struct Number {
-  long long value;
-  std::string_view text;
-};
+}  // namespace
 
-// Reads the data lines one at a time, refusing at the first line that shows
-// the input is not a proper problem.
-class StandardFormParser {
- public:
-  StandardFormParser(std::string name, int max_count) : name_(std::move(name)), max_count_(max_count) {}
-
-  void Line(long long number, std::string_view line) {
-    const std::size_t first = line.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos || line[first] == '#') return;
-    const std::vector<Number> values = Numbers(number, line);
-    if (!problem_) {
-      Header(number, values);
-    } else if (job_ < problem_->jobs) {
-      Job(number, values);
-    } else {
-      throw ProblemFormatError(Where(number) + "more lines than the " + std::to_string(problem_->jobs) +
-                               " jobs announced");
-    }
+std::optional<long long> WholeNumberOf(std::string_view word) {
+  long long value = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = std::min(value * 10 + (c - '0'), kNumberCeiling);
   }
+  return value;
+}
 
-  LoadedProblem Finish() {
-    if (!problem_) throw ProblemFormatError(name_ + ": no \"jobs machines\" line");
-    if (job_ < problem_->jobs)
-      throw ProblemFormatError(name_ + ": " + std::to_string(problem_->jobs) + " jobs announced, " +
-                               std::to_string(job_) + " found");
-    return std::move(*problem_);
+StandardFormParser::StandardFormParser(std::string name, int max_count)
+    : name_(std::move(name)), max_count_(max_count) {}
+
+void StandardFormParser::Line(long long number, std::string_view line) {
+  const std::size_t first = line.find_first_not_of(kLineBlanks);
+  if (first == std::string_view::npos || line[first] == '#') return;
+  const std::vector<Number> values = Numbers(number, line);
+  if (!problem_) {
+    Header(number, values);
+  } else if (job_ < problem_->jobs) {
+    Job(number, values);
+  } else {
+    throw ProblemFormatError(Where(number) + "more lines than the " + std::to_string(problem_->jobs) +
+                             " jobs announced");
   }
+}
 
- private:
-  std::string Where(long long number) const { return name_ + ":" + std::to_string(number) + ": "; }
+LoadedProblem StandardFormParser::Finish() {
+  if (!problem_) throw ProblemFormatError(name_ + ": no \"jobs machines\" line");
+  if (job_ < problem_->jobs)
+    throw ProblemFormatError(name_ + ": " + std::to_string(problem_->jobs) + " jobs announced, " +
+                             std::to_string(job_) + " found");
+  return std::move(*problem_);
+}
 
-  // The line's words, each a whole number; anything else is refused.
-  std::vector<Number> Numbers(long long number, std::string_view line) const {
-    std::vector<Number> values;
-    for (std::size_t at = line.find_first_not_of(kBlanks); at != std::string_view::npos;
-         at = line.find_first_not_of(kBlanks, at)) {
-      const std::size_t end = std::min(line.find_first_of(kBlanks, at), line.size());
-      const std::string_view word = line.substr(at, end - at);
-      long long value = 0;
-      for (char c : word) {
-        if (c < '0' || c > '9')
-          throw ProblemFormatError(Where(number) + "'" + Printable(word) + "' is not a whole number");
-        value = std::min(value * 10 + (c - '0'), kNumberCeiling);
-      }
-      values.push_back({value, word});
-      at = end;
-    }
-    return values;
+std::string StandardFormParser::Where(long long number) const {
+  return name_ + ":" + std::to_string(number) + ": ";
+}
+
+std::vector<StandardFormParser::Number> StandardFormParser::Numbers(long long number,
+                                                                    std::string_view line) const {
+  std::vector<Number> values;
+  for (std::size_t at = line.find_first_not_of(kLineBlanks); at != std::string_view::npos;
+       at = line.find_first_not_of(kLineBlanks, at)) {
+    const std::size_t end = std::min(line.find_first_of(kLineBlanks, at), line.size());
+    const std::string_view word = line.substr(at, end - at);
+    const std::optional<long long> value = WholeNumberOf(word);
+    if (!value) throw ProblemFormatError(Where(number) + "'" + Printable(word) + "' is not a whole number");
+    values.push_back({*value, word});
+    at = end;
   }
+  return values;
+}
 
-  void Header(long long number, const std::vector<Number>& values) {
-    if (values.size() < 2) throw ProblemFormatError(Where(number) + "expected \"jobs machines\"");
-    const Number jobs = values[0], machines = values[1];
-    if (jobs.value < 1 || machines.value < 1 || jobs.value > max_count_ || machines.value > max_count_)
-      throw ProblemFormatError(name_ + ": " + std::string(jobs.text) + " jobs on " +
-                               std::string(machines.text) + " machines; Corvane holds 1 to " +
-                               std::to_string(max_count_) + " of each");
-    problem_.emplace();
-    problem_->jobs = int(jobs.value);
-    problem_->machines = int(machines.value);
-    problem_->pairs.reserve(std::size_t(problem_->jobs) * std::size_t(problem_->machines));
+void StandardFormParser::Header(long long number, const std::vector<Number>& values) {
+  if (values.size() < 2) throw ProblemFormatError(Where(number) + "expected \"jobs machines\"");
+  const Number jobs = values[0], machines = values[1];
+  if (jobs.value < 1 || machines.value < 1 || jobs.value > max_count_ || machines.value > max_count_)
+    throw ProblemFormatError(name_ + ": " + std::string(jobs.text) + " jobs on " +
+                             std::string(machines.text) + " machines; Corvane holds 1 to " +
+                             std::to_string(max_count_) + " of each");
+  problem_.emplace();
+  problem_->jobs = int(jobs.value);
+  problem_->machines = int(machines.value);
+  problem_->pairs.reserve(std::size_t(problem_->jobs) * std::size_t(problem_->machines));
+}
+
+void StandardFormParser::Job(long long number, const std::vector<Number>& values) {
+  const int machines = problem_->machines;
+  const std::string where = Where(number);
+  const std::string job = std::to_string(job_);
+  if (values.size() != 2 * std::size_t(machines))
+    throw ProblemFormatError(where + "job " + job + " has " + std::to_string(values.size()) +
+                             " numbers, expected " + std::to_string(2 * machines) + " (machine time pairs)");
+  std::vector<bool> visited(machines, false);
+  for (int k = 0; k < machines; ++k) {
+    const Number machine = values[2 * k], time = values[2 * k + 1];
+    if (machine.value >= machines)
+      throw ProblemFormatError(where + "machine " + std::string(machine.text) + " of job " + job +
+                               " is not one of 0 ... " + std::to_string(machines - 1));
+    if (visited[machine.value])
+      throw ProblemFormatError(where + "job " + job + " visits machine " + std::string(machine.text) +
+                               " twice");
+    if (time.value > kMaxOperationTime)
+      throw ProblemFormatError(where + "time " + std::string(time.text) + " has more than 9 digits");
+    visited[machine.value] = true;
+    problem_->pairs.push_back({std::int32_t(machine.value), std::int32_t(time.value)});
   }
+  ++job_;
+}
 
-  void Job(long long number, const std::vector<Number>& values) {
-    const int machines = problem_->machines;
-    const std::string where = Where(number);
-    const std::string job = std::to_string(job_);
-    if (values.size() != 2 * std::size_t(machines))
-      throw ProblemFormatError(where + "job " + job + " has " + std::to_string(values.size()) +
-                               " numbers, expected " + std::to_string(2 * machines) +
-                               " (machine time pairs)");
-    std::vector<bool> visited(machines, false);
-    for (int k = 0; k < machines; ++k) {
-      const Number machine = values[2 * k], time = values[2 * k + 1];
-      if (machine.value >= machines)
-        throw ProblemFormatError(where + "machine " + std::string(machine.text) + " of job " + job +
-                                 " is not one of 0 ... " + std::to_string(machines - 1));
-      if (visited[machine.value])
-        throw ProblemFormatError(where + "job " + job + " visits machine " + std::string(machine.text) +
-                                 " twice");
-      if (time.value > kMaxTime)
-        throw ProblemFormatError(where + "time " + std::string(time.text) + " has more than 9 digits");
-      visited[machine.value] = true;
-      problem_->pairs.push_back({std::int32_t(machine.value), std::int32_t(time.value)});
-    }
-    ++job_;
-  }
-
-  std::string name_;
-  int max_count_;
-  std::optional<LoadedProblem> problem_;  // once the "jobs machines" line is read
-  int job_ = 0;                           // job lines read
-};
+namespace {
 
 constexpr LineLimits kStandardLimits = {kMaxStandardLine, kMaxStandardText};
 
@@ -145,6 +136,18 @@ LoadedProblem ReadStandardInstance(const std::string& path, int max_count) {
 LoadedProblem ReadStandardText(std::string_view text, const std::string& name, int max_count) {
   return ParseLines(name, max_count,
                     [&](const LineHandler& on_line) { ReadTextLines(text, name, kStandardLimits, on_line); });
+}
+
+std::string StandardFormText(const BenchmarkInstance& problem) {
+  std::string text = std::to_string(problem.JobNum) + " " + std::to_string(problem.MachineNum) + "\n";
+  for (int j = 0; j < problem.JobNum; ++j) {
+    for (int k = 0; k < problem.MachineNum; ++k) {
+      const BenchmarkPair& pair = problem.Pair(j, k);
+      text += (k ? " " : "") + std::to_string(pair.Machine) + " " + std::to_string(pair.Time);
+    }
+    text += "\n";
+  }
+  return text;
 }
 
 std::string ProblemDataText(const BenchmarkInstance& problem) {

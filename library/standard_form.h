@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,47 @@ class ProblemFormatError : public InputError {
 constexpr std::size_t kMaxStandardLine = 16 * 1024;
 constexpr std::size_t kMaxStandardText = 1024 * 1024;
 
+// The blanks between the words of a line, in every instance form.
+inline constexpr std::string_view kLineBlanks = " \t\r\v\f";
+// The longest processing time: 9 digits.
+inline constexpr long long kMaxOperationTime = 999999999;
+
+// The word as a whole number (digits alone), or nothing. Numbers beyond any
+// proper one are kept at a ceiling that every check refuses; messages quote
+// the word as written.
+std::optional<long long> WholeNumberOf(std::string_view word);
+
+// The standard form read a line at a time, as ReadStandardText reads it;
+// readers of the forms that hold it (a collection's instances) use it too.
+class StandardFormParser {
+ public:
+  // name stands for the input in messages.
+  StandardFormParser(std::string name, int max_count);
+  // The next line of the input (comments and blank lines included). Raises
+  // ProblemFormatError at the first line that shows the input is not a
+  // proper problem.
+  void Line(long long number, std::string_view line);
+  // The problem, once the input has ended. Raises ProblemFormatError when
+  // lines are missing.
+  LoadedProblem Finish();
+
+ private:
+  struct Number {
+    long long value;
+    std::string_view text;
+  };
+  std::string Where(long long number) const;
+  // The line's words, each a whole number; anything else is refused.
+  std::vector<Number> Numbers(long long number, std::string_view line) const;
+  void Header(long long number, const std::vector<Number>& values);
+  void Job(long long number, const std::vector<Number>& values);
+
+  std::string name_;
+  int max_count_;
+  std::optional<LoadedProblem> problem_;  // once the "jobs machines" line is read
+  int job_ = 0;                           // job lines read
+};
+
 // Reads the file and stops as soon as the outcome is certain. Raises
 // ProblemFormatError, saying where, for anything that is not a proper problem
 // of 1 to max_count jobs and machines (every job visits every machine once),
@@ -42,6 +84,10 @@ LoadedProblem ReadStandardInstance(const std::string& path, int max_count = kMax
 // The same reading of a text held in memory; name stands for the path in
 // messages.
 LoadedProblem ReadStandardText(std::string_view text, const std::string& name, int max_count = kMaxJobs);
+
+// The problem in the standard form, which ReadStandardText reads back as the
+// same problem: "jobs machines", then a line of "machine time" pairs per job.
+std::string StandardFormText(const BenchmarkInstance& problem);
 
 // The problem as a problem data file of the window's own format: a line
 // "[m,t,m,t,...,]" per job.

@@ -22,8 +22,8 @@ Experiment TwoByTwo() {
 }
 
 std::vector<InstanceIdentity> Identities() {
-  InstanceIdentity ft06{"ft06", std::string(64, 'a'), 6, 6, {55, 55, true}, true};
-  InstanceIdentity la01{"la01", std::string(64, 'b'), 10, 5, {}, false};
+  InstanceIdentity ft06{"ft06", std::string(64, 'a'), 6, 6, {55, 55, true}, true, ""};
+  InstanceIdentity la01{"la01", std::string(64, 'b'), 10, 5, {}, false, ""};
   return {ft06, la01};
 }
 
