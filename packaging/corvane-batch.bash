@@ -12,6 +12,9 @@ _corvane_batch() {
     --selection)
       mapfile -t COMPREPLY < <(compgen -W 'roulette tournament random' -- "$cur")
       return ;;
+    --axis)
+      mapfile -t COMPREPLY < <(compgen -W 'evaluations generations ms' -- "$cur")
+      return ;;
     --instance)
       # A bundled instance's name, or a file.
       mapfile -t COMPREPLY < <(compgen -W "$("${words[0]}" --list-instances 2>/dev/null |
@@ -31,7 +34,7 @@ _corvane_batch() {
   esac
 
   local commands='merge verify report'
-  local options='--benchmark --file --instance --lower-bound --upper-bound --list-instances --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --schedule --json --charts --target --stagnation --max-evaluations --time-limit --out --record-trace --experiment --shard --list-runs --csv --makespan --help -h'
+  local options='--benchmark --file --instance --lower-bound --upper-bound --list-instances --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --schedule --json --charts --target --stagnation --max-evaluations --time-limit --out --record-trace --experiment --shard --list-runs --csv --makespan --axis --help -h'
   if ((cword == 1)) && [[ $cur != -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
     return
