@@ -255,9 +255,14 @@ class Page {
       alike +=
           (alike.empty() ? "" : ", ") + Escape(LabelOf(c.setup_a == lowest->setup ? c.setup_b : c.setup_a));
     }
+    std::string shared;
+    for (const SetupStatistics& s : instance.setups)
+      if (&s != &*lowest && s.median == lowest->median)
+        shared += (shared.empty() ? "" : ", ") + Escape(Label(s.style));
     html_ << "<p class=\"verdict\">No significant difference: the lowest median makespan, "
-          << OneDecimal(lowest->median) << ", is " << Escape(Label(lowest->style))
-          << "'s, but the test does not tell it apart from " << alike << " (Holm-corrected p ≥ "
+          << OneDecimal(lowest->median) << ", is " << Escape(Label(lowest->style)) << "'s"
+          << (shared.empty() ? "" : " (shared with " + shared + ")")
+          << ", but the test does not tell it apart from " << alike << " (Holm-corrected p ≥ "
           << DecimalText(kSignificanceLevel, 2) << ").</p>\n";
   }
 

@@ -123,8 +123,8 @@ class ReportTest : public ::testing::Test {
 };
 
 TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser) {
-  // README's example as it is written, run in a folder of its own: 2
-  // instances x 2 setups x 10 seeds recorded with --out --record-trace, then
+  // README's example as it is written, run in a folder of its own: 3
+  // instances x 4 setups x 10 seeds recorded with --out --record-trace, then
   // their report.
   const std::vector<QStringList> commands = WorkedExampleCommands();
   ASSERT_EQ(commands.size(), 2u);
@@ -140,7 +140,7 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     printed = process.readAllStandardOutput().toStdString();
   }
-  EXPECT_EQ(printed, "report of 40 runs (2 instances, 2 setups): report/index.html\n");
+  EXPECT_EQ(printed, "report of 120 runs (3 instances, 4 setups): report/index.html\n");
   // Kept in the build folder, to be looked at.
   const fs::path report = fs::path(CORVANE_TEST_OUTPUT) / "small-experiment-report";
   fs::remove_all(report);
@@ -149,12 +149,13 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
   EXPECT_EQ(FilesIn(report),
             (std::vector<std::string>{"comparison.csv", "end-results.csv", "index.html", "plots",
                                       "statistics.csv", "summary.csv", "tables.tex"}));
-  EXPECT_EQ(LineCount(ReadTextFile((report / "end-results.csv").string())), 1 + 40);
-  EXPECT_EQ(LineCount(ReadTextFile((report / "statistics.csv").string())), 1 + 4);
-  EXPECT_EQ(LineCount(ReadTextFile((report / "comparison.csv").string())), 1 + 2);
-  // Four figures per instance, the ranks across them, and the gap against the one parameter the setups vary.
+  EXPECT_EQ(LineCount(ReadTextFile((report / "end-results.csv").string())), 1 + 120);
+  EXPECT_EQ(LineCount(ReadTextFile((report / "statistics.csv").string())), 1 + 3 * 4);
+  EXPECT_EQ(LineCount(ReadTextFile((report / "comparison.csv").string())), 1 + 3 * 6);
+  EXPECT_EQ(LineCount(ReadTextFile((report / "summary.csv").string())), 1 + 4);
+  // Four figures per instance, the ranks across them, and the gap against the two parameters the setups vary.
   const std::vector<std::string> plots = FilesIn(report / "plots");
-  EXPECT_EQ(plots.size(), 2 * (2 * 4 + 1 + 1)) << testing::PrintToString(plots);
+  EXPECT_EQ(plots.size(), 2 * (3 * 4 + 1 + 2)) << testing::PrintToString(plots);
   // The program draws its figures with the fonts, as this process does: the
   // same records give the same files here.
   ASSERT_EQ(Report(Path("runs"), Path("here")).status, 0);
@@ -164,10 +165,11 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
         << plot << " is not drawn as the report draws it";
 
   const PageCheck check = CheckInBrowser(report);
-  EXPECT_EQ(check.images.size(), 2 * (2 * 4 + 1 + 1));  // each figure's PNG, and its SVG added by the check
+  EXPECT_EQ(check.images.size(), 2 * (3 * 4 + 1 + 2));  // each figure's PNG, and its SVG added by the check
   for (const auto& [source, width] : check.images) EXPECT_GT(width, 0) << source << " did not load";
   const std::vector<std::pair<std::string, int>> tables = {
-      {"", 2}, {"summary", 2}, {"statistics", 2}, {"comparison", 1}, {"statistics", 2}, {"comparison", 1}};
+      {"", 4},           {"summary", 3},    {"statistics", 4}, {"comparison", 6},
+      {"statistics", 4}, {"comparison", 6}, {"statistics", 4}, {"comparison", 6}};
   EXPECT_EQ(check.tables, tables);
 
   const std::string screenshot = (report / "screenshot.png").string();
@@ -250,7 +252,8 @@ TEST_F(ReportTest, AMergedCsvGivesTheTablesOfItsRecords) {
   EXPECT_EQ(page.find("★ best"), std::string::npos);
   EXPECT_EQ(page.find("<tr class=\"best\">"), std::string::npos);
   EXPECT_NE(page.find("<p class=\"verdict\">No significant difference: the lowest median makespan, 56.0, is "
-                      "roulette's, but the test does not tell it apart from tournament5 (Holm-corrected p ≥ "
+                      "roulette's (shared with tournament5), but the test does not tell it apart from "
+                      "tournament5 (Holm-corrected p ≥ "
                       "0.05).</p>"),
             std::string::npos);
   // Two instances: too few for Friedman's test.
