@@ -234,7 +234,8 @@ Figure Sweep(const ParameterSweep& sweep) {
 
 ReportFigures PlanFigures(const ExperimentAnalysis& analysis) {
   ReportFigures figures;
-  if (analysis.setups.size() >= 2 && analysis.summary.complete_instances >= 1)
+  if (analysis.instances.size() >= 2 && analysis.setups.size() >= 2 &&
+      analysis.summary.complete_instances >= 1)
     figures.summary.figures.push_back(Ranks(analysis));
   for (std::size_t i = 0; i < analysis.instances.size(); ++i) {
     const InstanceAnalysis& instance = analysis.instances[i];

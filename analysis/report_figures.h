@@ -26,7 +26,7 @@ struct FigureGroup {
 inline constexpr double kLogarithmicSpan = 100;
 
 struct ReportFigures {
-  FigureGroup summary;                 // the setups' ranks across the instances
+  FigureGroup summary;                 // the setups' ranks across two or more instances
   std::vector<FigureGroup> instances;  // in the order of analysis.instances
   FigureGroup sweeps;                  // gap against each parameter the setups vary
 };

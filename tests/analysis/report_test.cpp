@@ -247,6 +247,17 @@ TEST_F(ReportTest, AMergedCsvGivesTheTablesOfItsRecords) {
             "la01,roulette,tournament,4,4,56,56,8,normal,1,1,\n");
   EXPECT_NE(ReadTextFile(Path("from-csv/index.html")).find("a merged CSV never holds traces"),
             std::string::npos);
+  EXPECT_EQ(ReadTextFile(Path("from-records/summary.csv")),
+            "setup,label,mean_rank,significantly_best,rank_ft06,rank_la01\n"
+            "roulette,roulette,1.5,0,1.5,1.5\n"
+            "tournament,tournament5,1.5,0,1.5,1.5\n");
+  const std::string tex = ReadTextFile(Path("from-records/tables.tex"));
+  for (const char* line :
+       {"Instance & Setup & Runs & Best & Median & Mean & SD & Worst & Mean gap (\\%) \\\\\n",
+        "ft06 & roulette & 4 & 55 & 56.0 & 56.25 & 1.50 & 58 & 2.27 \\\\\n",
+        "Instance & roulette & tournament5 \\\\\n", "Mean rank & 1.50 & 1.50 \\\\\n"})
+    EXPECT_NE(tex.find(line), std::string::npos) << line << tex;
+  EXPECT_EQ(tex.find("\\toprule"), tex.find("\\toprule\nInstance & Setup"));  // booktabs rules
   // p = 1: no setup is marked best, and the lowest median is named as such.
   const std::string page = ReadTextFile(Path("from-records/index.html"));
   EXPECT_EQ(page.find("★ best"), std::string::npos);
