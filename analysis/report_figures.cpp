@@ -176,6 +176,7 @@ Figure Ranks(const ExperimentAnalysis& analysis) {
   plot.y_label = "rank (1: lowest median)";
   plot.y_min = 0.5;
   plot.y_max = double(analysis.setups.size()) + 0.5;
+  plot.y_whole_ticks = true;
   std::vector<std::size_t> instances;
   for (std::size_t i = 0; i < analysis.instances.size(); ++i)
     if (summary.complete[i]) {

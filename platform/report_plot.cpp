@@ -203,7 +203,7 @@ void LabelBoxes(ReportPlot& plot, const std::vector<PlotBox>& boxes, QCPAxisTick
   }
   if (widest > room && !broken) {
     plot.xAxis->setTickLabelRotation(90);
-    plot.AddHeight(std::max(0, widest - 60));
+    plot.AddHeight(std::max(0, widest - 150));
   }
 }
 
@@ -315,6 +315,12 @@ EncodedPlot DrawPlot(const LinePlot& description) {
   const QCPRange y(description.y_min.value_or(y_range.lower - margin),
                    description.y_max.value_or(y_range.upper + margin));
   for (std::size_t p = 0; p < plot.Panels(); ++p) plot.Panel(p)->axis(QCPAxis::atLeft)->setRange(y);
+  if (description.y_whole_ticks) {
+    QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
+    whole->setTickStep(1);
+    whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);  // 1, 2, 5 ... apart when crowded
+    for (std::size_t p = 0; p < plot.Panels(); ++p) plot.Panel(p)->axis(QCPAxis::atLeft)->setTicker(whole);
+  }
   return plot.Encode();
 }
 
