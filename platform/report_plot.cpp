@@ -123,11 +123,12 @@ class ReportPlot : public QCustomPlot {
     EncodedPlot encoded;
     encoded.width = kReportPlotWidth;
     int legend_rows = 0;
-    if (legend->visible() && legend->itemCount() > 0) {
-      const int columns = LegendColumns();
+    const std::vector<QCPAbstractLegendItem*> entries = LegendEntries();
+    if (legend->visible() && !entries.empty()) {
+      const int columns = LegendColumns(entries);
       legend->setWrap(columns);
       legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);  // rearranged into the columns
-      legend_rows = (legend->itemCount() + columns - 1) / columns;
+      legend_rows = (int(entries.size()) + columns - 1) / columns;
     }
     encoded.height = kReportPlotHeight + extra_height_ + kLegendRowHeight * legend_rows;
     QByteArray png;
@@ -165,11 +166,19 @@ class ReportPlot : public QCustomPlot {
     panel->axis(QCPAxis::atBottom)->grid()->setZeroLinePen(Qt::NoPen);
   }
 
-  // As many columns as fit the widest entry side by side, so that no entry is cut off.
-  int LegendColumns() const {
-    int widest = 1;
+  // The legend's entries; its grid's cells past the last entry of a row are empty.
+  std::vector<QCPAbstractLegendItem*> LegendEntries() const {
+    std::vector<QCPAbstractLegendItem*> entries;
     for (int i = 0; i < legend->itemCount(); ++i)
-      widest = std::max(widest, legend->item(i)->minimumOuterSizeHint().width());
+      if (legend->item(i)) entries.push_back(legend->item(i));
+    return entries;
+  }
+
+  // As many columns as fit the widest entry side by side, so that no entry is cut off.
+  int LegendColumns(const std::vector<QCPAbstractLegendItem*>& entries) const {
+    int widest = 1;
+    for (const QCPAbstractLegendItem* entry : entries)
+      widest = std::max(widest, entry->minimumOuterSizeHint().width());
     const QMargins margins = legend->margins();
     const int room = kReportPlotWidth - 2 * kBelowMargin - margins.left() - margins.right();
     return std::clamp((room + legend->columnSpacing()) / (widest + legend->columnSpacing()), 1,

@@ -325,14 +325,14 @@ TEST_F(ReportTest, AReportThatFailsOverAnEarlierOneLeavesNoPage) {
   EXPECT_FALSE(fs::exists(Path("report/index.html")));
 }
 
-// Runs of 12 setups (population 20, 50, 100 x generations 100, 200 x
-// roulette, a tournament of 5) on three instances, three seeds each, traced.
-std::vector<TestRun> TwelveSetupRuns() {
+// Runs of the setups population 20, 50, 100 x the generations given x
+// roulette, a tournament of 5, on three instances, three seeds each, traced.
+std::vector<TestRun> GridRuns(const std::vector<const char*>& generations_tried) {
   std::vector<TestRun> runs;
   int place = 0;
   for (const char* instance : {"ft06", "la01", "la02"})
     for (const char* population : {"20", "50", "100"})
-      for (const char* generations : {"100", "200"})
+      for (const char* generations : generations_tried)
         for (const char* selection : {"roulette", "tournament"})
           for (int seed = 0; seed < 3; ++seed) {
             TestRun run;
@@ -411,7 +411,7 @@ window.addEventListener('load', function () {
 }
 
 TEST_F(ReportTest, TwelveSetupsAreLabelledByWhatVariesAndNoTextOfAFigureIsCutOffOrOverlaps) {
-  WriteRecords(Path("records"), TwelveSetupRuns());
+  WriteRecords(Path("records"), GridRuns({"100", "200"}));
   const Outcome outcome = Report(Path("records"), Path("report"));
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   const std::string summary = ReadTextFile(Path("report/summary.csv"));
@@ -433,11 +433,21 @@ TEST_F(ReportTest, TwelveSetupsAreLabelledByWhatVariesAndNoTextOfAFigureIsCutOff
   for (const auto& [figure, texts] : boxes["texts"].items()) {
     if (figure.starts_with("parameter-")) continue;  // a line per instance
     const std::vector<std::string> shown = texts.get<std::vector<std::string>>();
-    // Under its box, or in the legend.
+    // Under its box (set upright), or in the legend.
     for (const std::string& label : labels)
       EXPECT_EQ(std::count(shown.begin(), shown.end(), label), 1) << figure << " lacks " << label;
   }
   EXPECT_EQ(boxes["faults"].get<std::vector<std::string>>(), std::vector<std::string>{});
+
+  // Six setups: the box labels, too long side by side, are broken into lines.
+  WriteRecords(Path("six"), GridRuns({"100"}));
+  ASSERT_EQ(Report(Path("six"), Path("six-report")).status, 0);
+  const nlohmann::json six = TextBoxFaults(fs::path(Path("six-report")));
+  const std::vector<std::string> final_texts =
+      six.at("texts").at("1-ft06-final.svg").get<std::vector<std::string>>();
+  EXPECT_EQ(std::count(final_texts.begin(), final_texts.end(), "tournament5"), 3)
+      << testing::PrintToString(final_texts);
+  EXPECT_EQ(six["faults"].get<std::vector<std::string>>(), std::vector<std::string>{});
 }
 
 }  // namespace
