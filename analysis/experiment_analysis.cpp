@@ -1,6 +1,7 @@
 #include "analysis/experiment_analysis.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <set>
@@ -129,34 +130,69 @@ std::vector<SetupComparison> Compare(const std::vector<SetupStatistics>& setups,
   return comparisons;
 }
 
+// A run's effort by the end of each generation of its trace.
+std::vector<double> EffortsOf(const RunRecord& run, EffortAxis axis) {
+  double per_generation = 1;
+  if (axis == EffortAxis::Evaluations) per_generation = double(run.Population());
+  if (axis == EffortAxis::Milliseconds) per_generation = run.ms / double(run.generation + 1);
+  std::vector<double> efforts(run.trace_best.size());
+  for (std::size_t g = 0; g < efforts.size(); ++g) efforts[g] = per_generation * double(g + 1);
+  return efforts;
+}
+
+// The efforts at which some run ends a generation, from the first at which
+// every run has ended one; at most kConvergencePoints of them, evenly taken.
+std::vector<double> ConvergencePoints(const std::vector<std::vector<double>>& efforts) {
+  double start = 0;
+  std::vector<double> points;
+  for (const std::vector<double>& run : efforts) {
+    start = std::max(start, run.front());
+    points.insert(points.end(), run.begin(), run.end());
+  }
+  std::sort(points.begin(), points.end());
+  points.erase(std::unique(points.begin(), points.end()), points.end());
+  points.erase(points.begin(), std::lower_bound(points.begin(), points.end(), start));
+  if (points.size() <= kConvergencePoints) return points;
+  std::vector<double> taken;
+  for (std::size_t i = 0; i < kConvergencePoints; ++i)
+    taken.push_back(points[i * (points.size() - 1) / (kConvergencePoints - 1)]);
+  return taken;
+}
+
 SetupConvergence ConvergenceOf(const std::string& setup, int style, const std::vector<const RunRecord*>& runs,
-                               std::optional<std::int64_t> upper_bound) {
+                               std::optional<std::int64_t> upper_bound,
+                               const std::vector<std::int64_t>& targets, EffortAxis axis) {
   SetupConvergence convergence;
   convergence.setup = setup;
   convergence.style = style;
   std::vector<const RunRecord*> done;
-  std::size_t generations = 0;
+  std::vector<std::vector<double>> efforts;
   for (const RunRecord* run : runs) {
     if (!run->done) continue;
     done.push_back(run);
-    generations = std::max(generations, run->trace_best.size());
+    efforts.push_back(EffortsOf(*run, axis));
   }
   convergence.runs = int(done.size());
+  convergence.effort = ConvergencePoints(efforts);
   // The best so far of each run: a generation's best can be worse than an
   // earlier one's when no elite carries it on.
   std::vector<std::int64_t> best_so_far(done.size(), std::numeric_limits<std::int64_t>::max());
+  std::vector<std::size_t> next(done.size(), 0);  // each run's first generation not yet taken
   std::vector<double> values(done.size());
-  for (std::size_t g = 0; g < generations; ++g) {
+  for (const double effort : convergence.effort) {
     std::array<int, kGapThresholds.size()> within{};
+    double reached = 0;
     for (std::size_t r = 0; r < done.size(); ++r) {
       const std::vector<std::int64_t>& trace = done[r]->trace_best;
-      if (g < trace.size()) best_so_far[r] = std::min(best_so_far[r], trace[g]);
+      for (; next[r] < trace.size() && efforts[r][next[r]] <= effort; ++next[r])
+        best_so_far[r] = std::min(best_so_far[r], trace[next[r]]);
       const std::int64_t best = best_so_far[r];
       values[r] = double(best);
       // best <= ub (1 + t / 100), in whole numbers.
       if (upper_bound)
         for (std::size_t t = 0; t < kGapThresholds.size(); ++t)
           within[t] += best * 100 <= *upper_bound * (100 + kGapThresholds[t]);
+      reached += double(targets.end() - std::lower_bound(targets.begin(), targets.end(), best));
     }
     std::sort(values.begin(), values.end());
     convergence.median.push_back(QuantileOfSorted(values, 0.5));
@@ -165,12 +201,44 @@ SetupConvergence ConvergenceOf(const std::string& setup, int style, const std::v
     if (upper_bound)
       for (std::size_t t = 0; t < kGapThresholds.size(); ++t)
         convergence.within_gap[t].push_back(double(within[t]) / double(done.size()));
+    convergence.targets_reached.push_back(reached / double(done.size() * targets.size()));
   }
   return convergence;
 }
 
+// From the upper bound (or the best any run found) to the worst best of a
+// first generation, evenly spaced whole makespans.
+std::vector<std::int64_t> TargetLadder(const std::vector<const RunRecord*>& runs,
+                                       std::optional<std::int64_t> upper_bound) {
+  std::int64_t lowest = std::numeric_limits<std::int64_t>::max(), highest = 0;
+  for (const RunRecord* run : runs) {
+    if (!run->done) continue;
+    lowest = std::min(lowest, run->best);
+    highest = std::max(highest, run->trace_best.front());
+  }
+  if (upper_bound) lowest = *upper_bound;
+  if (highest <= lowest) return {lowest};
+  const std::int64_t count = std::min<std::int64_t>(kTargetLadderSize, highest - lowest + 1);
+  std::vector<std::int64_t> targets;
+  for (std::int64_t i = 0; i < count; ++i)
+    targets.push_back(lowest + std::llround(double(i) * double(highest - lowest) / double(count - 1)));
+  return targets;
+}
+
+// Significantly better than every other setup: the better one of every pair it is in.
+bool SignificantlyBest(const std::string& setup, const std::vector<SetupComparison>& comparisons) {
+  bool compared = false;
+  for (const SetupComparison& comparison : comparisons) {
+    if (comparison.setup_a != setup && comparison.setup_b != setup) continue;
+    if (comparison.better != setup) return false;
+    compared = true;
+  }
+  return compared;
+}
+
 InstanceAnalysis AnalyzeInstance(const std::string& name, const std::vector<const RunRecord*>& runs,
-                                 const std::vector<std::string>& all_setups, const TargetRule& rule) {
+                                 const std::vector<std::string>& all_setups, const TargetRule& rule,
+                                 EffortAxis axis) {
   InstanceAnalysis instance;
   instance.name = name;
   instance.lower_bound = runs.front()->lower_bound;
@@ -203,13 +271,17 @@ InstanceAnalysis AnalyzeInstance(const std::string& name, const std::vector<cons
                                      [](const SetupStatistics& a, const SetupStatistics& b) {
                                        return std::pair(a.median, a.mean) < std::pair(b.median, b.mean);
                                      });
-  best->best_setup = true;
+  best->lowest_median = true;
   instance.comparisons = Compare(instance.setups, runs_of);
+  for (SetupStatistics& stats : instance.setups)
+    stats.significantly_best = SignificantlyBest(stats.setup, instance.comparisons);
 
-  if (instance.runs_without_trace == 0)
+  if (instance.runs_without_trace == 0) {
+    instance.targets = TargetLadder(runs, instance.upper_bound);
     for (const SetupStatistics& stats : instance.setups)
-      instance.convergence.push_back(
-          ConvergenceOf(stats.setup, stats.style, runs_of[stats.setup], instance.upper_bound));
+      instance.convergence.push_back(ConvergenceOf(stats.setup, stats.style, runs_of[stats.setup],
+                                                   instance.upper_bound, instance.targets, axis));
+  }
 
   instance.final_values_are_gaps = every_gap;
   for (const SetupStatistics& stats : instance.setups) {
@@ -276,7 +348,59 @@ std::vector<ParameterSweep> SweepsOf(const std::vector<RunRecord>& records,
   return sweeps;
 }
 
+ExperimentSummary SummarizeAcrossInstances(const ExperimentAnalysis& analysis) {
+  const std::size_t setups = analysis.setups.size(), instances = analysis.instances.size();
+  ExperimentSummary summary;
+  summary.ranks.assign(setups, std::vector<std::optional<double>>(instances));
+  summary.significantly_best.assign(setups, 0);
+  std::vector<std::vector<double>> blocks;  // the medians of the complete instances
+  std::vector<double> rank_sums(setups, 0);
+  for (std::size_t i = 0; i < instances; ++i) {
+    const std::vector<SetupStatistics>& present = analysis.instances[i].setups;
+    std::vector<double> medians;
+    for (const SetupStatistics& stats : present) medians.push_back(stats.median);
+    const std::vector<double> ranks = Ranks(medians);
+    for (std::size_t s = 0; s < present.size(); ++s) {
+      summary.ranks[std::size_t(present[s].style)][i] = ranks[s];
+      summary.significantly_best[std::size_t(present[s].style)] += present[s].significantly_best;
+    }
+    summary.complete.push_back(present.size() == setups);
+    if (present.size() != setups) continue;
+    ++summary.complete_instances;
+    std::vector<double> block(setups);
+    for (std::size_t s = 0; s < present.size(); ++s) {
+      block[std::size_t(present[s].style)] = present[s].median;
+      rank_sums[std::size_t(present[s].style)] += ranks[s];
+    }
+    blocks.push_back(block);
+  }
+  for (std::size_t s = 0; s < setups; ++s)
+    summary.mean_rank.push_back(
+        summary.complete_instances ? std::optional(rank_sums[s] / summary.complete_instances) : std::nullopt);
+  if (setups >= 2 && summary.complete_instances >= kFriedmanMinimumInstances)
+    summary.friedman = FriedmanTest(blocks);
+  return summary;
+}
+
 }  // namespace
+
+std::optional<EffortAxis> ParseEffortAxis(const std::string& text) {
+  for (EffortAxis axis : {EffortAxis::Evaluations, EffortAxis::Generations, EffortAxis::Milliseconds})
+    if (text == EffortAxisText(axis)) return axis;
+  return std::nullopt;
+}
+
+std::string EffortAxisText(EffortAxis axis) {
+  switch (axis) {
+    case EffortAxis::Evaluations:
+      return "evaluations";
+    case EffortAxis::Generations:
+      return "generations";
+    case EffortAxis::Milliseconds:
+      return "ms";
+  }
+  return "";
+}
 
 std::optional<TargetRule> ParseTargetRule(const std::string& text) {
   if (text == "ub") return TargetRule{TargetRule::Kind::UpperBound, 0};
@@ -298,9 +422,11 @@ std::string TargetRuleText(const TargetRule& rule) {
   return "";
 }
 
-ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, const TargetRule& target) {
+ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, const TargetRule& target,
+                                     EffortAxis axis) {
   ExperimentAnalysis analysis;
   analysis.target_rule = target;
+  analysis.axis = axis;
   if (records.empty()) return analysis;
   analysis.experiment = records.front().experiment;
   for (const std::string& version :
@@ -314,6 +440,7 @@ ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, cons
         std::find_if(records.begin(), records.end(), [&](const RunRecord& r) { return r.setup == setup; });
     analysis.setups.emplace_back(setup, first->parameters);
   }
+  analysis.labels = SetupLabels(analysis.setups);
   const std::vector<std::string> instances =
       InOrderOfAppearance(records, [](const RunRecord& r) { return r.instance; });
   std::map<std::string, std::vector<const RunRecord*>> runs_of;
@@ -326,7 +453,8 @@ ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, cons
     }
   }
   for (const std::string& instance : instances)
-    analysis.instances.push_back(AnalyzeInstance(instance, runs_of[instance], setups, target));
+    analysis.instances.push_back(AnalyzeInstance(instance, runs_of[instance], setups, target, axis));
+  analysis.summary = SummarizeAcrossInstances(analysis);
   analysis.sweeps = SweepsOf(records, instances);
   return analysis;
 }

@@ -1,7 +1,8 @@
 // What the report shows of an experiment, computed from its runs: per
 // instance, each setup's statistics and its success against the target, the
 // rank test between every two setups, the convergence of the runs over the
-// generations, and the final gaps against each parameter the setups vary.
+// effort they spend, and the final gaps against each parameter the setups
+// vary; across the instances, the setups' ranks and Friedman's test.
 //
 // The target of an instance is its best known upper bound (ub), its lower
 // bound (lb) or a makespan given. A run reached it when its best makespan is
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "analysis/run_record.h"
+#include "analysis/setup_labels.h"
 #include "analysis/statistics.h"
 
 struct TargetRule {
@@ -30,12 +32,24 @@ struct TargetRule {
 std::optional<TargetRule> ParseTargetRule(const std::string& text);
 std::string TargetRuleText(const TargetRule& rule);
 
+// What the convergence figures measure the runs' effort in. A run's effort by
+// the end of generation g: population x (g + 1) evaluations, g + 1
+// generations, or its milliseconds, estimated from its time to its best
+// (records hold no other time) as that time / (generation of the best + 1)
+// per generation.
+enum class EffortAxis { Evaluations, Generations, Milliseconds };
+// "evaluations", "generations" or "ms"; none for anything else.
+std::optional<EffortAxis> ParseEffortAxis(const std::string& text);
+std::string EffortAxisText(EffortAxis axis);
+
 // The gaps (in percent of the upper bound) at which the runs are counted over the generations.
 inline constexpr std::array<int, 3> kGapThresholds = {0, 1, 5};
 // The geometric mean of gaps is taken of gap + this shift (in percentage points).
 inline constexpr double kGapShift = 1.0;
 // A difference is significant when its Holm-corrected p-value is below this.
 inline constexpr double kSignificanceLevel = 0.05;
+// The most targets of an instance's ladder (see InstanceAnalysis::targets).
+inline constexpr int kTargetLadderSize = 50;
 
 struct SetupStatistics {
   std::string setup;
@@ -48,7 +62,10 @@ struct SetupStatistics {
   std::optional<double> mean_gap, geometric_mean_gap;  // none without an upper bound
   int reached = 0;                                     // runs at or below the target
   double ert_evaluations = 0, ert_generations = 0;     // infinite when no run reached the target
-  bool best_setup = false;                             // the instance's lowest median (then mean) makespan
+  bool lowest_median = false;  // the instance's lowest median (then mean) makespan, tested or not
+  // Significantly better than every other setup of the instance (each pair's
+  // Holm-corrected p below kSignificanceLevel); never with one setup.
+  bool significantly_best = false;
 };
 
 struct SetupComparison {
@@ -60,16 +77,24 @@ struct SetupComparison {
   std::string better;  // the setup with the smaller makespans when significant, else empty
 };
 
-// A setup's runs over the generations: each run's best makespan found up to
-// each generation; a run that stopped keeps its best for the generations after it.
+// A setup's runs over the effort they spend: at each point, each run's best
+// makespan found by that effort; a run that stopped keeps its best after it.
+// The points are the efforts at which some run ends a generation, from the
+// first at which every run has ended one (at most kConvergencePoints of them,
+// evenly taken).
+inline constexpr std::size_t kConvergencePoints = 1000;
 struct SetupConvergence {
   std::string setup;
   int style = 0;
   int runs = 0;
-  std::vector<double> median, lower_quartile, upper_quartile;  // per generation
+  std::vector<double> effort;                                  // per point, on the analysis's axis
+  std::vector<double> median, lower_quartile, upper_quartile;  // per point
   // Per threshold of kGapThresholds: the fraction of runs at or below it,
-  // per generation; empty without an upper bound.
+  // per point; empty without an upper bound.
   std::array<std::vector<double>, kGapThresholds.size()> within_gap;
+  // The fraction of (run, target) pairs of the instance's target ladder
+  // whose target the run's best has reached, per point.
+  std::vector<double> targets_reached;
 };
 
 struct SetupFinalValues {
@@ -86,6 +111,11 @@ struct InstanceAnalysis {
   std::vector<SetupStatistics> setups;
   std::vector<SetupComparison> comparisons;
   int runs_without_trace = 0;  // the convergence is left empty when any run has none
+  // The ladder of targets of the (run, target) fractions, ascending: up to
+  // kTargetLadderSize makespans evenly spaced from the upper bound (without
+  // one, the best makespan any run found) to the worst best of any run's
+  // first generation. Empty without traces.
+  std::vector<std::int64_t> targets;
   std::vector<SetupConvergence> convergence;
   bool final_values_are_gaps = false;  // else best makespans: the instance has no upper bound
   std::vector<SetupFinalValues> final_values;
@@ -107,17 +137,41 @@ struct ParameterSweep {
   std::vector<Line> lines;
 };
 
+// The setups across the instances: on each instance the setups are ranked by
+// their median makespan (1 the lowest, ties at their mean rank). The mean
+// ranks and Friedman's test take the instances on which every setup has
+// runs.
+struct ExperimentSummary {
+  // [setup][instance], in the order of the analysis's setups and instances:
+  // the rank, or none where the setup has no done run.
+  std::vector<std::vector<std::optional<double>>> ranks;
+  std::vector<bool> complete;  // per instance: every setup has runs there
+  int complete_instances = 0;
+  std::vector<std::optional<double>> mean_rank;  // per setup; none without a complete instance
+  std::vector<int> significantly_best;           // per setup: instances where it is
+  // With at least 2 setups and 3 complete instances.
+  std::optional<FriedmanResult> friedman;
+};
+// Friedman's test needs at least this many instances.
+inline constexpr int kFriedmanMinimumInstances = 3;
+
 struct ExperimentAnalysis {
   std::string experiment;
   std::vector<std::string> corvane_versions;
   TargetRule target_rule;
+  EffortAxis axis = EffortAxis::Evaluations;
   int runs = 0, failed = 0;  // every run recorded, and the failed ones among them
-  // Every setup, in the experiment's order, with its parameter texts.
-  std::vector<std::pair<std::string, std::array<std::string, kParameterNames.size()>>> setups;
+  // Every setup, in the experiment's order, with its parameter texts, and
+  // the label that names it in figures and tables (style-th: the setup of
+  // that style).
+  std::vector<SetupParameters> setups;
+  std::vector<std::string> labels;
   std::vector<InstanceAnalysis> instances;
+  ExperimentSummary summary;
   std::vector<ParameterSweep> sweeps;
   std::vector<const RunRecord*> failed_runs;
 };
 
 // records: one experiment's runs in index order; they must outlive the result.
-ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, const TargetRule& target);
+ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, const TargetRule& target,
+                                     EffortAxis axis = EffortAxis::Evaluations);

@@ -7,6 +7,7 @@
 #include "analysis/report_figures.h"
 #include "analysis/report_page.h"
 #include "analysis/report_tables.h"
+#include "analysis/summary_tables.h"
 #include "platform/output_files.h"
 
 namespace {
@@ -45,11 +46,14 @@ void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAna
       WriteOutputFile((folder / "plots" / (figure.name + ".svg")).string(), encoded.svg, AtPath::Replace);
     }
   };
+  draw(figures.summary);
   for (const FigureGroup& group : figures.instances) draw(group);
   draw(figures.sweeps);
   WriteOutputFile((folder / "end-results.csv").string(), EndResultsCsv(records), AtPath::Replace);
   WriteOutputFile((folder / "statistics.csv").string(), StatisticsCsv(analysis), AtPath::Replace);
   WriteOutputFile((folder / "comparison.csv").string(), ComparisonCsv(analysis), AtPath::Replace);
+  WriteOutputFile((folder / "summary.csv").string(), SummaryCsv(analysis), AtPath::Replace);
+  WriteOutputFile((folder / "tables.tex").string(), LatexTables(analysis), AtPath::Replace);
   WriteOutputFile((folder / "index.html").string(), ReportPage(analysis, figures, request.input),
                   AtPath::Replace);
 }
@@ -63,6 +67,11 @@ int RunReport(const ReportRequest& request, std::ostream& out, std::ostream& err
         << request.target << "\"\n";
     return kRefused;
   }
+  const std::optional<EffortAxis> axis = ParseEffortAxis(request.axis);
+  if (!axis) {
+    err << kPrefix << "--axis must be evaluations, generations or ms, not \"" << request.axis << "\"\n";
+    return kRefused;
+  }
   std::vector<RunRecord> records;
   try {
     records = LoadRunRecords(request.input);
@@ -70,7 +79,7 @@ int RunReport(const ReportRequest& request, std::ostream& out, std::ostream& err
     err << kPrefix << e.what() << '\n';
     return kRefused;
   }
-  const ExperimentAnalysis analysis = AnalyzeExperiment(records, *target);
+  const ExperimentAnalysis analysis = AnalyzeExperiment(records, *target, *axis);
   try {
     WriteReportFiles(records, analysis, request);
   } catch (const std::exception& e) {

@@ -1,6 +1,7 @@
 // corvane-batch report: reads an experiment's runs (a folder of run records
 // or a merged CSV) and writes its report into a folder: end-results.csv,
-// statistics.csv, comparison.csv, every figure under plots/ as PNG and SVG,
+// statistics.csv, comparison.csv, summary.csv and tables.tex (the setups
+// across the instances), every figure under plots/ as PNG and SVG,
 // and index.html, which shows it all. Each file is written whole or not at
 // all; index.html is written last, so the page is there only when
 // everything it shows is.
@@ -10,9 +11,10 @@
 #include <string>
 
 struct ReportRequest {
-  std::string input;          // a folder of run records, or a merged CSV
-  std::string out_dir;        // created when missing
-  std::string target = "ub";  // "ub", "lb" or a makespan
+  std::string input;                 // a folder of run records, or a merged CSV
+  std::string out_dir;               // created when missing
+  std::string target = "ub";         // "ub", "lb" or a makespan
+  std::string axis = "evaluations";  // the convergence figures' effort: "evaluations", "generations" or "ms"
 };
 
 // Returns the exit status: 0 written, 1 a file could not be written, 2 the

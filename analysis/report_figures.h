@@ -21,7 +21,12 @@ struct FigureGroup {
   std::vector<std::string> notes;  // figures left out, and why
 };
 
+// The effort axis of the convergence figures is logarithmic when its largest
+// effort is more than this many times its smallest (two decades).
+inline constexpr double kLogarithmicSpan = 100;
+
 struct ReportFigures {
+  FigureGroup summary;                 // the setups' ranks across two or more instances
   std::vector<FigureGroup> instances;  // in the order of analysis.instances
   FigureGroup sweeps;                  // gap against each parameter the setups vary
 };

@@ -1,5 +1,6 @@
 #include "analysis/report_page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -79,6 +80,7 @@ class Page {
           << "<style>" << kStyle << "</style>\n</head>\n<body>\n<main>\n";
     Overview();
     Setups();
+    AcrossInstances();
     for (std::size_t i = 0; i < analysis_.instances.size(); ++i) Instance(i);
     Sweeps();
     FailedRuns();
@@ -105,6 +107,7 @@ class Page {
       html_ << " " << Count(a.failed, "run", "runs") << " failed (<a href=\"#failed\">listed below</a>).";
     html_ << "</p>\n<nav>";
     html_ << "<a href=\"#setups\">Setups</a>";
+    if (a.instances.size() > 1 && a.setups.size() > 1) html_ << "<a href=\"#across\">Across instances</a>";
     for (std::size_t i = 0; i < a.instances.size(); ++i)
       html_ << "<a href=\"#instance-" << i + 1 << "\">" << Escape(a.instances[i].name) << "</a>";
     if (!a.sweeps.empty()) html_ << "<a href=\"#parameters\">Parameters</a>";
@@ -125,16 +128,18 @@ class Page {
   }
 
   void Setups() {
-    html_ << "<h2 id=\"setups\">Setups</h2>\n<p>In the figures each setup keeps its colour, marker and line "
-             "pattern on every instance.</p>\n<div class=\"scroll\"><table>\n<thead><tr><th "
-             "class=\"name\">setup</th>"
+    html_ << "<h2 id=\"setups\">Setups</h2>\n<p>Figures and tables name each setup by its label, the "
+             "parameters that vary among the setups; in the figures each setup keeps its colour, marker and "
+             "line pattern on every instance.</p>\n<div class=\"scroll\"><table>\n<thead><tr><th "
+             "class=\"name\">label</th><th class=\"name\">setup</th>"
              "<th class=\"name\">drawn as</th>";
     for (const char* parameter : kParameterNames) html_ << "<th>" << parameter << "</th>";
     html_ << "</tr></thead>\n<tbody>\n";
     for (std::size_t s = 0; s < analysis_.setups.size(); ++s) {
       const auto& [name, parameters] = analysis_.setups[s];
       const PlotStyleText style = DescribePlotStyle(int(s));
-      html_ << "<tr><td class=\"name\">" << Escape(name) << "</td><td class=\"name\"><span class=\"swatch\" "
+      html_ << "<tr><td class=\"name\">" << Escape(analysis_.labels[s]) << "</td><td class=\"name\">"
+            << Escape(name) << "</td><td class=\"name\"><span class=\"swatch\" "
             << "style=\"background:" << style.color << "\"></span>" << style.color_name << ", "
             << style.marker << ", " << style.pattern << "</td>";
       for (const std::string& text : parameters) html_ << "<td>" << Escape(text) << "</td>";
@@ -165,7 +170,9 @@ class Page {
 
   void StatisticsTable(const InstanceAnalysis& instance) {
     html_ << "<h3>Statistics</h3>\n<p>Best makespans of the runs per setup; gaps in percent of the upper "
-             "bound. The setup with the lowest median (then mean) is marked best.</p>\n"
+             "bound. A setup is marked best only when it is significantly better than every other one.</p>\n";
+    Verdict(instance);
+    html_ << ""
              "<div class=\"scroll\"><table class=\"statistics\">\n<thead><tr><th class=\"name\">setup</th>"
              "<th>runs</th><th>best</th><th>median</th><th>mean</th><th>sd</th><th>worst</th><th>mean gap "
              "%</th>"
@@ -173,8 +180,9 @@ class Page {
              "generations</th>"
              "</tr></thead>\n<tbody>\n";
     for (const SetupStatistics& s : instance.setups) {
-      html_ << (s.best_setup ? "<tr class=\"best\">" : "<tr>") << "<td class=\"name\">" << Escape(s.setup)
-            << (s.best_setup ? "<span class=\"badge\">★ best</span>" : "") << "</td><td>" << s.runs;
+      html_ << (s.significantly_best ? "<tr class=\"best\">" : "<tr>") << "<td class=\"name\" title=\""
+            << Escape(s.setup) << "\">" << Escape(Label(s.style))
+            << (s.significantly_best ? "<span class=\"badge\">★ best</span>" : "") << "</td><td>" << s.runs;
       if (s.failed) html_ << " (+" << s.failed << " failed)";
       html_ << "</td><td>" << Whole(s.best) << "</td><td>" << OneDecimal(s.median) << "</td><td>"
             << TwoDecimals(s.mean) << "</td><td>" << Optional(s.sd) << "</td><td>" << Whole(s.worst)
@@ -208,15 +216,115 @@ class Page {
              "(Holm)</th>"
              "<th class=\"name\">better</th></tr></thead>\n<tbody>\n";
     for (const SetupComparison& c : instance.comparisons) {
-      html_ << "<tr><td class=\"name\">" << Escape(c.setup_a) << "</td><td class=\"name\">"
-            << Escape(c.setup_b) << "</td><td>" << c.runs_a << "</td><td>" << c.runs_b << "</td><td>"
+      html_ << "<tr><td class=\"name\">" << Escape(LabelOf(c.setup_a)) << "</td><td class=\"name\">"
+            << Escape(LabelOf(c.setup_b)) << "</td><td>" << c.runs_a << "</td><td>" << c.runs_b << "</td><td>"
             << OneDecimal(c.median_a) << "</td><td>" << OneDecimal(c.median_b) << "</td><td>"
             << DecimalText(c.test.u, 1) << "</td><td>" << (c.test.exact ? "exact" : "normal") << "</td><td>"
             << Probability(c.test.p) << "</td><td>" << Probability(c.p_holm) << "</td><td class=\"name\">"
-            << (c.better.empty() ? "no significant difference" : "<strong>" + Escape(c.better) + "</strong>")
+            << (c.better.empty() ? "no significant difference"
+                                 : "<strong>" + Escape(LabelOf(c.better)) + "</strong>")
             << "</td></tr>\n";
     }
     html_ << "</tbody></table></div>\n";
+  }
+
+  const std::string& Label(int style) const { return analysis_.labels[std::size_t(style)]; }
+  const std::string& LabelOf(const std::string& setup) const {
+    for (std::size_t s = 0; s < analysis_.setups.size(); ++s)
+      if (analysis_.setups[s].first == setup) return analysis_.labels[s];
+    return setup;
+  }
+
+  // What the tests support on an instance: the setup that is significantly
+  // better than every other one, or that no setup is, with the lowest median
+  // named plainly.
+  void Verdict(const InstanceAnalysis& instance) {
+    if (instance.setups.size() < 2) return;
+    for (const SetupStatistics& s : instance.setups)
+      if (s.significantly_best) {
+        html_ << "<p class=\"verdict\"><strong>" << Escape(Label(s.style))
+              << "</strong> is significantly better than every other setup here (Holm-corrected p &lt; "
+              << DecimalText(kSignificanceLevel, 2) << " against each).</p>\n";
+        return;
+      }
+    const auto lowest = std::find_if(instance.setups.begin(), instance.setups.end(),
+                                     [](const SetupStatistics& s) { return s.lowest_median; });
+    std::string alike;
+    for (const SetupComparison& c : instance.comparisons) {
+      if (c.better == lowest->setup || (c.setup_a != lowest->setup && c.setup_b != lowest->setup)) continue;
+      alike +=
+          (alike.empty() ? "" : ", ") + Escape(LabelOf(c.setup_a == lowest->setup ? c.setup_b : c.setup_a));
+    }
+    std::string shared;
+    for (const SetupStatistics& s : instance.setups)
+      if (&s != &*lowest && s.median == lowest->median)
+        shared += (shared.empty() ? "" : ", ") + Escape(Label(s.style));
+    html_ << "<p class=\"verdict\">No significant difference: the lowest median makespan, "
+          << OneDecimal(lowest->median) << ", is " << Escape(Label(lowest->style)) << "'s"
+          << (shared.empty() ? "" : " (shared with " + shared + ")")
+          << ", but the test does not tell it apart from " << alike << " (Holm-corrected p ≥ "
+          << DecimalText(kSignificanceLevel, 2) << ").</p>\n";
+  }
+
+  // The setups ranked on every instance, their mean ranks, Friedman's test
+  // and the instances where each is significantly best.
+  void AcrossInstances() {
+    const ExperimentSummary& summary = analysis_.summary;
+    if (analysis_.instances.size() < 2 || analysis_.setups.size() < 2) return;
+    html_
+        << "<section id=\"across\">\n<h2>Across instances</h2>\n<p>The rank of each setup's median best "
+           "makespan among the setups on each instance (1 the lowest; ties share their mean rank), its mean "
+           "rank over the "
+        << Count(summary.complete_instances, "instance", "instances")
+        << " on which every setup has runs, and the instances on which it is significantly better than "
+           "every other setup (★).</p>\n";
+    Friedman();
+    html_ << "<div class=\"scroll\"><table class=\"summary\">\n<thead><tr><th class=\"name\">instance</th>";
+    for (std::size_t s = 0; s < analysis_.setups.size(); ++s)
+      html_ << "<th title=\"" << Escape(analysis_.setups[s].first) << "\">" << Escape(analysis_.labels[s])
+            << "</th>";
+    html_ << "</tr></thead>\n<tbody>\n";
+    for (std::size_t i = 0; i < analysis_.instances.size(); ++i) {
+      const InstanceAnalysis& instance = analysis_.instances[i];
+      html_ << "<tr><td class=\"name\">" << Escape(instance.name)
+            << (summary.complete[i] ? "" : " (not in the mean)") << "</td>";
+      for (std::size_t s = 0; s < analysis_.setups.size(); ++s) {
+        const std::optional<double>& rank = summary.ranks[s][i];
+        const bool best = std::any_of(
+            instance.setups.begin(), instance.setups.end(),
+            [&](const SetupStatistics& x) { return std::size_t(x.style) == s && x.significantly_best; });
+        html_ << "<td>" << (rank ? DecimalText(*rank, 1) : "–") << (best ? " ★" : "") << "</td>";
+      }
+      html_ << "</tr>\n";
+    }
+    html_ << "</tbody>\n<tfoot><tr><th class=\"name\">mean rank</th>";
+    for (const std::optional<double>& rank : summary.mean_rank)
+      html_ << "<td><strong>" << (rank ? TwoDecimals(*rank) : "–") << "</strong></td>";
+    html_ << "</tr>\n<tr><th class=\"name\">significantly best on</th>";
+    for (int count : summary.significantly_best)
+      html_ << "<td>" << Count(count, "instance", "instances") << "</td>";
+    html_ << "</tr></tfoot></table></div>\n";
+    Figures(figures_.summary);
+    html_ << "</section>\n";
+  }
+
+  void Friedman() {
+    const ExperimentSummary& summary = analysis_.summary;
+    if (!summary.friedman) {
+      html_ << "<p class=\"note\">No Friedman test: it needs at least " << kFriedmanMinimumInstances
+            << " instances on which every setup has runs, and there "
+            << (summary.complete_instances == 1 ? "is " : "are ") << summary.complete_instances << ".</p>\n";
+      return;
+    }
+    const FriedmanResult& f = *summary.friedman;
+    html_ << "<p class=\"verdict\">Friedman test over "
+          << Count(summary.complete_instances, "instance", "instances") << " and "
+          << Count(int(analysis_.setups.size()), "setup", "setups") << ": χ² = " << TwoDecimals(f.statistic)
+          << ", " << f.degrees_of_freedom << " degrees of freedom, p = " << Probability(f.p) << ". "
+          << (f.p < kSignificanceLevel
+                  ? "The setups' ranks differ significantly across the instances."
+                  : "No significant difference between the setups' ranks across the instances.")
+          << "</p>\n";
   }
 
   void Figures(const FigureGroup& group) {
@@ -254,6 +362,25 @@ class Page {
     html_ << "</tbody></table></div>\n</section>\n";
   }
 
+  std::string AxisMethod() const {
+    switch (analysis_.axis) {
+      case EffortAxis::Evaluations:
+        return "evaluations (<code>--axis evaluations</code>, the default): one evaluation is one chromosome "
+               "decoded into a schedule, and a generation costs the population's size of them. Setups with "
+               "different populations spend different effort per generation, so generations would hide that "
+               "a population of 100 does five times the work of one of 20; evaluations count the same on "
+               "every machine, which milliseconds do not.";
+      case EffortAxis::Generations:
+        return "generations (<code>--axis generations</code>): a generation of a larger population costs "
+               "more, so setups with different populations are not compared on equal effort.";
+      case EffortAxis::Milliseconds:
+        return "milliseconds (<code>--axis ms</code>): a record holds the time from the run's start to the "
+               "end of the generation that first reached its best, so each generation is taken to cost that "
+               "time divided by the generations up to it; times depend on the machine and its load.";
+    }
+    return "";
+  }
+
   void Methods() {
     html_ << R"(<section id="methods">
 <h2>Methods</h2>
@@ -276,8 +403,31 @@ otherwise the normal approximation with the variance corrected for ties and a co
 <dt>Holm correction</dt><dd>Over the pairs of setups of one instance: the k-th smallest of m p-values is
 multiplied by m − k + 1, and the results are made non-decreasing and capped at 1.</dd>
 <dt>Better setup</dt><dd>The one with the lower mean rank, when the Holm-corrected p-value is below 0.05.</dd>
+<dt>Best setup (★)</dt><dd>A setup is marked best on an instance only when it is the better setup of every pair
+it is in: significantly better than every other setup there. Otherwise the page says that there is no significant
+difference and names the lowest median without the mark.</dd>
+<dt>Ranks across instances</dt><dd>On each instance the setups are ranked by their median best makespan, 1 the
+lowest, tied medians sharing their mean rank. The mean rank of a setup is taken over the instances on which every
+setup has runs.</dd>
+<dt>Friedman test</dt><dd>Whether the setups' ranks differ across the instances, with the instances as blocks and
+each setup's median as its value there: χ² = 12 Σ (R<sub>j</sub> − n(k + 1)/2)² / (n k (k + 1) − Σ(t³ − t)/(k − 1)),
+R<sub>j</sub> the rank sums of the k setups over n instances and t the sizes of tied groups, against the
+chi-squared distribution with k − 1 degrees of freedom (Boost.Math). It needs at least 2 setups and 3 instances.</dd>
+<dt>Effort axis</dt><dd>The convergence figures show the runs over )";
+    html_ << AxisMethod();
+    html_
+        << R"( The axis is logarithmic when its largest effort is more than 100 times its smallest (more than
+two decades), so that the early progress, where most of it happens, is not squeezed against the left edge.</dd>
 <dt>Convergence figures</dt><dd>A run that stopped before others (at the target, the optimum or a budget)
-keeps its last best makespan for the generations after it.</dd>
+keeps its last best makespan for the efforts after it. A line starts at the effort by which every run of its setup
+has ended its first generation.</dd>
+<dt>(Run, target) pairs reached</dt><dd>An empirical cumulative distribution of the effort to reach a target, as
+in the COCO platform's runtime distributions: up to 50 targets, makespans evenly spaced from the upper bound
+(without one, the best makespan any run found) up to the worst best of any run's first generation; at each effort,
+the fraction of the pairs of a run and a target whose target the run's best makespan has reached.</dd>
+<dt>Labels</dt><dd>A setup is named in the figures and tables by the parameters that vary among the setups:
+p population, g generations, c crossover, m mutation, e elite, and the selection with a tournament's size; its
+full name is in the Setups table and the CSV files.</dd>
 <dt>Box plots</dt><dd>Box from the lower to the upper quartile, median line, whiskers to the furthest run within
 1.5 interquartile ranges of the box, runs beyond drawn as markers.</dd>
 <dt>Colours</dt><dd>Okabe and Ito's palette, readable with the common colour-vision deficiencies; every series
@@ -293,6 +443,10 @@ also has its own marker and line pattern.</dd>
              "<li><a href=\"statistics.csv\">statistics.csv</a>: one row per instance and setup.</li>\n"
              "<li><a href=\"comparison.csv\">comparison.csv</a>: one row per instance and pair of "
              "setups.</li>\n"
+             "<li><a href=\"summary.csv\">summary.csv</a>: one row per setup: its label, mean rank, the "
+             "instances where it is significantly best, and its rank on each instance.</li>\n"
+             "<li><a href=\"tables.tex\">tables.tex</a>: the statistics and the ranks as LaTeX tables "
+             "(booktabs).</li>\n"
              "<li>Every figure as PNG and SVG in <a href=\"plots/\">plots/</a>.</li>\n</ul>\n</section>\n";
   }
 

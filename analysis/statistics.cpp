@@ -1,6 +1,7 @@
 #include "analysis/statistics.h"
 
 #include <algorithm>
+#include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <cmath>
 #include <numeric>
@@ -155,4 +156,55 @@ std::vector<double> HolmAdjust(const std::vector<double>& p) {
     adjusted[order[k]] = running;
   }
   return adjusted;
+}
+
+std::vector<double> Ranks(const std::vector<double>& values) {
+  std::vector<std::size_t> order(values.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t x, std::size_t y) { return values[x] < values[y]; });
+  std::vector<double> ranks(values.size());
+  for (std::size_t first = 0; first < order.size();) {
+    std::size_t last = first;
+    while (last + 1 < order.size() && values[order[last + 1]] == values[order[first]]) ++last;
+    for (std::size_t k = first; k <= last; ++k) ranks[order[k]] = double(first + last) / 2 + 1;
+    first = last + 1;
+  }
+  return ranks;
+}
+
+FriedmanResult FriedmanTest(const std::vector<std::vector<double>>& blocks) {
+  if (blocks.size() < 2 || blocks.front().size() < 2)
+    throw std::invalid_argument("FriedmanTest needs 2 blocks of 2 treatments or more");
+  const std::size_t k = blocks.front().size();
+  std::vector<double> rank_sums(k, 0);
+  double tie_term = 0;  // the sum of t^3 - t over every group of t tied values
+  for (const std::vector<double>& block : blocks) {
+    if (block.size() != k) throw std::invalid_argument("FriedmanTest needs blocks of the same treatments");
+    const std::vector<double> ranks = Ranks(block);
+    for (std::size_t t = 0; t < k; ++t) rank_sums[t] += ranks[t];
+    std::vector<double> sorted = block;
+    std::sort(sorted.begin(), sorted.end());
+    for (std::size_t first = 0; first < k;) {
+      std::size_t last = first;
+      while (last + 1 < k && sorted[last + 1] == sorted[first]) ++last;
+      const double tied = double(last - first + 1);
+      tie_term += tied * tied * tied - tied;
+      first = last + 1;
+    }
+  }
+  const double n = double(blocks.size()), dk = double(k);
+  double squares = 0;
+  for (double sum : rank_sums) squares += (sum - n * (dk + 1) / 2) * (sum - n * (dk + 1) / 2);
+  FriedmanResult result{0, int(k) - 1, 1};
+  const double denominator = n * dk * (dk + 1) - tie_term / (dk - 1);
+  if (denominator <= 0) return result;
+  result.statistic = 12 * squares / denominator;
+  result.p = ChiSquaredUpperTail(result.statistic, result.degrees_of_freedom);
+  return result;
+}
+
+double ChiSquaredUpperTail(double x, int degrees_of_freedom) {
+  const boost::math::chi_squared distribution(degrees_of_freedom);
+  return boost::math::cdf(boost::math::complement(distribution, x));
 }

@@ -1,5 +1,6 @@
 // Descriptive statistics of a sample, the rank test that compares two
-// samples, and Holm's correction of several tests' p-values.
+// samples, Holm's correction of several tests' p-values, and Friedman's test
+// of several treatments over blocks.
 #pragma once
 
 #include <optional>
@@ -51,3 +52,21 @@ double ExactUCumulative(int m, int n, double u);
 // order given: the k-th smallest is multiplied by (count - k + 1), the
 // results made non-decreasing in that order and capped at 1.
 std::vector<double> HolmAdjust(const std::vector<double>& p);
+
+// The ranks 1 ... n of values, smallest first; tied values share their mean rank.
+std::vector<double> Ranks(const std::vector<double>& values);
+
+struct FriedmanResult {
+  double statistic;        // Friedman's chi-squared, corrected for ties
+  int degrees_of_freedom;  // treatments - 1
+  double p;                // upper tail of the chi-squared distribution
+};
+// Friedman's rank test of whether k treatments differ, over blocks in which
+// each is measured once: blocks[b][t] is treatment t's value in block b.
+// Values are ranked within each block, ties at their mean rank, and the
+// statistic corrected for ties as R's friedman.test corrects it. Needs at
+// least 2 blocks of the same k >= 2 treatments. With every block tied
+// throughout there is nothing to rank: statistic 0, p 1.
+FriedmanResult FriedmanTest(const std::vector<std::vector<double>>& blocks);
+// P(X >= x) for X chi-squared with the degrees of freedom given (Boost.Math's).
+double ChiSquaredUpperTail(double x, int degrees_of_freedom);

@@ -63,7 +63,7 @@ int WholeNumber(const std::string& option, const std::string& text, int low, int
 // repeated. The subcommand merge takes folders, --csv, --json and the
 // options that define the experiment the records make up; verify a
 // schedule file, its problem and makespans; report the runs' folder or
-// table, --out and --target.
+// table, --out, --target and --axis.
 class CommandLine {
  public:
   explicit CommandLine(BatchOptions& options) : app_("corvane-batch") {
@@ -96,7 +96,7 @@ class CommandLine {
 
     report_ = AddSubcommand("report", options.help);
     report_->add_option("input", report_words_)->expected(0, -1);
-    for (const char* name : {"--out", "--target"}) AddValueOption(*report_, name);
+    for (const char* name : {"--out", "--target", "--axis"}) AddValueOption(*report_, name);
 
     convert_ = AddSubcommand("convert", options.help);
     for (const char* name : {"--instance", "--benchmark", "--to", "--out"}) AddValueOption(*convert_, name);
@@ -358,6 +358,7 @@ void ReadReport(const CommandLine& command_line, BatchOptions& options) {
   if (!out) throw UsageError("report: give the report's folder: --out REPORT_DIR");
   options.report.out_dir = *out;
   if (const std::string* target = command_line.Text("--target")) options.report.target = *target;
+  if (const std::string* axis = command_line.Text("--axis")) options.report.axis = *axis;
 }
 
 // convert's problem, form and file.
@@ -492,7 +493,7 @@ Usage: corvane-batch PROBLEM [PARAMETERS] [RUNS] [BUDGETS] [OUTPUT]
        corvane-batch --list-instances
        corvane-batch merge DIR... [--csv FILE] [--json] [the experiment's options]
        corvane-batch verify PROBLEM SCHEDULE.csv [--makespan SEED=M]
-       corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T]
+       corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A]
        corvane-batch convert PROBLEM --to standard|taillard|dat --out FILE
 
 Problem (one of; several make an experiment, below):
@@ -725,19 +726,28 @@ Exit status:
 std::string ReportHelpText() {
   return R"(corvane-batch report: the tables, figures and web page of an experiment's runs.
 
-Usage: corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T]
+Usage: corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A]
 
 Reads a folder of run records (every s*.json below it, as --out writes them)
 or the CSV that merge writes, and writes into REPORT_DIR (made when missing):
 end-results.csv (a row per run), statistics.csv (per instance and setup),
 comparison.csv (every two setups of an instance: the Mann-Whitney U test,
-Holm-corrected), every figure under plots/ as PNG and SVG, and index.html,
-which shows them all and opens from the file system without a server. Each
-file is written whole or not at all, the page last. Convergence figures need
-records with traces (--record-trace); without, the page says so.
+Holm-corrected), summary.csv (each setup's rank per instance, mean rank and
+the instances where it is significantly best; Friedman's test on the page),
+tables.tex (the statistics and ranks as LaTeX booktabs tables), every figure
+under plots/ as PNG and SVG, and index.html, which shows them all and opens
+from the file system without a server. Each file is written whole or not at
+all, the page last. Convergence figures need records with traces
+(--record-trace); without, the page says so.
   --out REPORT_DIR  where the report goes
   --target T        what a run must reach: ub (the default), each instance's
                     best known upper bound; lb, its lower bound; or a makespan
+  --axis evaluations|generations|ms
+                    the effort the convergence figures are drawn over:
+                    chromosomes evaluated (the default, fair between
+                    populations), generations, or milliseconds (estimated
+                    from each run's time to its best); logarithmic when it
+                    spans more than two decades
 
 Example:
   corvane-batch --benchmark ft06,ft10 --selection roulette,tournament --tournament 5 \

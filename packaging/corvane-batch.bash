@@ -15,6 +15,9 @@ _corvane_batch() {
     --to)
       mapfile -t COMPREPLY < <(compgen -W 'standard taillard dat' -- "$cur")
       return ;;
+    --axis)
+      mapfile -t COMPREPLY < <(compgen -W 'evaluations generations ms' -- "$cur")
+      return ;;
     --instance)
       # A bundled instance's name, or a file.
       mapfile -t COMPREPLY < <(compgen -W "$("${words[0]}" --list-instances 2>/dev/null |
@@ -34,7 +37,7 @@ _corvane_batch() {
   esac
 
   local commands='merge verify report convert'
-  local options='--benchmark --file --instance --lower-bound --upper-bound --list-instances --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --schedule --json --charts --target --stagnation --max-evaluations --time-limit --out --record-trace --experiment --shard --list-runs --csv --makespan --to --help -h'
+  local options='--benchmark --file --instance --lower-bound --upper-bound --list-instances --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --schedule --json --charts --target --stagnation --max-evaluations --time-limit --out --record-trace --experiment --shard --list-runs --csv --makespan --to --axis --help -h'
   if ((cword == 1)) && [[ $cur != -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
     return

@@ -55,8 +55,11 @@ auto Pick(const Table& table, int index) {
 }
 QColor ColorOf(int style) { return QColor(Pick(kColors, style).rgb); }
 
+// The legend's entries in up to this many columns, as many as the widest leaves room for.
 constexpr int kLegendColumns = 4;
 constexpr int kLegendRowHeight = 22;
+// The left and right margins of the area below the plot that holds the legend.
+constexpr int kBelowMargin = 8;
 
 QVector<double> ToQVector(const std::vector<double>& values) {
   return QVector<double>(values.begin(), values.end());
@@ -104,7 +107,7 @@ class ReportPlot : public QCustomPlot {
     legend->setWrap(kLegendColumns);
     QCPLayoutGrid* below = new QCPLayoutGrid;
     plotLayout()->addElement(2, 0, below);
-    below->setMargins(QMargins(8, 0, 8, 6));
+    below->setMargins(QMargins(kBelowMargin, 0, kBelowMargin, 6));
     below->addElement(0, 0, legend);
     plotLayout()->setRowStretchFactor(0, 0.001);
     plotLayout()->setRowStretchFactor(2, 0.001);
@@ -112,13 +115,22 @@ class ReportPlot : public QCustomPlot {
 
   QCPAxisRect* Panel(std::size_t index) const { return panels_[index]; }
   std::size_t Panels() const { return panels_.size(); }
+  const QFont& Font() const { return font_; }
+  // Makes the figure taller than kReportPlotHeight by this many pixels.
+  void AddHeight(int pixels) { extra_height_ += pixels; }
 
   EncodedPlot Encode() {
     EncodedPlot encoded;
     encoded.width = kReportPlotWidth;
-    const int legend_rows =
-        legend->visible() ? (legend->itemCount() + kLegendColumns - 1) / kLegendColumns : 0;
-    encoded.height = kReportPlotHeight + kLegendRowHeight * legend_rows;
+    int legend_rows = 0;
+    const std::vector<QCPAbstractLegendItem*> entries = LegendEntries();
+    if (legend->visible() && !entries.empty()) {
+      const int columns = LegendColumns(entries);
+      legend->setWrap(columns);
+      legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);  // rearranged into the columns
+      legend_rows = (int(entries.size()) + columns - 1) / columns;
+    }
+    encoded.height = kReportPlotHeight + extra_height_ + kLegendRowHeight * legend_rows;
     QByteArray png;
     QBuffer png_buffer(&png);
     png_buffer.open(QIODevice::WriteOnly);
@@ -154,10 +166,55 @@ class ReportPlot : public QCustomPlot {
     panel->axis(QCPAxis::atBottom)->grid()->setZeroLinePen(Qt::NoPen);
   }
 
+  // The legend's entries; its grid's cells past the last entry of a row are empty.
+  std::vector<QCPAbstractLegendItem*> LegendEntries() const {
+    std::vector<QCPAbstractLegendItem*> entries;
+    for (int i = 0; i < legend->itemCount(); ++i)
+      if (legend->item(i)) entries.push_back(legend->item(i));
+    return entries;
+  }
+
+  // As many columns as fit the widest entry side by side, so that no entry is cut off.
+  int LegendColumns(const std::vector<QCPAbstractLegendItem*>& entries) const {
+    int widest = 1;
+    for (const QCPAbstractLegendItem* entry : entries)
+      widest = std::max(widest, entry->minimumOuterSizeHint().width());
+    const QMargins margins = legend->margins();
+    const int room = kReportPlotWidth - 2 * kBelowMargin - margins.left() - margins.right();
+    return std::clamp((room + legend->columnSpacing()) / (widest + legend->columnSpacing()), 1,
+                      kLegendColumns);
+  }
+
   std::string title_;
   QFont font_;
   std::vector<QCPAxisRect*> panels_;
+  int extra_height_ = 0;
 };
+
+// The labels under the boxes: side by side when each fits the room of its
+// box, broken into lines at its spaces when that fits, otherwise upright,
+// the figure made taller for the longest.
+void LabelBoxes(ReportPlot& plot, const std::vector<PlotBox>& boxes, QCPAxisTickerText& ticker) {
+  const QFontMetrics metrics(plot.Font());
+  const double room = 0.9 * (kReportPlotWidth - 90) / double(std::max<std::size_t>(boxes.size(), 1));
+  int widest = 0, widest_word = 0;
+  for (const PlotBox& box : boxes) {
+    const QString label = ToQString(box.label);
+    widest = std::max(widest, metrics.horizontalAdvance(label));
+    for (const QString& word : label.split(' '))
+      widest_word = std::max(widest_word, metrics.horizontalAdvance(word));
+  }
+  const bool broken = widest > room && widest_word <= room;
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    QString label = ToQString(boxes[i].label);
+    if (broken) label.replace(' ', '\n');
+    ticker.addTick(double(i), label);
+  }
+  if (widest > room && !broken) {
+    plot.xAxis->setTickLabelRotation(90);
+    plot.AddHeight(std::max(0, widest - 150));
+  }
+}
 
 // The shaded band of a line, drawn under every line of its panel.
 void AddBand(ReportPlot& plot, QCPAxisRect* panel, const PlotLine& line, int alpha) {
@@ -250,6 +307,10 @@ EncodedPlot DrawPlot(const LinePlot& description) {
       y_found = y_found || has_values;
     }
     if (x_found) x->setRange(x_range);
+    if (description.x_logarithmic) {
+      x->setScaleType(QCPAxis::stLogarithmic);
+      x->setTicker(QSharedPointer<QCPAxisTickerLog>(new QCPAxisTickerLog));
+    }
     if (categories) {
       QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
       for (std::size_t i = 0; i < description.x_categories.size(); ++i)
@@ -263,6 +324,12 @@ EncodedPlot DrawPlot(const LinePlot& description) {
   const QCPRange y(description.y_min.value_or(y_range.lower - margin),
                    description.y_max.value_or(y_range.upper + margin));
   for (std::size_t p = 0; p < plot.Panels(); ++p) plot.Panel(p)->axis(QCPAxis::atLeft)->setRange(y);
+  if (description.y_whole_ticks) {
+    QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
+    whole->setTickStep(1);
+    whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);  // 1, 2, 5 ... apart when crowded
+    for (std::size_t p = 0; p < plot.Panels(); ++p) plot.Panel(p)->axis(QCPAxis::atLeft)->setTicker(whole);
+  }
   return plot.Encode();
 }
 
@@ -286,11 +353,10 @@ EncodedPlot DrawPlot(const BoxPlot& description) {
     statistical->setWhiskerBarPen(QPen(color, 2));
     statistical->setOutlierStyle(QCPScatterStyle(Pick(kMarkers, box.style).shape, color, Qt::white, 7));
     statistical->setWidth(0.5);
-    ticker->addTick(double(i), ToQString(box.label));
   }
+  LabelBoxes(plot, description.boxes, *ticker);
   plot.xAxis->setTicker(ticker);
   plot.xAxis->grid()->setVisible(false);
-  if (description.boxes.size() > 4) plot.xAxis->setTickLabelRotation(25);
   plot.rescaleAxes();
   plot.xAxis->setRange(-0.6, double(description.boxes.size()) - 0.4);
   QCPRange y = plot.yAxis->range();

@@ -31,7 +31,9 @@ struct LinePlot {
   std::string title, x_label, y_label;
   // When given, x holds the indices 0, 1, ... of these texts, which label the axis.
   std::vector<std::string> x_categories;
+  bool x_logarithmic = false;          // x must then be positive
   std::optional<double> y_min, y_max;  // fixed ends of the y axis; none: fitted to the data
+  bool y_whole_ticks = false;          // ticks of the y axis at whole numbers only (ranks)
   // Side by side, sharing the y axis's range; the legend names the first panel's lines.
   std::vector<PlotPanel> panels;
 };

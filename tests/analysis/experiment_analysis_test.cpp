@@ -69,11 +69,11 @@ TEST(ExperimentAnalysisTest, TheStatisticsOfEachSetupOfHandMadeRuns) {
   const double gaps[] = {0, 400.0 / 666, 0, 1400.0 / 666};
   EXPECT_DOUBLE_EQ(*a.mean_gap, (gaps[1] + gaps[3]) / 4);
   EXPECT_NEAR(*a.geometric_mean_gap, std::pow((1 + gaps[1]) * (1 + gaps[3]), 0.25) - 1, 1e-12);
-  EXPECT_TRUE(a.best_setup);
+  EXPECT_TRUE(a.lowest_median);
 
   const SetupStatistics& b = la01.setups[1];
   EXPECT_EQ(b.median, 700);
-  EXPECT_FALSE(b.best_setup);
+  EXPECT_FALSE(b.lowest_median);
   EXPECT_EQ(b.reached, 0);
   EXPECT_TRUE(std::isinf(b.ert_evaluations));  // no run at the target
   EXPECT_TRUE(std::isinf(b.ert_generations));
@@ -137,6 +137,75 @@ TEST(ExperimentAnalysisTest, ConvergenceFollowsEachRunsBestSoFarAndKeepsItAfterT
   EXPECT_EQ(b.upper_quartile, (std::vector<double>{720, 702.5, 702.5, 702.5}));
 }
 
+TEST(ExperimentAnalysisTest, TheEffortIsEvaluationsGenerationsOrEstimatedMilliseconds) {
+  // Run 1 reaches its best, 680, in generation 2 after 30 ms: 10 ms a
+  // generation; run 2 its best, 700, in generation 1 after 50 ms: 25 ms.
+  std::vector<RunRecord> runs = {DoneRun("a", 1, {700, 690, 680}), DoneRun("a", 2, {710, 700})};
+  runs[0].ms = 30;
+  runs[1].ms = 50;
+  const auto convergence = [&](EffortAxis axis) {
+    return AnalyzeExperiment(runs, Rule("ub"), axis).instances[0].convergence[0];
+  };
+  EXPECT_EQ(convergence(EffortAxis::Evaluations).effort, (std::vector<double>{10, 20, 30}));
+  EXPECT_EQ(convergence(EffortAxis::Generations).effort, (std::vector<double>{1, 2, 3}));
+  // From 25 ms, when both runs have ended a generation.
+  const SetupConvergence ms = convergence(EffortAxis::Milliseconds);
+  EXPECT_EQ(ms.effort, (std::vector<double>{25, 30, 50}));
+  EXPECT_EQ(ms.median, (std::vector<double>{700, 695, 690}));  // 690 and 710, 680 and 710, 680 and 700
+  // Targets 666 ... 710, the worst first generation: by 25 ms run 1 (at 690)
+  // has reached 21 of the 45, run 2 (at 710) one.
+  const InstanceAnalysis la01 = AnalyzeExperiment(runs, Rule("ub"), EffortAxis::Milliseconds).instances[0];
+  ASSERT_EQ(la01.targets.size(), 45u);
+  EXPECT_EQ(la01.targets.front(), 666);
+  EXPECT_EQ(la01.targets.back(), 710);
+  EXPECT_DOUBLE_EQ(ms.targets_reached[0], 22.0 / 90);
+  EXPECT_DOUBLE_EQ(ms.targets_reached[2], (31.0 + 11) / 90);
+
+  for (const char* text : {"evaluations", "generations", "ms"})
+    EXPECT_EQ(EffortAxisText(*ParseEffortAxis(text)), text);
+  for (const char* bad : {"", "evals", "MS", "time"}) EXPECT_FALSE(ParseEffortAxis(bad)) << bad;
+}
+
+TEST(ExperimentAnalysisTest, SetupsAreRankedByMedianAcrossTheInstancesThatHaveThemAll) {
+  std::vector<RunRecord> runs;
+  const auto add = [&](const char* instance, const char* setup, std::int64_t first, int count) {
+    for (int i = 0; i < count; ++i) {
+      RunRecord run = DoneRun(setup, i, {first + 2 * i});
+      run.instance = instance;
+      runs.push_back(run);
+    }
+  };
+  add("la01", "a", 600, 8);  // a is significantly better here
+  add("la01", "b", 700, 8);
+  add("la02", "a", 650, 3);  // the same medians
+  add("la02", "b", 650, 3);
+  add("la03", "a", 640, 3);
+  add("la03", "b", 660, 3);
+  add("la04", "a", 700, 3);  // b has no runs here
+  const ExperimentAnalysis analysis = AnalyzeExperiment(runs, Rule("ub"));
+  const ExperimentSummary& summary = analysis.summary;
+  using Ranks = std::vector<std::optional<double>>;
+  EXPECT_EQ(summary.ranks[0], (Ranks{1, 1.5, 1, 1}));
+  EXPECT_EQ(summary.ranks[1], (Ranks{2, 1.5, 2, std::nullopt}));
+  EXPECT_EQ(summary.complete, (std::vector<bool>{true, true, true, false}));
+  EXPECT_EQ(summary.complete_instances, 3);
+  EXPECT_DOUBLE_EQ(*summary.mean_rank[0], 3.5 / 3);
+  EXPECT_DOUBLE_EQ(*summary.mean_rank[1], 5.5 / 3);
+  EXPECT_EQ(summary.significantly_best, (std::vector<int>{1, 0}));
+  // Rank sums 3.5 and 5.5 about 4.5, one tied pair: 12 x 2 / (3 x 2 x 3 - 6).
+  ASSERT_TRUE(summary.friedman);
+  EXPECT_DOUBLE_EQ(summary.friedman->statistic, 2);
+  EXPECT_EQ(summary.friedman->degrees_of_freedom, 1);
+  EXPECT_NEAR(summary.friedman->p, 0.157299207050285, 1e-12);
+  EXPECT_EQ(analysis.labels, (std::vector<std::string>{"a", "b"}));  // no parameter varies: their names
+
+  // Two complete instances are too few for the test.
+  runs.erase(
+      std::remove_if(runs.begin(), runs.end(), [](const RunRecord& r) { return r.instance == "la03"; }),
+      runs.end());
+  EXPECT_FALSE(AnalyzeExperiment(runs, Rule("ub")).summary.friedman);
+}
+
 TEST(ExperimentAnalysisTest, ComparisonsAreHolmCorrectedOverThePairsOfAnInstance) {
   // a and c interleave; b lies above both.
   std::vector<RunRecord> runs;
@@ -161,6 +230,41 @@ TEST(ExperimentAnalysisTest, ComparisonsAreHolmCorrectedOverThePairsOfAnInstance
   }
   EXPECT_DOUBLE_EQ(la01.comparisons[0].test.p, 2.0 / 12870);  // a below b in every pair
   EXPECT_GT(la01.comparisons[0].p_holm, la01.comparisons[0].test.p);
+}
+
+TEST(ExperimentAnalysisTest, ASetupIsBestOnlyWhenSignificantlyBetterThanEveryOther) {
+  // a lies below b in every pair; c interleaves with b, with a, or lies below both.
+  const auto runs_of = [](std::int64_t c_base, int c_step) {
+    std::vector<RunRecord> runs;
+    for (int i = 0; i < 8; ++i) runs.push_back(DoneRun("a", i, {600 + 2 * i}));
+    for (int i = 0; i < 8; ++i) runs.push_back(DoneRun("b", i, {700 + 2 * i}));
+    for (int i = 0; i < 8; ++i) runs.push_back(DoneRun("c", i, {c_base + c_step * i}));
+    return runs;
+  };
+  const struct {
+    std::int64_t c_base;
+    int c_step;
+    bool a_best, c_best;
+  } cases[] = {
+      {701, 2, true, false},   // a is better than both
+      {601, 2, false, false},  // a has the lowest median, but p >= 0.05 against c: no setup is best
+      {500, 0, false, true},   // c, its runs tied, is better than both
+  };
+  for (const auto& c : cases) {
+    const std::vector<RunRecord> runs = runs_of(c.c_base, c.c_step);
+    const InstanceAnalysis la01 = AnalyzeExperiment(runs, Rule("ub")).instances[0];
+    EXPECT_EQ(la01.setups[0].significantly_best, c.a_best) << c.c_base;
+    EXPECT_FALSE(la01.setups[1].significantly_best) << c.c_base;
+    EXPECT_EQ(la01.setups[2].significantly_best, c.c_best) << c.c_base;
+    const bool lowest_is_a = c.c_base > 600;
+    EXPECT_EQ(la01.setups[0].lowest_median, lowest_is_a) << c.c_base;
+    EXPECT_EQ(la01.setups[2].lowest_median, !lowest_is_a) << c.c_base;
+  }
+  // One setup has nothing to be better than.
+  const std::vector<RunRecord> alone = {DoneRun("a", 1, {600}), DoneRun("a", 2, {610})};
+  const InstanceAnalysis one = AnalyzeExperiment(alone, Rule("ub")).instances[0];
+  EXPECT_TRUE(one.setups[0].lowest_median);
+  EXPECT_FALSE(one.setups[0].significantly_best);
 }
 
 TEST(ExperimentAnalysisTest, WithoutTracesOrUpperBoundsThosePartsAreLeftOut) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -23,9 +24,10 @@ struct Outcome {
   std::string out, err;
 };
 
-Outcome Report(const std::string& input, const std::string& out_dir, const std::string& target = "ub") {
+Outcome Report(const std::string& input, const std::string& out_dir, const std::string& target = "ub",
+               const std::string& axis = "evaluations") {
   std::ostringstream out, err;
-  const int status = RunReport({input, out_dir, target}, out, err);
+  const int status = RunReport({input, out_dir, target, axis}, out, err);
   return {status, out.str(), err.str()};
 }
 
@@ -121,8 +123,8 @@ class ReportTest : public ::testing::Test {
 };
 
 TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser) {
-  // README's example as it is written, run in a folder of its own: 2
-  // instances x 2 setups x 10 seeds recorded with --out --record-trace, then
+  // README's example as it is written, run in a folder of its own: 3
+  // instances x 4 setups x 10 seeds recorded with --out --record-trace, then
   // their report.
   const std::vector<QStringList> commands = WorkedExampleCommands();
   ASSERT_EQ(commands.size(), 2u);
@@ -138,20 +140,22 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     printed = process.readAllStandardOutput().toStdString();
   }
-  EXPECT_EQ(printed, "report of 40 runs (2 instances, 2 setups): report/index.html\n");
+  EXPECT_EQ(printed, "report of 120 runs (3 instances, 4 setups): report/index.html\n");
   // Kept in the build folder, to be looked at.
   const fs::path report = fs::path(CORVANE_TEST_OUTPUT) / "small-experiment-report";
   fs::remove_all(report);
   fs::copy(Path("report"), report, fs::copy_options::recursive);
 
-  EXPECT_EQ(FilesIn(report), (std::vector<std::string>{"comparison.csv", "end-results.csv", "index.html",
-                                                       "plots", "statistics.csv"}));
-  EXPECT_EQ(LineCount(ReadTextFile((report / "end-results.csv").string())), 1 + 40);
-  EXPECT_EQ(LineCount(ReadTextFile((report / "statistics.csv").string())), 1 + 4);
-  EXPECT_EQ(LineCount(ReadTextFile((report / "comparison.csv").string())), 1 + 2);
-  // Three figures per instance, and the gap against the one parameter the setups vary.
+  EXPECT_EQ(FilesIn(report),
+            (std::vector<std::string>{"comparison.csv", "end-results.csv", "index.html", "plots",
+                                      "statistics.csv", "summary.csv", "tables.tex"}));
+  EXPECT_EQ(LineCount(ReadTextFile((report / "end-results.csv").string())), 1 + 120);
+  EXPECT_EQ(LineCount(ReadTextFile((report / "statistics.csv").string())), 1 + 3 * 4);
+  EXPECT_EQ(LineCount(ReadTextFile((report / "comparison.csv").string())), 1 + 3 * 6);
+  EXPECT_EQ(LineCount(ReadTextFile((report / "summary.csv").string())), 1 + 4);
+  // Four figures per instance, the ranks across them, and the gap against the two parameters the setups vary.
   const std::vector<std::string> plots = FilesIn(report / "plots");
-  EXPECT_EQ(plots.size(), 2 * (2 * 3 + 1)) << testing::PrintToString(plots);
+  EXPECT_EQ(plots.size(), 2 * (3 * 4 + 1 + 2)) << testing::PrintToString(plots);
   // The program draws its figures with the fonts, as this process does: the
   // same records give the same files here.
   ASSERT_EQ(Report(Path("runs"), Path("here")).status, 0);
@@ -161,10 +165,11 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
         << plot << " is not drawn as the report draws it";
 
   const PageCheck check = CheckInBrowser(report);
-  EXPECT_EQ(check.images.size(), 2 * (2 * 3 + 1));  // each figure's PNG, and its SVG added by the check
+  EXPECT_EQ(check.images.size(), 2 * (3 * 4 + 1 + 2));  // each figure's PNG, and its SVG added by the check
   for (const auto& [source, width] : check.images) EXPECT_GT(width, 0) << source << " did not load";
   const std::vector<std::pair<std::string, int>> tables = {
-      {"", 2}, {"statistics", 2}, {"comparison", 1}, {"statistics", 2}, {"comparison", 1}};
+      {"", 4},           {"summary", 3},    {"statistics", 4}, {"comparison", 6},
+      {"statistics", 4}, {"comparison", 6}, {"statistics", 4}, {"comparison", 6}};
   EXPECT_EQ(check.tables, tables);
 
   const std::string screenshot = (report / "screenshot.png").string();
@@ -210,10 +215,10 @@ TEST_F(ReportTest, RecordsWithoutTracesLeaveTheConvergenceFiguresOutAndTheRestSt
   WriteRecords(Path("records"), runs);
   const Outcome outcome = Report(Path("records"), Path("report"));
   ASSERT_EQ(outcome.status, 0) << outcome.err;
-  EXPECT_EQ(
-      FilesIn(Path("report/plots")),
-      (std::vector<std::string>{"1-ft06-final.png", "1-ft06-final.svg", "2-la01-final.png",
-                                "2-la01-final.svg", "parameter-selection.png", "parameter-selection.svg"}));
+  EXPECT_EQ(FilesIn(Path("report/plots")),
+            (std::vector<std::string>{"1-ft06-final.png", "1-ft06-final.svg", "2-la01-final.png",
+                                      "2-la01-final.svg", "parameter-selection.png",
+                                      "parameter-selection.svg", "summary-ranks.png", "summary-ranks.svg"}));
   const std::string page = ReadTextFile(Path("report/index.html"));
   EXPECT_NE(page.find("<p class=\"note\">The convergence figures are left out: 8 of 8 runs carry no trace"),
             std::string::npos);
@@ -242,6 +247,30 @@ TEST_F(ReportTest, AMergedCsvGivesTheTablesOfItsRecords) {
             "la01,roulette,tournament,4,4,56,56,8,normal,1,1,\n");
   EXPECT_NE(ReadTextFile(Path("from-csv/index.html")).find("a merged CSV never holds traces"),
             std::string::npos);
+  EXPECT_EQ(ReadTextFile(Path("from-records/summary.csv")),
+            "setup,label,mean_rank,significantly_best,rank_ft06,rank_la01\n"
+            "roulette,roulette,1.5,0,1.5,1.5\n"
+            "tournament,tournament5,1.5,0,1.5,1.5\n");
+  const std::string tex = ReadTextFile(Path("from-records/tables.tex"));
+  for (const char* line :
+       {"Instance & Setup & Runs & Best & Median & Mean & SD & Worst & Mean gap (\\%) \\\\\n",
+        "ft06 & roulette & 4 & 55 & 56.0 & 56.25 & 1.50 & 58 & 2.27 \\\\\n",
+        "Instance & roulette & tournament5 \\\\\n", "Mean rank & 1.50 & 1.50 \\\\\n"})
+    EXPECT_NE(tex.find(line), std::string::npos) << line << tex;
+  EXPECT_EQ(tex.find("\\toprule"), tex.find("\\toprule\nInstance & Setup"));  // booktabs rules
+  // p = 1: no setup is marked best, and the lowest median is named as such.
+  const std::string page = ReadTextFile(Path("from-records/index.html"));
+  EXPECT_EQ(page.find("★ best"), std::string::npos);
+  EXPECT_EQ(page.find("<tr class=\"best\">"), std::string::npos);
+  EXPECT_NE(page.find("<p class=\"verdict\">No significant difference: the lowest median makespan, 56.0, is "
+                      "roulette's (shared with tournament5), but the test does not tell it apart from "
+                      "tournament5 (Holm-corrected p ≥ "
+                      "0.05).</p>"),
+            std::string::npos);
+  // Two instances: too few for Friedman's test.
+  EXPECT_NE(page.find("No Friedman test: it needs at least 3 instances on which every setup has runs, and "
+                      "there are 2."),
+            std::string::npos);
 }
 
 TEST_F(ReportTest, InputThatIsRefusedLeavesNoReport) {
@@ -252,15 +281,17 @@ TEST_F(ReportTest, InputThatIsRefusedLeavesNoReport) {
   fs::create_directories(Path("empty"));
   WriteRecords(Path("good"), {run});
   const struct {
-    std::string input, target, message;
+    std::string input, target, axis, message;
   } cases[] = {
-      {Path("mixed"), "ub", "the runs belong to 2 different experiments; a report covers one:\n"},
-      {Path("empty"), "ub", Path("empty") + ": no run records (s*.json) in this folder\n"},
-      {Path("good"), "best",
+      {Path("mixed"), "ub", "evaluations",
+       "the runs belong to 2 different experiments; a report covers one:\n"},
+      {Path("empty"), "ub", "evaluations", Path("empty") + ": no run records (s*.json) in this folder\n"},
+      {Path("good"), "best", "evaluations",
        "--target must be ub, lb or a makespan (a whole number, 1 or more), not \"best\"\n"},
+      {Path("good"), "ub", "time", "--axis must be evaluations, generations or ms, not \"time\"\n"},
   };
   for (const auto& c : cases) {
-    const Outcome outcome = Report(c.input, Path("report"), c.target);
+    const Outcome outcome = Report(c.input, Path("report"), c.target, c.axis);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err.rfind("corvane-batch report: ", 0), 0u) << outcome.err;
@@ -292,6 +323,131 @@ TEST_F(ReportTest, AReportThatFailsOverAnEarlierOneLeavesNoPage) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_NE(outcome.err.find("statistics.csv"), std::string::npos) << outcome.err;
   EXPECT_FALSE(fs::exists(Path("report/index.html")));
+}
+
+// Runs of the setups population 20, 50, 100 x the generations given x
+// roulette, a tournament of 5, on three instances, three seeds each, traced.
+std::vector<TestRun> GridRuns(const std::vector<const char*>& generations_tried) {
+  std::vector<TestRun> runs;
+  int place = 0;
+  for (const char* instance : {"ft06", "la01", "la02"})
+    for (const char* population : {"20", "50", "100"})
+      for (const char* generations : generations_tried)
+        for (const char* selection : {"roulette", "tournament"})
+          for (int seed = 0; seed < 3; ++seed) {
+            TestRun run;
+            run.instance = instance;
+            run.population = population;
+            run.generations = generations;
+            run.selection = selection;
+            run.setup = std::string("p") + population + "-g" + generations + "-" + selection;
+            run.seed = seed;
+            run.stop_reason = "generations";
+            // From 90 down to a best that differs by setup and seed.
+            const int best = 55 + (place++ * 7) % 13;
+            for (int g = 0; g < std::stoi(generations); ++g) run.trace.push_back(std::max(best, 90 - g / 3));
+            run.best = best;
+            run.generation = int(std::find(run.trace.begin(), run.trace.end(), best) - run.trace.begin());
+            runs.push_back(run);
+          }
+  return runs;
+}
+
+// Every text of every SVG figure, as headless Chromium lays it out:
+// {"faults": the texts that stick out of their figure and the pairs that
+// overlap, "texts": {figure: its texts}}.
+nlohmann::json TextBoxFaults(const fs::path& report) {
+  std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"></head><body>\n";
+  for (const auto& entry : fs::directory_iterator(report / "plots")) {
+    if (entry.path().extension() != ".svg") continue;
+    std::string svg = ReadTextFile(entry.path().string());
+    svg.erase(0, svg.find("<svg"));
+    page += "<div data-figure=\"" + entry.path().filename().string() + "\">" + svg + "</div>\n";
+  }
+  page += R"(<script>
+window.addEventListener('load', function () {
+  var faults = [], texts = {};
+  document.querySelectorAll('div[data-figure]').forEach(function (figure) {
+    var name = figure.getAttribute('data-figure');
+    var frame = figure.querySelector('svg').getBoundingClientRect();
+    var boxes = [];
+    figure.querySelectorAll('text').forEach(function (text) {
+      if (text.textContent.trim() === '') return;
+      var box = text.getBoundingClientRect();
+      boxes.push({text: text.textContent, box: box});
+      if (box.left < frame.left - 0.5 || box.top < frame.top - 0.5 || box.right > frame.right + 0.5 ||
+          box.bottom > frame.bottom + 0.5)
+        faults.push(name + ': "' + text.textContent + '" sticks out of the figure');
+    });
+    for (var i = 0; i < boxes.length; ++i)
+      for (var j = i + 1; j < boxes.length; ++j) {
+        var a = boxes[i].box, b = boxes[j].box;
+        var across = Math.min(a.right, b.right) - Math.max(a.left, b.left);
+        var down = Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top);
+        if (across > 1 && down > 1)
+          faults.push(name + ': "' + boxes[i].text + '" overlaps "' + boxes[j].text + '"');
+      }
+    texts[name] = boxes.map(function (b) { return b.text; });
+  });
+  var out = document.createElement('pre');
+  out.id = 'text-boxes';
+  out.textContent = JSON.stringify({faults: faults, texts: texts});
+  document.body.appendChild(out);
+});
+</script></body></html>
+)";
+  const fs::path check = report / "text-boxes.html";
+  WriteTextFile(check.string(), page);
+  const std::string dom = DumpDomAfterLoad(check.string());
+  std::smatch found;
+  if (!std::regex_search(dom, found, std::regex("<pre id=\"text-boxes\">(.*?)</pre>")))
+    throw std::runtime_error("the text box check did not run; the DOM was:\n" + dom.substr(0, 2000));
+  std::string json = found[1].str();
+  // The DOM is serialized as HTML: the JSON's quotes stay, its & < > are escaped.
+  for (const auto& [escaped, plain] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}})
+    for (std::size_t at; (at = json.find(escaped)) != std::string::npos;)
+      json.replace(at, strlen(escaped), plain);
+  return nlohmann::json::parse(json);
+}
+
+TEST_F(ReportTest, TwelveSetupsAreLabelledByWhatVariesAndNoTextOfAFigureIsCutOffOrOverlaps) {
+  WriteRecords(Path("records"), GridRuns({"100", "200"}));
+  const Outcome outcome = Report(Path("records"), Path("report"));
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::string summary = ReadTextFile(Path("report/summary.csv"));
+  EXPECT_EQ(summary.rfind("setup,label,mean_rank,significantly_best,rank_ft06,rank_la01,rank_la02\n"
+                          "p20-g100-roulette,p20 g100 roulette,",
+                          0),
+            0u)
+      << summary;
+  // The labels name the setups in the figures; the full names stay in the tables' files.
+  const std::string svg = ReadTextFile(Path("report/plots/1-ft06-convergence.svg"));
+  EXPECT_NE(svg.find(">p100 g200 tournament5<"), std::string::npos);
+  EXPECT_EQ(svg.find("p100-g200-tournament"), std::string::npos);
+
+  const nlohmann::json boxes = TextBoxFaults(fs::path(Path("report")));
+  // Per instance convergence, targets, within gap and box plot; the ranks; a sweep of each parameter.
+  EXPECT_EQ(boxes["texts"].size(), 3 * 4 + 1 + 3);
+  const std::vector<std::string> labels = {"p20 g100 roulette", "p20 g100 tournament5", "p100 g200 roulette",
+                                           "p100 g200 tournament5"};
+  for (const auto& [figure, texts] : boxes["texts"].items()) {
+    if (figure.starts_with("parameter-")) continue;  // a line per instance
+    const std::vector<std::string> shown = texts.get<std::vector<std::string>>();
+    // Under its box (set upright), or in the legend.
+    for (const std::string& label : labels)
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), label), 1) << figure << " lacks " << label;
+  }
+  EXPECT_EQ(boxes["faults"].get<std::vector<std::string>>(), std::vector<std::string>{});
+
+  // Six setups: the box labels, too long side by side, are broken into lines.
+  WriteRecords(Path("six"), GridRuns({"100"}));
+  ASSERT_EQ(Report(Path("six"), Path("six-report")).status, 0);
+  const nlohmann::json six = TextBoxFaults(fs::path(Path("six-report")));
+  const std::vector<std::string> final_texts =
+      six.at("texts").at("1-ft06-final.svg").get<std::vector<std::string>>();
+  EXPECT_EQ(std::count(final_texts.begin(), final_texts.end(), "tournament5"), 3)
+      << testing::PrintToString(final_texts);
+  EXPECT_EQ(six["faults"].get<std::vector<std::string>>(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -123,4 +123,52 @@ TEST(StatisticsTest, HolmMultipliesTheKthSmallestAndKeepsTheOrder) {
   }
 }
 
+TEST(StatisticsTest, RanksShareTheirMeanRankWhenTied) {
+  EXPECT_EQ(Ranks({930, 910, 950}), (std::vector<double>{2, 1, 3}));
+  EXPECT_EQ(Ranks({5.4, 5.4, 5.35}), (std::vector<double>{2.5, 2.5, 1}));
+  EXPECT_EQ(Ranks({7, 7, 7}), (std::vector<double>{2, 2, 2}));
+}
+
+// Upper-tail probabilities of the chi-squared distribution at the critical
+// values of the published tables (NIST/SEMATECH e-Handbook, 1.3.6.7.4).
+TEST(StatisticsTest, TheChiSquaredDistributionGivesTheTablesCriticalValues) {
+  const struct {
+    double x;
+    int df;
+    double p;
+  } table[] = {{3.841, 1, 0.05},   {6.635, 1, 0.01},   {5.991, 2, 0.05},  {9.210, 2, 0.01},
+               {7.815, 3, 0.05},   {13.277, 4, 0.01},  {11.070, 5, 0.05}, {18.307, 10, 0.05},
+               {19.675, 11, 0.05}, {24.725, 11, 0.01}, {2.733, 8, 0.95}};
+  for (const auto& row : table)
+    EXPECT_NEAR(ChiSquaredUpperTail(row.x, row.df), row.p, row.p * 2e-3) << row.x << " df " << row.df;
+}
+
+TEST(StatisticsTest, FriedmansTestGivesThePublishedStatisticsAndPValues) {
+  // R's friedman.test example: Hollander and Wolfe (1973, p. 140), times of
+  // 22 players rounding first base three ways, with ties within players:
+  // "Friedman chi-squared = 11.143, df = 2, p-value = 0.003805".
+  const std::vector<std::vector<double>> rounding = {
+      {5.40, 5.50, 5.55}, {5.85, 5.70, 5.75}, {5.20, 5.60, 5.50}, {5.55, 5.50, 5.40}, {5.90, 5.85, 5.70},
+      {5.45, 5.55, 5.60}, {5.40, 5.40, 5.35}, {5.45, 5.50, 5.35}, {5.25, 5.15, 5.00}, {5.85, 5.80, 5.70},
+      {5.25, 5.20, 5.10}, {5.65, 5.55, 5.45}, {5.60, 5.35, 5.45}, {5.05, 5.00, 4.95}, {5.50, 5.50, 5.40},
+      {5.45, 5.55, 5.50}, {5.55, 5.55, 5.35}, {5.45, 5.50, 5.55}, {5.50, 5.45, 5.25}, {5.65, 5.60, 5.40},
+      {5.70, 5.65, 5.55}, {6.30, 6.30, 6.25}};
+  const FriedmanResult times = FriedmanTest(rounding);
+  EXPECT_NEAR(times.statistic, 11.143, 5e-4);
+  EXPECT_EQ(times.degrees_of_freedom, 2);
+  EXPECT_NEAR(times.p, 0.003805, 5e-7);
+
+  // Every block ranks the treatments alike: the statistic is n (k - 1), and
+  // with 2 degrees of freedom the tail is exp(-x / 2).
+  const FriedmanResult agreed = FriedmanTest({{1, 2, 3}, {10, 20, 30}, {5, 6, 7}, {0, 8, 9}});
+  EXPECT_DOUBLE_EQ(agreed.statistic, 8);
+  EXPECT_NEAR(agreed.p, std::exp(-4.0), 1e-12);
+
+  const FriedmanResult tied = FriedmanTest({{55, 55}, {930, 930}, {1, 1}});
+  EXPECT_EQ(tied.statistic, 0);
+  EXPECT_EQ(tied.p, 1);
+  EXPECT_THROW(FriedmanTest({{1, 2}}), std::invalid_argument);
+  EXPECT_THROW(FriedmanTest({{1, 2}, {1, 2, 3}}), std::invalid_argument);
+}
+
 }  // namespace
