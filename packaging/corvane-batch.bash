@@ -24,14 +24,20 @@ _corvane_batch() {
     --charts | --out)
       _filedir -d
       return ;;
+    --chart-format)
+      mapfile -t COMPREPLY < <(compgen -W 'png svg pdf' -- "$cur")
+      return ;;
+    --by)
+      mapfile -t COMPREPLY < <(compgen -W 'job machine both' -- "$cur")
+      return ;;
     --population | --generations | --crossover | --mutation | --elite | --tournament | --seed | --runs | --jobs | \
       --shard | --target | --stagnation | --max-evaluations | --time-limit | --lower-bound | --upper-bound | \
-      --makespan)
+      --makespan | --chart-size | --size)
       return ;;
   esac
 
-  local commands='merge verify report'
-  local options='--benchmark --file --instance --lower-bound --upper-bound --list-instances --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --schedule --json --charts --target --stagnation --max-evaluations --time-limit --out --record-trace --experiment --shard --list-runs --csv --makespan --help -h'
+  local commands='merge verify report gantt'
+  local options='--benchmark --file --instance --lower-bound --upper-bound --list-instances --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --schedule --json --charts --target --stagnation --max-evaluations --time-limit --out --record-trace --experiment --shard --list-runs --csv --makespan --chart-format --chart-size --size --by --critical-path --help -h'
   if ((cword == 1)) && [[ $cur != -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
     return
@@ -40,7 +46,7 @@ _corvane_batch() {
     _filedir -d
     return
   fi
-  if [[ ${words[1]} == verify || ${words[1]} == report ]] && [[ $cur != -* ]]; then
+  if [[ ${words[1]} == verify || ${words[1]} == report || ${words[1]} == gantt ]] && [[ $cur != -* ]]; then
     _filedir
     return
   fi
