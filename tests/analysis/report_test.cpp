@@ -149,9 +149,10 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
   EXPECT_EQ(LineCount(ReadTextFile((report / "end-results.csv").string())), 1 + 40);
   EXPECT_EQ(LineCount(ReadTextFile((report / "statistics.csv").string())), 1 + 4);
   EXPECT_EQ(LineCount(ReadTextFile((report / "comparison.csv").string())), 1 + 2);
-  // Three figures per instance, and the gap against the one parameter the setups vary.
+  // Three figures per instance, and the gap against the one parameter the
+  // setups vary, as PNG and SVG; each instance's best schedule as SVG.
   const std::vector<std::string> plots = FilesIn(report / "plots");
-  EXPECT_EQ(plots.size(), 2 * (2 * 3 + 1)) << testing::PrintToString(plots);
+  EXPECT_EQ(plots.size(), 2 * (2 * 3 + 1) + 2) << testing::PrintToString(plots);
   // The program draws its figures with the fonts, as this process does: the
   // same records give the same files here.
   ASSERT_EQ(Report(Path("runs"), Path("here")).status, 0);
@@ -161,7 +162,8 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
         << plot << " is not drawn as the report draws it";
 
   const PageCheck check = CheckInBrowser(report);
-  EXPECT_EQ(check.images.size(), 2 * (2 * 3 + 1));  // each figure's PNG, and its SVG added by the check
+  // Each figure's PNG, and its SVG added by the check; the best schedules' SVGs.
+  EXPECT_EQ(check.images.size(), 2 * (2 * 3 + 1) + 2);
   for (const auto& [source, width] : check.images) EXPECT_GT(width, 0) << source << " did not load";
   const std::vector<std::pair<std::string, int>> tables = {
       {"", 2}, {"statistics", 2}, {"comparison", 1}, {"statistics", 2}, {"comparison", 1}};
@@ -213,7 +215,8 @@ TEST_F(ReportTest, RecordsWithoutTracesLeaveTheConvergenceFiguresOutAndTheRestSt
   EXPECT_EQ(
       FilesIn(Path("report/plots")),
       (std::vector<std::string>{"1-ft06-final.png", "1-ft06-final.svg", "2-la01-final.png",
-                                "2-la01-final.svg", "parameter-selection.png", "parameter-selection.svg"}));
+                                "2-la01-final.svg", "ft06-best-schedule-1.svg", "la01-best-schedule-2.svg",
+                                "parameter-selection.png", "parameter-selection.svg"}));
   const std::string page = ReadTextFile(Path("report/index.html"));
   EXPECT_NE(page.find("<p class=\"note\">The convergence figures are left out: 8 of 8 runs carry no trace"),
             std::string::npos);
