@@ -197,4 +197,22 @@ TEST_F(GanttProgramTest, ChartsAreSavedInTheFormatsAndAtTheSizeAsked) {
             2);
 }
 
+// On a screen of device pixel ratio 2 the saved bitmaps keep the device
+// pixels: twice the chart's 297 x 209 in each direction.
+TEST(ChartBitmapTest, KeepsTheDevicePixels) {
+  for (const int scale : {1, 2}) {
+    QTemporaryDir folder;
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", QString::number(scale));
+    run.setProcessEnvironment(environment);
+    run.start(CORVANE_BATCH_PROGRAM, {"--benchmark", "ft06", "--seed", "1", "--charts", folder.path()});
+    ASSERT_TRUE(run.waitForFinished(60000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    for (const char* file : {"ft06-s1-jobs.bmp", "ft06-s1-convergence.png"})
+      EXPECT_EQ(QImage(folder.filePath(file)).size(), QSize(297 * scale, 209 * scale))
+          << file << " at " << scale;
+  }
+}
+
 }  // namespace
