@@ -233,8 +233,9 @@ class ChartWriter {
   void WriteLegend() {
     Text("legend", "jobs", left_ - 6, legend_top_ + 14, PictureShape::Anchor::End);
     for (int j = 0; j < jobs_; ++j) {
-      const double x = left_ + kLegendItemWidth * (j % per_legend_line_);
-      const double y = legend_top_ + kLegendLine * (j / per_legend_line_);
+      const int line = j / per_legend_line_, place = j % per_legend_line_;
+      const double x = left_ + kLegendItemWidth * place;
+      const double y = legend_top_ + kLegendLine * line;
       PictureShape& swatch = Rect("legend-swatch", x, y + 4, 14, 12);
       swatch.fill = colors_[std::size_t(j)];
       swatch.stroke = 0x202020;

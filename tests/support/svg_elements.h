@@ -12,7 +12,7 @@ struct SvgElement {
   std::map<std::string, std::string> attributes;
   std::string text;   // the text directly inside it
   std::string title;  // of a <title> child
-  bool HasClass(const std::string& name) const;
+  bool HasClass(const std::string& wanted) const;
 };
 
 // Every element in document order, <title> ones left out. A test fails
