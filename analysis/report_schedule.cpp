@@ -121,8 +121,10 @@ std::string WithBestSchedules(const std::string& page, const BestSchedules& sche
       "outlines joined by lines. Each bar names its operation on hover.</p>\n";
   for (const std::string& note : schedules.notes) section += "<p class=\"note\">" + Escape(note) + "</p>\n";
   for (const BestSchedule& figure : schedules.figures)
-    section += "<figure class=\"schedule\">\n" + figure.svg + "<figcaption>" + Escape(figure.caption) +
-               " (<a href=\"plots/" + Escape(figure.file) + "\">SVG</a>)</figcaption>\n</figure>\n";
+    // The picture narrows with a narrow window, as the page's images do.
+    section += "<figure class=\"schedule\">\n<div style=\"max-width: 100%; overflow-x: auto\">" + figure.svg +
+               "</div><figcaption>" + Escape(figure.caption) + " (<a href=\"plots/" + Escape(figure.file) +
+               "\">SVG</a>)</figcaption>\n</figure>\n";
   section += "</section>\n";
   const std::size_t end = page.rfind("</main>");
   if (end == std::string::npos) return page + section;

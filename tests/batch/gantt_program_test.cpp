@@ -191,6 +191,9 @@ TEST_F(GanttProgramTest, ChartsAreSavedInTheFormatsAndAtTheSizeAsked) {
   const std::string info = Poppler("pdfinfo", {charts + "/ta51-s3-machines.pdf"});
   EXPECT_TRUE(std::regex_search(info, std::regex("Pages: +1\n"))) << info;
   EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +1200 x 1600 pts"))) << info;
+  const std::string text = Poppler("pdftotext", {charts + "/ta51-s3-machines.pdf", "-"});
+  for (const char* label : {"Machine Scheduling", "MNo0", "MNo14"})
+    EXPECT_NE(text.find(label), std::string::npos) << label;
 
   EXPECT_EQ(Batch({"--benchmark", "ft06", "--chart-format", "svg"}).status, 2);  // without --charts
   EXPECT_EQ(Batch({"--benchmark", "ft06", "--charts", charts.toStdString(), "--chart-format", "gif"}).status,
