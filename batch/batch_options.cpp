@@ -25,12 +25,11 @@ namespace {
 
 // The options that take a value, besides the field options.
 constexpr const char* kValueOptions[] = {
-    "--benchmark",    "--file",        "--instance",        "--write-problem-file",
-    "--lower-bound",  "--upper-bound", "--selection",       "--seed",
-    "--runs",         "--jobs",        "--trace",           "--schedule",
-    "--charts",       "--out",         "--shard",           "--experiment",
-    "--target",       "--stagnation",  "--max-evaluations", "--time-limit",
-    "--chart-format", "--chart-size"};
+    "--benchmark",   "--file",        "--instance",        "--write-problem-file",
+    "--lower-bound", "--upper-bound", "--selection",       "--seed",
+    "--runs",        "--jobs",        "--trace",           "--schedule",
+    "--charts",      "--out",         "--shard",           "--experiment",
+    "--target",      "--stagnation",  "--max-evaluations", "--time-limit"};
 // The options that may be given more than once: each adds problems (or, to
 // verify, makespans).
 constexpr const char* kRepeatableOptions[] = {"--benchmark", "--instance", "--file", "--makespan"};
@@ -74,6 +73,7 @@ class CommandLine {
     app_.add_flag("--list-runs", options.list_runs);
     app_.add_flag("--list-instances", options.list_instances);
     for (const char* name : kValueOptions) AddValueOption(app_, name);
+    for (const char* name : {"--chart-format", "--chart-size"}) AddValueOption(app_, name);
     for (const FieldOption& field : kFieldOptions) AddValueOption(app_, field.name);
 
     merge_ = AddSubcommand("merge", options.help);
