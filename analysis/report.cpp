@@ -6,6 +6,7 @@
 #include "analysis/record_loader.h"
 #include "analysis/report_figures.h"
 #include "analysis/report_page.h"
+#include "analysis/report_schedule.h"
 #include "analysis/report_tables.h"
 #include "analysis/summary_tables.h"
 #include "platform/output_files.h"
@@ -54,7 +55,11 @@ void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAna
   WriteOutputFile((folder / "comparison.csv").string(), ComparisonCsv(analysis), AtPath::Replace);
   WriteOutputFile((folder / "summary.csv").string(), SummaryCsv(analysis), AtPath::Replace);
   WriteOutputFile((folder / "tables.tex").string(), LatexTables(analysis), AtPath::Replace);
-  WriteOutputFile((folder / "index.html").string(), ReportPage(analysis, figures, request.input),
+  const BestSchedules schedules = PlanBestSchedules(records, analysis, fs::is_directory(request.input));
+  for (const BestSchedule& schedule : schedules.figures)
+    WriteOutputFile((folder / "plots" / schedule.file).string(), schedule.svg, AtPath::Replace);
+  WriteOutputFile((folder / "index.html").string(),
+                  WithBestSchedules(ReportPage(analysis, figures, request.input), schedules),
                   AtPath::Replace);
 }
 

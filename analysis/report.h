@@ -1,8 +1,9 @@
 // corvane-batch report: reads an experiment's runs (a folder of run records
 // or a merged CSV) and writes its report into a folder: end-results.csv,
 // statistics.csv, comparison.csv, summary.csv and tables.tex (the setups
-// across the instances), every figure under plots/ as PNG and SVG,
-// and index.html, which shows it all. Each file is written whole or not at
+// across the instances), every figure under plots/ as PNG and SVG, each
+// instance's best schedule under plots/ as SVG (report_schedule.h), and
+// index.html, which shows it all. Each file is written whole or not at
 // all; index.html is written last, so the page is there only when
 // everything it shows is.
 #pragma once

@@ -75,6 +75,7 @@ class CommandLine {
     app_.add_flag("--list-runs", options.list_runs);
     app_.add_flag("--list-instances", options.list_instances);
     for (const char* name : kValueOptions) AddValueOption(app_, name);
+    for (const char* name : {"--chart-format", "--chart-size"}) AddValueOption(app_, name);
     for (const FieldOption& field : kFieldOptions) AddValueOption(app_, field.name);
 
     merge_ = AddSubcommand("merge", options.help);
@@ -100,6 +101,12 @@ class CommandLine {
 
     convert_ = AddSubcommand("convert", options.help);
     for (const char* name : {"--instance", "--benchmark", "--to", "--out"}) AddValueOption(*convert_, name);
+
+    gantt_ = AddSubcommand("gantt", options.help);
+    gantt_->add_option("schedule", gantt_words_)->expected(0, -1);
+    gantt_->add_flag("--critical-path", options.gantt.critical_path);
+    for (const char* name : {"--instance", "--file", "--benchmark", "--out", "--seed", "--size", "--by"})
+      AddValueOption(*gantt_, name);
   }
 
   void Parse(const std::vector<std::string>& args) {
@@ -115,7 +122,7 @@ class CommandLine {
     }
     for (const CLI::App* app : {static_cast<const CLI::App*>(&app_), static_cast<const CLI::App*>(merge_),
                                 static_cast<const CLI::App*>(verify_), static_cast<const CLI::App*>(report_),
-                                static_cast<const CLI::App*>(convert_)})
+                                static_cast<const CLI::App*>(convert_), static_cast<const CLI::App*>(gantt_)})
       if (!app->remaining().empty()) {
         const std::string word = app->remaining().front();
         throw UsageError((word.starts_with('-') ? "unknown option '" : "unexpected word '") + word + "'");
@@ -133,12 +140,14 @@ class CommandLine {
     if (verify_->parsed()) return Command::Verify;
     if (report_->parsed()) return Command::Report;
     if (convert_->parsed()) return Command::Convert;
+    if (gantt_->parsed()) return Command::Gantt;
     return Command::Runs;
   }
   bool RecordTrace() const { return record_trace_; }
-  // The words a subcommand takes that are no option's: verify's schedule
-  // file, report's input.
+  // The words a subcommand takes that are no option's: verify's and
+  // gantt's schedule file, report's input.
   const std::vector<std::string>& Positional() const {
+    if (gantt_->parsed()) return gantt_words_;
     return verify_->parsed() ? verify_words_ : report_words_;
   }
 
@@ -170,8 +179,9 @@ class CommandLine {
   CLI::App* verify_;
   CLI::App* report_;
   CLI::App* convert_;
+  CLI::App* gantt_;
   bool record_trace_ = false;
-  std::vector<std::string> verify_words_, report_words_;
+  std::vector<std::string> verify_words_, report_words_, gantt_words_;
   std::map<std::string, std::vector<std::string>> texts_;
 };
 
@@ -386,6 +396,72 @@ void ReadConvert(const CommandLine& command_line, BatchOptions& options) {
   options.convert_out = *out;
 }
 
+// gantt's problem, schedule file and drawing.
+void ReadGantt(const CommandLine& command_line, BatchOptions& options) {
+  GanttRequest& gantt = options.gantt;
+  if (command_line.Positional().size() != 1)
+    throw UsageError("gantt: give one schedule file (seed,job,operation,machine,start,end)");
+  gantt.schedule = command_line.Positional().front();
+  int problems = 0;
+  for (const ProblemSource source : {ProblemSource::Instance, ProblemSource::File, ProblemSource::Benchmark})
+    for (const std::string& text : command_line.Texts(ProblemOption(source))) {
+      ++problems;
+      options.source = source;
+      options.problem_path = text;
+    }
+  if (problems != 1)
+    throw UsageError("gantt: give the problem once: --instance NAME|PATH, --file PATH or --benchmark NAME");
+  if (options.source == ProblemSource::Benchmark) {
+    options.benchmark = BenchmarkIndex(options.problem_path.c_str());
+    if (options.benchmark < 0)
+      throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + options.problem_path + "'");
+  }
+  const std::string* out = command_line.Text("--out");
+  if (!out) throw UsageError("gantt: give the picture's file: --out FILE.svg, FILE.pdf or FILE.png");
+  if (!out->ends_with(".svg") && !out->ends_with(".pdf") && !out->ends_with(".png"))
+    throw UsageError("--out must name a .svg, .pdf or .png file, not '" + *out + "'");
+  gantt.out = *out;
+  if (const std::string* text = command_line.Text("--seed"))
+    gantt.seed = WholeNumber("--seed", *text, 0, kSeedCount - 1);
+  if (const std::string* text = command_line.Text("--size")) {
+    gantt.size = ParseImageSize(*text);
+    if (!gantt.size)
+      throw UsageError("--size is WIDTHxHEIGHT in pixels, each " + std::to_string(kMinImageSide) + " to " +
+                       std::to_string(kMaxImageSide) + ", not '" + *text + "'");
+  }
+  if (const std::string* text = command_line.Text("--by")) {
+    const std::pair<const char*, ScheduleRows> kinds[] = {
+        {"job", ScheduleRows::Job}, {"machine", ScheduleRows::Machine}, {"both", ScheduleRows::Both}};
+    const auto kind =
+        std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return *text == k.first; });
+    if (kind == std::end(kinds)) throw UsageError("--by is job, machine or both, not '" + *text + "'");
+    gantt.rows = kind->second;
+  }
+}
+
+// --chart-format and --chart-size, which only --charts takes.
+void ReadChartFiles(const CommandLine& command_line, BatchOptions& options) {
+  if (const std::string* text = command_line.Text("--chart-format")) {
+    for (const std::string& format : ListElements(*text)) {
+      if (format != "png" && format != "svg" && format != "pdf")
+        throw UsageError("--chart-format is png, svg or pdf (or a comma-separated list), not '" + format +
+                         "'");
+      if (std::find(options.chart_formats.begin(), options.chart_formats.end(), format) ==
+          options.chart_formats.end())
+        options.chart_formats.push_back(format);
+    }
+  }
+  if (const std::string* text = command_line.Text("--chart-size")) {
+    options.chart_size = ParseImageSize(*text);
+    if (!options.chart_size)
+      throw UsageError("--chart-size is WIDTHxHEIGHT in pixels, each " + std::to_string(kMinImageSide) +
+                       " to " + std::to_string(kMaxImageSide) + ", not '" + *text + "'");
+  }
+  if ((!options.chart_formats.empty() || options.chart_size) && options.charts_dir.empty())
+    throw UsageError(std::string(options.chart_size ? "--chart-size" : "--chart-format") +
+                     " tells how --charts DIR saves the charts: give --charts too");
+}
+
 }  // namespace
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -416,6 +492,10 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     ReadConvert(command_line, options);
     return options;
   }
+  if (options.command == Command::Gantt) {
+    ReadGantt(command_line, options);
+    return options;
+  }
   ReadExperiment(command_line, options);
   if (const std::string* text = command_line.Text("--shard")) options.shard = ParseShard(*text);
   // The fields of one run: the experiment's first.
@@ -437,6 +517,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   if (const std::string* text = command_line.Text("--trace")) options.trace_file = *text;
   if (const std::string* text = command_line.Text("--schedule")) options.schedule_file = *text;
   if (const std::string* text = command_line.Text("--charts")) options.charts_dir = *text;
+  ReadChartFiles(command_line, options);
   if (const std::string* text = command_line.Text("--csv")) options.merge_csv = *text;
 
   if (options.command == Command::Merge) {
@@ -476,6 +557,14 @@ std::vector<std::string> WorkerArguments(const BatchOptions& options, const std:
   const std::vector<std::string> budgets = BudgetArguments(options.budgets);
   args.insert(args.end(), budgets.begin(), budgets.end());
   if (!options.charts_dir.empty()) args.insert(args.end(), {"--charts", options.charts_dir});
+  if (!options.chart_formats.empty()) {
+    std::string formats;
+    for (const std::string& format : options.chart_formats) formats += (formats.empty() ? "" : ",") + format;
+    args.insert(args.end(), {"--chart-format", formats});
+  }
+  if (options.chart_size)
+    args.insert(args.end(), {"--chart-size", std::to_string(options.chart_size->width) + "x" +
+                                                 std::to_string(options.chart_size->height)});
   return args;
 }
 
@@ -495,6 +584,7 @@ Usage: corvane-batch PROBLEM [PARAMETERS] [RUNS] [BUDGETS] [OUTPUT]
        corvane-batch verify PROBLEM SCHEDULE.csv [--makespan SEED=M]
        corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A]
        corvane-batch convert PROBLEM --to standard|taillard|dat --out FILE
+       corvane-batch gantt PROBLEM SCHEDULE.csv --out FILE [--critical-path]
 
 Problem (one of; several make an experiment, below):
   --benchmark ft06|ft10|ft20  a built-in benchmark, as choosing it in the window:
@@ -596,6 +686,7 @@ Subcommands:
   verify            check schedules against their problem: corvane-batch verify --help
   report            an experiment's tables, figures and web page: corvane-batch report --help
   convert           write a problem in another form: corvane-batch convert --help
+  gantt             draw a schedule as a Gantt chart: corvane-batch gantt --help
 
 Output:
   one run           the log exactly as the window shows it after the run
@@ -619,6 +710,12 @@ Output:
                     as BMP (as the window saves them) and PNG, named after
                     the problem and the seed (ft10-s1234-jobs.png); DIR is
                     made when missing
+  --chart-format png|svg|pdf  save the charts of --charts in these formats
+                    instead (a comma-separated list); SVG and PDF keep text as
+                    text and every bar a shape of its own
+  --chart-size WxH  draw the charts of --charts at W x H pixels (a PDF page of
+                    W x H points; default: the window's size, 297 x 209);
+                    where the rows fit, every row is labelled
   Every output is checked before the first run. A file is written whole or
   not at all: the one it replaces stays as it was when writing fails. When
   an output fails, a run fails or a signal ends the program, the runs
@@ -629,7 +726,7 @@ Exit status:
   1       an output could not be written
   2       refused input or a bad command line
   3       a run failed (a worker died or a run could not be completed)
-  4       verify: a schedule is not valid
+  4       verify: a schedule is not valid; gantt: the schedule drawn is not
   5       merge: duplicate runs, or runs missing from the experiment
   128+N   ended by signal N (SIGINT 130, SIGTERM 143, SIGHUP 129; a reader
           that closed the pipe, SIGPIPE, 141)
@@ -723,6 +820,46 @@ Exit status:
 )";
 }
 
+std::string GanttHelpText() {
+  return R"(corvane-batch gantt: draws a schedule as a Gantt chart.
+
+Usage: corvane-batch gantt PROBLEM SCHEDULE.csv --out FILE [--seed N] [--size WxH]
+                           [--by job|machine|both] [--critical-path]
+       PROBLEM: --instance NAME or PATH, --file PATH or --benchmark NAME
+
+Reads a schedule file as --schedule writes it, makes the checks verify
+makes, and draws the schedule: a bar per operation on the row of its machine
+or job, coloured by job (the window's job colours where they differ, other
+distinct colours beyond them), a legend of the jobs and the time axis. In
+SVG each bar carries a title (job, operation, machine, start, end,
+duration) that a browser shows on hover; SVG and PDF keep text as text.
+Prints the file's name and the chart's caption.
+  --out FILE        the picture: FILE.svg, FILE.pdf or FILE.png, its ending
+                    chooses the format
+  --seed N          the seed whose schedule is drawn (needed when the file
+                    holds several)
+  --size WxH        the picture's size in pixels (a PDF page of W x H points);
+                    default 1000 wide and 20 pixels a row
+  --by job|machine|both  the rows: by machine (default), by job, or both
+                    charts one above the other
+  --critical-path   mark one critical path: a chain of operations, each
+                    starting when its predecessor on its job or its machine
+                    ends, from time 0 to the makespan, in bold outlines joined
+                    by lines; the caption gives its length (the makespan) and
+                    its number of operations
+
+Example:
+  corvane-batch --benchmark ft06 --seed 1234 --schedule ft06.csv
+  corvane-batch gantt --benchmark ft06 ft06.csv --out ft06.svg --critical-path
+
+Exit status:
+  0       the picture is written
+  1       the picture or standard output could not be written
+  2       the problem, the file or the seed refused, or a bad command line
+  4       the schedule is not valid (verify's message says why)
+)";
+}
+
 std::string ReportHelpText() {
   return R"(corvane-batch report: the tables, figures and web page of an experiment's runs.
 
@@ -803,6 +940,8 @@ std::string HelpText(Command command) {
       return VerifyHelpText();
     case Command::Report:
       return ReportHelpText();
+    case Command::Gantt:
+      return GanttHelpText();
     case Command::Runs:
       break;
   }

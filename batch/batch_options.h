@@ -11,6 +11,7 @@
 
 #include "analysis/report.h"
 #include "batch/experiment.h"
+#include "batch/gantt_program.h"
 #include "batch/problem_source.h"
 #include "batch/run_budget.h"
 #include "main_window/parameter_fields.h"
@@ -25,7 +26,7 @@ inline constexpr std::size_t kFieldOptionCount = 6;
 extern const FieldOption kFieldOptions[kFieldOptionCount];
 
 // What the command line asks for: runs (or an experiment's), or a subcommand.
-enum class Command { Runs, Merge, Verify, Report, Convert };
+enum class Command { Runs, Merge, Verify, Report, Convert, Gantt };
 
 struct BatchOptions {
   Command command = Command::Runs;
@@ -53,6 +54,10 @@ struct BatchOptions {
   std::string schedule_file;  // CSV of every run's best schedule
   bool json = false;
   std::string charts_dir;  // BMP and PNG of the three charts per run
+  // --chart-format: "png", "svg", "pdf" in the order given; empty: BMP and
+  // PNG. --chart-size: their size; none: the charts' own.
+  std::vector<std::string> chart_formats;
+  std::optional<ImageSize> chart_size;
   bool help = false;
 
   // The budgets of every run (for one problem, the target "ub" is resolved
@@ -85,6 +90,9 @@ struct BatchOptions {
   // the problem is source and problem_path (or benchmark).
   std::string convert_to;  // standard, taillard or dat
   std::string convert_out;
+  // gantt PROBLEM SCHEDULE.csv --out FILE [...]: the problem is source,
+  // benchmark and problem_path.
+  GanttRequest gantt;
 
   // Whether an output shows every generation of every run, and every run's
   // best schedule.

@@ -18,6 +18,7 @@
 #include "batch/exit_status.h"
 #include "batch/experiment_program.h"
 #include "batch/instance_convert.h"
+#include "batch/gantt_program.h"
 #include "batch/instance_file.h"
 #include "batch/schedule_verify.h"
 #include "batch/signal_watch.h"
@@ -189,6 +190,8 @@ int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, st
         return RunVerifyProgram(options, out, err);
       case Command::Convert:
         return RunConvertProgram(options, err);
+      case Command::Gantt:
+        return RunGanttProgram(options, out, err);
       case Command::Report: {
         const int status = RunReport(options.report, out, err);
         const int flushed = FlushStandardOutput(out, err);
@@ -235,5 +238,6 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
 bool ProgramDraws(const ParsedCommandLine& command_line) {
   // A command line refused draws nothing: RunBatchProgram says why.
   const std::optional<BatchOptions>& options = command_line.options;
-  return options && options->command == Command::Report && !options->help;
+  return options && (options->command == Command::Report || options->command == Command::Gantt) &&
+         !options->help;
 }

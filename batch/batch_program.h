@@ -14,6 +14,6 @@ int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, st
 int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Whether the command line draws pictures, and so needs the fonts: report
-// draws its figures; false for a command line it refuses. Needs no
+// draws its figures, gantt its chart; false for a command line it refuses. Needs no
 // application object.
 bool ProgramDraws(const ParsedCommandLine& command_line);

@@ -196,11 +196,28 @@ std::vector<ScheduledOperation> RunSchedule() {
   return BestSchedule(Form1->StringGrid2->RowCount(), Form1->StringGrid2->ColCount());
 }
 
-void SaveCharts(const std::string& folder, const std::string& problem, int seed) {
+void SaveCharts(const BatchOptions& options, const std::string& problem, int seed) {
   const std::pair<TChart*, const char*> charts[] = {
       {Form1->Chart1, "convergence"}, {Form1->Chart2, "jobs"}, {Form1->Chart3, "machines"}};
+  const std::string folder = options.charts_dir + "/";
   for (const auto& [chart, name] : charts) {
-    chart->SaveBitmapFile(folder + "/" + ChartFileName(problem, seed, name, "bmp"), AtPath::Replace);
-    chart->SavePngFile(folder + "/" + ChartFileName(problem, seed, name, "png"), AtPath::Replace);
+    const int width = options.chart_size ? options.chart_size->width : chart->Width();
+    const int height = options.chart_size ? options.chart_size->height : chart->Height();
+    if (options.chart_formats.empty()) {
+      chart->SaveBitmapFile(folder + ChartFileName(problem, seed, name, "bmp"), AtPath::Replace);
+      const std::string png = folder + ChartFileName(problem, seed, name, "png");
+      if (options.chart_size)
+        chart->SaveChartFile(png, TChartFormat::Png, width, height, AtPath::Replace);
+      else
+        chart->SavePngFile(png, AtPath::Replace);
+      continue;
+    }
+    for (const std::string& format : options.chart_formats) {
+      const TChartFormat kind = format == "svg"   ? TChartFormat::Svg
+                                : format == "pdf" ? TChartFormat::Pdf
+                                                  : TChartFormat::Png;
+      chart->SaveChartFile(folder + ChartFileName(problem, seed, name, format), kind, width, height,
+                           AtPath::Replace);
+    }
   }
 }

@@ -69,10 +69,10 @@ RunResult RunOnce(const BatchOptions& options, const Budgets& budgets, int run, 
 std::vector<ScheduledOperation> RunSchedule();
 
 // The three charts as they are after the run, as BMP and PNG files named
-// after the problem and the seed (ChartFileName), each replacing whatever
-// is at its name, a link too. Raises Exception when a file cannot be
-// created.
-void SaveCharts(const std::string& folder, const std::string& problem, int seed);
+// after the problem and the seed (ChartFileName), or in the formats and at
+// the size of --chart-format and --chart-size, each replacing whatever is at
+// its name, a link too. Raises Exception when a file cannot be created.
+void SaveCharts(const BatchOptions& options, const std::string& problem, int seed);
 
 // Reads the problem data file into the window's grid, once, with the
 // window's reader, as "Read File" does; returns its bytes as worker

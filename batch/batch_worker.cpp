@@ -70,7 +70,7 @@ int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& set
       sigset_t before;
       sigprocmask(SIG_BLOCK, &ending, &before);
       try {
-        SaveCharts(options.charts_dir, setup.problem_name, result.seed);
+        SaveCharts(options, setup.problem_name, result.seed);
       } catch (const Exception& e) {
         err << "corvane-batch: --charts: " << e.Message() << std::endl;
         return kOutputFailed;

@@ -2,9 +2,16 @@
 // by the library's checker, which trusts nothing of the runs.
 #pragma once
 
+#include <optional>
 #include <ostream>
 
 #include "batch/batch_options.h"
+#include "library/standard_form.h"
+
+// The problem of options (--instance, --benchmark or --file), or none after
+// saying on err, after prefix, why it is refused.
+std::optional<LoadedProblem> ReadProblemToCheck(const BatchOptions& options, const char* prefix,
+                                                std::ostream& err);
 
 // Reads the problem (--instance: a bundled instance or a file in any form
 // instance_forms.h reads;

@@ -146,6 +146,29 @@ std::string TableSource(const std::vector<Entry>& entries, const std::string& at
   return source;
 }
 
+// The collections of the instances, by the start of their names, and where
+// each comes from.
+constexpr std::pair<const char*, const char*> kCollections[] = {{"abz", "Adams, Balas, Zawack 1988"},
+                                                                {"ft", "Fisher, Thompson 1963"},
+                                                                {"la", "Lawrence 1984"},
+                                                                {"orb", "Applegate, Cook 1991"},
+                                                                {"swv", "Storer, Wu, Vaccari 1992"},
+                                                                {"yn", "Yamada, Nakano 1992"},
+                                                                {"ta", "Taillard 1993"}};
+
+// The data file's first line, which the window's reader skips (it reads only
+// what stands in brackets): the instance's name, size, bounds and source.
+std::string Heading(const Entry& e) {
+  const char* source = nullptr;
+  for (const auto& [prefix, collection] : kCollections)
+    if (e.name.starts_with(prefix)) source = collection;
+  if (!source) throw BuildError(e.name + ": the collection it comes from is not known");
+  return e.name + ": " + std::to_string(e.jobs) + " jobs x " + std::to_string(e.machines) +
+         " machines, makespan bounds " + std::to_string(e.lower) + " to " + std::to_string(e.upper) + " (" +
+         (e.closed ? "closed: the optimum" : "open") + "); instance from " + source +
+         ", bounds from the ScheduleOpt benchmarks (CC BY-SA 4.0, see ATTRIBUTION)\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,7 +180,8 @@ int main(int argc, char** argv) {
   try {
     const std::vector<Entry> entries = ReadInstances(folder);
     for (const Entry& entry : entries)
-      WriteOutputFile(data + "/" + entry.name + ".dat", ProblemDataText(entry.problem.Instance()));
+      WriteOutputFile(data + "/" + entry.name + ".dat",
+                      Heading(entry) + ProblemDataText(entry.problem.Instance()));
     WriteOutputFile(table, TableSource(entries, ReadText(folder + "/ATTRIBUTION")));
   } catch (const std::exception& e) {
     std::cerr << "generate_instances: " << e.what() << '\n';

@@ -91,8 +91,8 @@ std::optional<std::string> FirstFault(const std::vector<Row>& rows, const Benchm
 class ScheduleReader {
  public:
   ScheduleReader(const std::string& name, const BenchmarkInstance& problem,
-                 const std::map<int, long long>& given)
-      : name_(Printable(name)), problem_(problem), given_(given) {}
+                 const std::map<int, long long>& given, bool keep)
+      : name_(Printable(name)), problem_(problem), given_(given), keep_(keep) {}
 
   void Line(long long number, std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
@@ -169,12 +169,18 @@ class ScheduleReader {
       fault = "makespan " + N(makespan) + ", but " + N(given->second) + " was given";
     verdict_.lines.push_back("seed " + N(seed) + ": " + fault.value_or("valid, makespan " + N(makespan)));
     verdict_.all_valid = verdict_.all_valid && !fault;
+    if (keep_) {
+      CheckedSchedule& kept = verdict_.schedules.emplace_back(CheckedSchedule{seed, !fault, {}});
+      for (const Row& row : rows_)
+        kept.rows.push_back({row.job, row.operation, row.machine, row.start, row.end});
+    }
     rows_.clear();
   }
 
   std::string name_;
   const BenchmarkInstance& problem_;
   const std::map<int, long long>& given_;
+  bool keep_;
   bool header_read_ = false;
   std::vector<Row> rows_;  // of the seed being read
   std::set<long long> seen_;
@@ -183,8 +189,8 @@ class ScheduleReader {
 
 template <class Reader>
 ScheduleVerdict Verify(const std::string& name, const BenchmarkInstance& problem,
-                       const std::map<int, long long>& given, Reader read_lines) {
-  ScheduleReader reader(name, problem, given);
+                       const std::map<int, long long>& given, Reader read_lines, bool keep = false) {
+  ScheduleReader reader(name, problem, given, keep);
   read_lines([&](long long number, std::string_view line) {
     reader.Line(number, line);
     return true;
@@ -205,4 +211,9 @@ ScheduleVerdict VerifyScheduleText(std::string_view csv, const std::string& name
                                    const std::map<int, long long>& given_makespans) {
   return Verify(name, problem, given_makespans,
                 [&](const LineHandler& on_line) { ReadTextLines(csv, name, kCsvLimits, on_line); });
+}
+
+ScheduleVerdict VerifyAndKeepSchedules(const std::string& path, const BenchmarkInstance& problem) {
+  return Verify(
+      path, problem, {}, [&](const LineHandler& on_line) { ReadFileLines(path, kCsvLimits, on_line); }, true);
 }

@@ -30,14 +30,20 @@ _corvane_batch() {
     --charts | --out)
       _filedir -d
       return ;;
+    --chart-format)
+      mapfile -t COMPREPLY < <(compgen -W 'png svg pdf' -- "$cur")
+      return ;;
+    --by)
+      mapfile -t COMPREPLY < <(compgen -W 'job machine both' -- "$cur")
+      return ;;
     --population | --generations | --crossover | --mutation | --elite | --tournament | --seed | --runs | --jobs | \
       --shard | --target | --stagnation | --max-evaluations | --time-limit | --lower-bound | --upper-bound | \
-      --makespan)
+      --makespan | --chart-size | --size)
       return ;;
   esac
 
-  local commands='merge verify report convert'
-  local options='--benchmark --file --instance --lower-bound --upper-bound --list-instances --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --schedule --json --charts --target --stagnation --max-evaluations --time-limit --out --record-trace --experiment --shard --list-runs --csv --makespan --to --axis --help -h'
+  local commands='merge verify report convert gantt'
+  local options='--benchmark --file --instance --lower-bound --upper-bound --list-instances --write-problem-file --population --generations --crossover --mutation --elite --selection --tournament --seed --runs --jobs --trace --schedule --json --charts --target --stagnation --max-evaluations --time-limit --out --record-trace --experiment --shard --list-runs --csv --makespan --to --axis --chart-format --chart-size --size --by --critical-path --help -h'
   if ((cword == 1)) && [[ $cur != -* ]]; then
     mapfile -t COMPREPLY < <(compgen -W "$commands" -- "$cur")
     return
@@ -46,7 +52,7 @@ _corvane_batch() {
     _filedir -d
     return
   fi
-  if [[ ${words[1]} == verify || ${words[1]} == report ]] && [[ $cur != -* ]]; then
+  if [[ ${words[1]} == verify || ${words[1]} == report || ${words[1]} == gantt ]] && [[ $cur != -* ]]; then
     _filedir
     return
   fi

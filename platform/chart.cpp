@@ -113,6 +113,10 @@ void TGanttSeries::Clear() {
 }
 int TGanttSeries::Count() const { return GanttOf(plot_)->Count(); }
 const TGanttBar& TGanttSeries::Bar(int index) const { return GanttOf(plot_)->Bar(index); }
+bool TGanttSeries::BarOutlined(int index) const {
+  PlotOf(ParentChart())->EnsureLaidOut();
+  return GanttOf(plot_)->Outline(Bar(index)).style() != Qt::NoPen;
+}
 
 // ---- chart
 
@@ -178,6 +182,21 @@ void TChart::SaveBitmapFile(const std::string& file_name, AtPath at_path) {
 }
 void TChart::SavePngFile(const std::string& file_name, AtPath at_path) {
   SavePicture(impl_->plot->Picture(), "PNG", file_name, at_path);
+}
+
+void TChart::SaveChartFile(const std::string& file_name, TChartFormat format, int width, int height,
+                           AtPath at_path) {
+  std::string bytes;
+  try {
+    bytes = impl_->plot->Encode(format, width, height);
+  } catch (const std::runtime_error&) {
+    throw EFCreateError(FormatMessage(kCannotCreateFileMessage, file_name));
+  }
+  try {
+    WriteOutputFile(file_name, bytes, at_path);
+  } catch (const OutputError&) {
+    throw EFCreateError(FormatMessage(kCannotCreateFileMessage, file_name));
+  }
 }
 
 TAxisRange TChart::BottomAxisRange() const {

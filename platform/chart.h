@@ -92,9 +92,14 @@ class TLineSeries : public TFastLineSeries {
   explicit TLineSeries(TChart* chart);
 };
 
-// Bars from start to end on a row, each in its own colour with a thin dark
-// outline, without lines between them. A bar in the chart's background
-// colour has no outline: it stays unseen and only makes room on the axes.
+// The lowest bar, in pixels, that a Gantt chart outlines: on a lower one the
+// outline would hide the bar's colour.
+inline constexpr double kOutlinedGanttBarHeight = 6;
+
+// Bars from start to end on a row, each in its own colour, without lines
+// between them, outlined thin and dark where they are kOutlinedGanttBarHeight
+// or more high. A bar in the chart's background colour has no outline: it
+// stays unseen and only makes room on the axes.
 class TGanttSeries : public TChartSeries {
  public:
   explicit TGanttSeries(TChart* chart);
@@ -102,9 +107,15 @@ class TGanttSeries : public TChartSeries {
   void Clear() override;
   int Count() const override;
   const TGanttBar& Bar(int index) const;
+  // Whether the bar was drawn with an outline at the last repaint.
+  bool BarOutlined(int index) const;
 };
 
 enum class TLegendAlignment { Right, Top };
+
+// The files a chart is saved as besides the window's bitmap: PNG, or SVG and
+// PDF, which keep text as text and every bar a shape of its own.
+enum class TChartFormat { Png, Svg, Pdf };
 
 class TChart : public TControl {
  public:
@@ -131,7 +142,9 @@ class TChart : public TControl {
   bool Zoomed() const;
   // Repaints the chart at once, without returning to the message loop.
   void Refresh() override;
-  // The chart drawn into a bitmap of its size, put on the clipboard.
+  // The chart drawn into a bitmap of its size in device pixels (twice its
+  // size in each direction on a screen of device pixel ratio 2), put on the
+  // clipboard.
   // Raises EClipboardException "クリップボードを開くことができません".
   void CopyBitmapToClipboard();
   // The same bitmap written as a Windows BMP under the name as given,
@@ -141,6 +154,10 @@ class TChart : public TControl {
   void SaveBitmapFile(const std::string& file_name, AtPath at_path = AtPath::Follow);
   // The same picture as a PNG file, with the same failure.
   void SavePngFile(const std::string& file_name, AtPath at_path = AtPath::Follow);
+  // The chart drawn at width x height pixels (a PDF page of as many points),
+  // without the bevel around it, with the same failure.
+  void SaveChartFile(const std::string& file_name, TChartFormat format, int width, int height,
+                     AtPath at_path = AtPath::Follow);
 
   // What the axes show now (for tests and export).
   TAxisRange BottomAxisRange() const;

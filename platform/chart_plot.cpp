@@ -1,11 +1,14 @@
 #include "platform/chart_plot.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QRubberBand>
+#include <QSvgGenerator>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -238,10 +241,48 @@ void ChartPlot::EnsureLaidOut() {
 QImage ChartPlot::Picture() {
   FollowWidgetSize();
   replot(rpQueuedRefresh);
-  QImage picture(size(), QImage::Format_RGB32);
+  const qreal ratio = devicePixelRatioF();
+  QImage picture(size() * ratio, QImage::Format_RGB32);
+  picture.setDevicePixelRatio(ratio);
   picture.fill(ToQColor(clBtnFace));
   render(&picture);
   return picture;
+}
+
+std::string ChartPlot::Encode(TChartFormat format, int width, int height) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  if (format == TChartFormat::Png) {
+    if (!toPixmap(width, height, 1.0).save(&buffer, "PNG"))
+      throw std::runtime_error("the chart could not be encoded");
+  } else {
+    const auto paint = [&](QPaintDevice* device) {
+      QCPPainter painter;
+      if (!painter.begin(device)) throw std::runtime_error("the chart could not be encoded");
+      painter.setMode(QCPPainter::pmVectorized);
+      painter.setMode(QCPPainter::pmNoCaching);
+      toPainter(&painter, width, height);
+      painter.end();
+    };
+    if (format == TChartFormat::Svg) {
+      QSvgGenerator svg;
+      svg.setOutputDevice(&buffer);
+      svg.setSize(QSize(width, height));
+      svg.setViewBox(QRect(0, 0, width, height));
+      paint(&svg);
+    } else {
+      QPdfWriter pdf(&buffer);
+      pdf.setPageSize(QPageSize(QSizeF(width, height), QPageSize::Point));
+      pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+      pdf.setResolution(72);  // a point per pixel
+      pdf.setCreator("Corvane");
+      paint(&pdf);
+    }
+  }
+  // The widget's own layout comes back at its next repaint.
+  replot(rpQueuedReplot);
+  return std::string(bytes.constData(), std::size_t(bytes.size()));
 }
 
 // Draws the plot, then a lowered bevel around it.

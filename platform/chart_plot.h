@@ -42,8 +42,12 @@ class ChartPlot : public QCustomPlot {
   void Redraw();
   // Brings the axes up to the data of the last Redraw of a hidden chart.
   void EnsureLaidOut();
-  // The chart as the widget shows it, in a picture of the widget's size.
+  // The chart as the widget shows it, in a picture of the widget's size in
+  // device pixels.
   QImage Picture();
+  // The bytes of a file of the chart drawn at width x height pixels.
+  // Raises std::runtime_error when it cannot be encoded.
+  std::string Encode(TChartFormat format, int width, int height);
 
  protected:
   // Every replot lays out through here: it places the title and legend and,

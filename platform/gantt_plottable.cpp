@@ -1,5 +1,7 @@
 #include "platform/gantt_plottable.h"
 
+#include <cmath>
+
 #include "platform/chart_plot.h"
 #include "platform/point_label_ticker.h"
 #include "platform/qt_bridge.h"
@@ -85,7 +87,8 @@ QColor GanttPlottable::ColorOf(const TGanttBar& bar) const {
 }
 
 QPen GanttPlottable::Outline(const TGanttBar& bar) const {
-  return MakesRoomOnly(bar) ? QPen(Qt::NoPen) : QPen(Qt::black, 1);
+  const double height = std::abs(valueAxis()->coordToPixel(kBarHeight) - valueAxis()->coordToPixel(0));
+  return MakesRoomOnly(bar) || height < kOutlinedGanttBarHeight ? QPen(Qt::NoPen) : QPen(Qt::black, 1);
 }
 
 void GanttPlottable::draw(QCPPainter* painter) {

@@ -1,5 +1,6 @@
-// The plottable of a Gantt series: filled rectangles with a thin dark outline
-// from start to end (keys) on their rows (values), without lines or marks.
+// The plottable of a Gantt series: filled rectangles from start to end (keys)
+// on their rows (values), outlined thin and dark where they are high enough,
+// without lines or marks.
 #pragma once
 
 #include <qcustomplot.h>
@@ -22,8 +23,9 @@ class GanttPlottable : public QCPAbstractPlottable, public ChartPlottable {
   void Clear();
   int Count() const { return int(bars_.size()); }
   const TGanttBar& Bar(int index) const { return bars_.at(index); }
-  // The pen that outlines a bar: thin and dark, none for a bar that only
-  // makes room on the axes.
+  // The pen that outlines a bar at the axes' present scale: thin and dark,
+  // none for a bar lower than kOutlinedGanttBarHeight pixels or one that
+  // only makes room on the axes.
   QPen Outline(const TGanttBar& bar) const;
 
   DataExtent KeyExtent() const override { return key_extent_; }

@@ -153,9 +153,11 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
   EXPECT_EQ(LineCount(ReadTextFile((report / "statistics.csv").string())), 1 + 3 * 4);
   EXPECT_EQ(LineCount(ReadTextFile((report / "comparison.csv").string())), 1 + 3 * 6);
   EXPECT_EQ(LineCount(ReadTextFile((report / "summary.csv").string())), 1 + 4);
-  // Four figures per instance, the ranks across them, and the gap against the two parameters the setups vary.
+  // Four figures per instance, the ranks across them, and the gap against
+  // the two parameters the setups vary, as PNG and SVG; each instance's best
+  // schedule as SVG.
   const std::vector<std::string> plots = FilesIn(report / "plots");
-  EXPECT_EQ(plots.size(), 2 * (3 * 4 + 1 + 2)) << testing::PrintToString(plots);
+  EXPECT_EQ(plots.size(), 2 * (3 * 4 + 1 + 2) + 3) << testing::PrintToString(plots);
   // The program draws its figures with the fonts, as this process does: the
   // same records give the same files here.
   ASSERT_EQ(Report(Path("runs"), Path("here")).status, 0);
@@ -165,7 +167,8 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
         << plot << " is not drawn as the report draws it";
 
   const PageCheck check = CheckInBrowser(report);
-  EXPECT_EQ(check.images.size(), 2 * (3 * 4 + 1 + 2));  // each figure's PNG, and its SVG added by the check
+  // Each figure's PNG, and its SVG added by the check; the best schedules' SVGs.
+  EXPECT_EQ(check.images.size(), 2 * (3 * 4 + 1 + 2) + 3);
   for (const auto& [source, width] : check.images) EXPECT_GT(width, 0) << source << " did not load";
   const std::vector<std::pair<std::string, int>> tables = {
       {"", 4},           {"summary", 3},    {"statistics", 4}, {"comparison", 6},
@@ -217,7 +220,8 @@ TEST_F(ReportTest, RecordsWithoutTracesLeaveTheConvergenceFiguresOutAndTheRestSt
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(FilesIn(Path("report/plots")),
             (std::vector<std::string>{"1-ft06-final.png", "1-ft06-final.svg", "2-la01-final.png",
-                                      "2-la01-final.svg", "parameter-selection.png",
+                                      "2-la01-final.svg", "ft06-best-schedule-1.svg",
+                                      "la01-best-schedule-2.svg", "parameter-selection.png",
                                       "parameter-selection.svg", "summary-ranks.png", "summary-ranks.svg"}));
   const std::string page = ReadTextFile(Path("report/index.html"));
   EXPECT_NE(page.find("<p class=\"note\">The convergence figures are left out: 8 of 8 runs carry no trace"),
@@ -426,12 +430,14 @@ TEST_F(ReportTest, TwelveSetupsAreLabelledByWhatVariesAndNoTextOfAFigureIsCutOff
   EXPECT_EQ(svg.find("p100-g200-tournament"), std::string::npos);
 
   const nlohmann::json boxes = TextBoxFaults(fs::path(Path("report")));
-  // Per instance convergence, targets, within gap and box plot; the ranks; a sweep of each parameter.
-  EXPECT_EQ(boxes["texts"].size(), 3 * 4 + 1 + 3);
+  // Per instance convergence, targets, within gap and box plot; the ranks; a
+  // sweep of each parameter; per instance the best schedule.
+  EXPECT_EQ(boxes["texts"].size(), 3 * 4 + 1 + 3 + 3);
   const std::vector<std::string> labels = {"p20 g100 roulette", "p20 g100 tournament5", "p100 g200 roulette",
                                            "p100 g200 tournament5"};
   for (const auto& [figure, texts] : boxes["texts"].items()) {
-    if (figure.starts_with("parameter-")) continue;  // a line per instance
+    // A line per instance; one run's schedule.
+    if (figure.starts_with("parameter-") || figure.find("-best-schedule-") != std::string::npos) continue;
     const std::vector<std::string> shown = texts.get<std::vector<std::string>>();
     // Under its box (set upright), or in the legend.
     for (const std::string& label : labels)

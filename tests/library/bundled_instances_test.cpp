@@ -189,10 +189,24 @@ TEST(BundledInstancesTest, AnInstanceArgumentIsAnExistingPathOrElseABundledName)
 
 using InstanceDataFileTest = WindowTest;
 
+// Each data file begins with a heading line that the reader skips: the
+// instance's name, size, bounds and source, with no bracket in it.
 TEST_F(InstanceDataFileTest, EachDataFileReadsIntoTheGridOfItsInstance) {
   TStringGrid& grid = *Form1->StringGrid2;
   for (const BundledInstance& instance : BundledInstances()) {
     const LoadedProblem problem = ReadStandardText(instance.text, instance.name, 100);
+    std::ifstream data(std::string(CORVANE_INSTANCE_DATA) + "/" + instance.name + ".dat");
+    std::string heading;
+    std::getline(data, heading);
+    const std::string expected =
+        std::string(instance.name) + ": " + std::to_string(instance.jobs) + " jobs x " +
+        std::to_string(instance.machines) + " machines, makespan bounds " +
+        std::to_string(instance.bounds.lower) + " to " + std::to_string(instance.bounds.upper) +
+        (instance.bounds.closed ? " (closed: the optimum); instance from " : " (open); instance from ");
+    EXPECT_EQ(heading.substr(0, expected.size()), expected);
+    EXPECT_NE(heading.find(", bounds from the ScheduleOpt benchmarks (CC BY-SA 4.0"), std::string::npos)
+        << heading;
+    EXPECT_EQ(heading.find_first_of("[\xFF"), std::string::npos) << heading;
     TTextFile file;
     ASSERT_TRUE(file.Open(std::string(CORVANE_INSTANCE_DATA) + "/" + instance.name + ".dat"))
         << instance.name;

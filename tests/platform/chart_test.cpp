@@ -339,23 +339,42 @@ TEST_F(ChartTest, WholeNumberTimesGetWholeNumberTicks) {
   }
 }
 
-// Each bar has a thin dark outline, so that back-to-back bars and bars of
-// like colours stay apart; a bar in the chart's background colour (the
-// window's range bars) has none, so it stays unseen.
-TEST_F(ChartTest, GanttBarsHaveAThinDarkOutline) {
+// A bar high enough to show its colour beside an outline gets a thin dark
+// one, so that back-to-back bars and bars of like colours stay apart; a
+// lower bar (many rows in the window's chart) is filled only, as the outline
+// would hide its colour. A bar in the chart's background colour (the
+// window's range bars) never has one, so it stays unseen. Read from the
+// chart's own bars, laid out as the window lays out its 297 x 209 chart.
+TEST_F(ChartTest, GanttBarsAreOutlinedWhereTheyAreHighEnough) {
+  const struct {
+    int rows;
+    bool outlined;
+  } cases[] = {{5, true}, {10, true}, {50, false}};
   auto* series = new TGanttSeries(chart_);
-  series->AddGanttBar(0, 5, 1, "M0", clRed);
-  series->AddGanttBar(5, 9, 1, "M0", clRed);
-  series->AddGanttBar(1, 1.0000001, 0.5, "", clBtnFace);
+  Show();
   const auto* bars = dynamic_cast<const GanttPlottable*>(Plot()->plottable(0));
   ASSERT_NE(bars, nullptr);
-  for (int i : {0, 1}) {
-    const QPen outline = bars->Outline(series->Bar(i));
-    EXPECT_EQ(outline.style(), Qt::SolidLine);
-    EXPECT_LE(outline.widthF(), 1);
-    EXPECT_LT(outline.color().lightness(), 64);
+  for (const auto& c : cases) {
+    series->Clear();
+    series->AddGanttBar(1, 1.0000001, 0.5, "", clBtnFace);
+    series->AddGanttBar(1, 1.0000001, c.rows + 0.5, "", clBtnFace);
+    for (int row = 1; row <= c.rows; ++row) {
+      series->AddGanttBar(0, 5, row, "JNo" + std::to_string(row - 1), clRed);
+      series->AddGanttBar(5, 9, row, "JNo" + std::to_string(row - 1), clRed);
+    }
+    chart_->Refresh();
+    const double row_pixels = std::abs(Plot()->yAxis->coordToPixel(1) - Plot()->yAxis->coordToPixel(0));
+    EXPECT_EQ(row_pixels * GanttPlottable::kBarHeight >= kOutlinedGanttBarHeight, c.outlined) << c.rows;
+    for (int i = 0; i < series->Count(); ++i) {
+      const bool room_only = series->Bar(i).Color == clBtnFace;
+      EXPECT_EQ(series->BarOutlined(i), c.outlined && !room_only) << c.rows << " rows, bar " << i;
+      const QPen outline = bars->Outline(series->Bar(i));
+      if (!series->BarOutlined(i)) continue;
+      EXPECT_EQ(outline.style(), Qt::SolidLine);
+      EXPECT_LE(outline.widthF(), 1);
+      EXPECT_LT(outline.color().lightness(), 64);
+    }
   }
-  EXPECT_EQ(bars->Outline(series->Bar(2)).style(), Qt::NoPen);
 }
 
 // Labels 1..count at positions ascending with them (evenly or crowded at the
