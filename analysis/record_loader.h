@@ -2,17 +2,10 @@
 // s*.json below it) or from the CSV that merging them writes.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "analysis/run_record.h"
-
-// Input the report cannot stand on; the message names the file and what is wrong.
-class RecordError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+#include "records/run_record.h"
 
 // The runs in index order. Refuses, with RecordError: a path that is neither
 // a folder nor a file, a folder without records, a CSV without rows, a record

@@ -54,7 +54,7 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
   std::vector<int> pending;
   try {
     pending = PendingRuns(plan, shard, tally, err);
-  } catch (const RecordMismatch& e) {
+  } catch (const RecordError& e) {
     err << "corvane-batch: --out: " << e.what() << '\n';
     return kRefused;
   }
@@ -109,7 +109,7 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
     progress.Hide();
     err << "corvane-batch: --out: " << e.what() << '\n';
     return kOutputFailed;
-  } catch (const RecordMismatch& e) {
+  } catch (const RecordError& e) {
     // Another experiment writes into the folder too; the claims held go
     // with `given`.
     progress.Hide();
@@ -153,7 +153,7 @@ int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream
   MergeReport report;
   try {
     report = MergeRecords(request, out, err);
-  } catch (const MergeInputError& e) {
+  } catch (const RecordError& e) {
     err << "corvane-batch: merge: " << e.what() << '\n';
     return kRefused;
   } catch (const OutputError& e) {

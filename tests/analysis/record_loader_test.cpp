@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "records/merged_csv.h"
 #include "support/run_records.h"
 
 namespace {
@@ -94,6 +95,29 @@ TEST_F(RecordLoaderTest, AFolderAndItsMergedCsvGiveTheSameRuns) {
   EXPECT_EQ(from_folder[2].error, "the worker was killed");
   EXPECT_EQ(from_folder[0].source, fs::path(Path("records/ft06/roulette/s7.json")).string());
   EXPECT_EQ(from_csv[1].source, Path("merged.csv") + " line 3");
+}
+
+// Texts a spreadsheet would compute reach the merged CSV as texts, and the
+// report reads them back as they were; numbers stay numbers.
+TEST_F(RecordLoaderTest, AMergedCsvHoldsNoFormulaAndIsReadBackToTheRecordsTexts) {
+  TestRun run;
+  run.instance = "=HYPERLINK(\"http://x\",\"open\")";
+  run.setup = "+setup";
+  run.stop_reason = "@stop";
+  run.upper_bound = 60;  // a negative gap
+  WriteRecords(Path("records"), {run});
+  const std::vector<RunRecord> records = LoadRunRecords(Path("records"));
+  ASSERT_EQ(records.size(), 1u);
+  const std::string row = MergedCsvRow(records[0]);
+  EXPECT_EQ(row.substr(0, 48), "\"'=HYPERLINK(\"\"http://x\"\",\"\"open\"\")\",'+setup,10,");
+  EXPECT_NE(row.find(",'@stop,-8.333333333333332,"), std::string::npos) << row;
+  WriteTextFile(Path("merged.csv"), std::string(kMergedColumns) + "\n" + row);
+  const std::vector<RunRecord> read_back = LoadRunRecords(Path("merged.csv"));
+  ASSERT_EQ(read_back.size(), 1u);
+  EXPECT_EQ(read_back[0].instance, run.instance);
+  EXPECT_EQ(read_back[0].setup, run.setup);
+  EXPECT_EQ(read_back[0].stop_reason, run.stop_reason);
+  EXPECT_EQ(read_back[0].gap, records[0].gap);
 }
 
 TEST_F(RecordLoaderTest, RunsComeInTheExperimentsOrderWhateverTheFolders) {

@@ -257,7 +257,7 @@ TEST_F(ReportTest, InputThatIsRefusedLeavesNoReport) {
       {Path("mixed"), "ub", "the runs belong to 2 different experiments; a report covers one:\n"},
       {Path("empty"), "ub", Path("empty") + ": no run records (s*.json) in this folder\n"},
       {Path("good"), "best",
-       "--target must be ub, lb or a makespan (a whole number, 1 or more), not \"best\"\n"},
+       "--target must be ub, lb or a makespan from 0 to 2147483647, not \"best\"\n"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Report(c.input, Path("report"), c.target);
