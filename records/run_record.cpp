@@ -89,30 +89,83 @@ class Fields {
   std::string prefix_;
 };
 
-// The JSON of the text without its schedule, which nothing reads back. A
-// number too large for a double is refused with the key it is the value of.
-Json ParseRecord(std::string_view text, const std::string& source) {
-  std::vector<std::string> keys;  // the key being read at each depth
-  const Json::parser_callback_t callback = [&keys](int depth, Json::parse_event_t event, Json& parsed) {
-    if (event != Json::parse_event_t::key) return true;
-    keys.resize(std::size_t(depth));
-    keys.back() = parsed.get<std::string>();
-    return !(depth == 1 && keys.back() == "schedule");
-  };
-  try {
-    return Json::parse(text, callback);
-  } catch (const Json::out_of_range& e) {
-    // "number overflow parsing '1e400'"
-    const std::string what = e.what();
+// Builds the JSON of a record without its schedule, which nothing reads
+// back and which is most of a record's text, and refuses a number too large
+// for a double with the key it is the value of.
+class RecordParser {
+ public:
+  RecordParser(Json& result, const std::string& source) : dom_(result), source_(source) {}
+
+  bool null() { return Skipped() || dom_.null(); }
+  bool boolean(bool value) { return Skipped() || dom_.boolean(value); }
+  bool number_integer(Json::number_integer_t value) { return Skipped() || dom_.number_integer(value); }
+  bool number_unsigned(Json::number_unsigned_t value) { return Skipped() || dom_.number_unsigned(value); }
+  bool number_float(Json::number_float_t value, const Json::string_t& text) {
+    return Skipped() || dom_.number_float(value, text);
+  }
+  bool string(Json::string_t& value) { return Skipped() || dom_.string(value); }
+  bool binary(Json::binary_t& value) { return Skipped() || dom_.binary(value); }
+  bool start_object(std::size_t size) { return Open() || dom_.start_object(size); }
+  bool end_object() { return Close() || dom_.end_object(); }
+  bool start_array(std::size_t size) { return Open() || dom_.start_array(size); }
+  bool end_array() { return Close() || dom_.end_array(); }
+  bool key(Json::string_t& key) {
+    if (skip_from_) return true;
+    keys_.resize(std::size_t(depth_));
+    keys_.back() = key;
+    skip_next_ = depth_ == 1 && key == "schedule";
+    return skip_next_ || dom_.key(key);
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    // 406: "number overflow parsing '1e400'"
+    if (error.id != 406) throw RecordError(source_ + ": not valid JSON (" + error.what() + ")");
+    const std::string what = error.what();
     const std::size_t open = what.find('\''), close = what.rfind('\'');
     const std::string number = open < close ? what.substr(open + 1, close - open - 1) : "a number";
     std::string key;
-    for (const std::string& part : keys) key += (key.empty() ? "" : ".") + part;
-    throw RecordError(source + ": \"" + Printable(key) + "\" is " + Printable(number) +
+    for (const std::string& part : keys_) key += (key.empty() ? "" : ".") + part;
+    throw RecordError(source_ + ": \"" + Printable(key) + "\" is " + Printable(number) +
                       ", beyond the range of a number");
+  }
+
+ private:
+  // Whether the value met is left out: the schedule's, or one inside it.
+  bool Skipped() {
+    const bool skipped = skip_next_ || skip_from_;
+    skip_next_ = false;
+    return skipped;
+  }
+  bool Open() {
+    ++depth_;
+    if (skip_next_) skip_from_ = depth_;
+    skip_next_ = false;
+    return skip_from_ != 0;
+  }
+  bool Close() {
+    const bool skipped = skip_from_ != 0;
+    if (skip_from_ == depth_) skip_from_ = 0;
+    --depth_;
+    return skipped;
+  }
+
+  nlohmann::detail::json_sax_dom_parser<Json> dom_;
+  const std::string& source_;
+  int depth_ = 0;
+  std::vector<std::string> keys_;  // the key being read at each depth
+  bool skip_next_ = false;         // the next value is the schedule
+  int skip_from_ = 0;              // the depth of the schedule's array, while inside it
+};
+
+Json ParseRecord(std::string_view text, const std::string& source) {
+  Json document;
+  RecordParser parser(document, source);
+  try {
+    Json::sax_parse(text, &parser);
   } catch (const Json::exception& e) {
     throw RecordError(source + ": not valid JSON (" + e.what() + ")");
   }
+  return document;
 }
 
 }  // namespace
