@@ -46,7 +46,8 @@ void CheckOneExperiment(const std::vector<RunRecord>& records) {
 
 }  // namespace
 
-std::vector<RunRecord> LoadRunRecords(const std::string& path) {
+std::vector<RunRecord> LoadRunRecords(const std::string& path,
+                                      const std::function<bool(RunRecord&)>& select) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   std::vector<RunRecord> records;
@@ -59,6 +60,11 @@ std::vector<RunRecord> LoadRunRecords(const std::string& path) {
     records = ReadMergedCsv(file.text, Printable(path));
   } else {
     throw RecordError(Printable(path) + ": no such folder or file");
+  }
+  if (select) {
+    std::erase_if(records, [&](RunRecord& record) { return !select(record); });
+    if (records.empty())
+      throw RecordError(Printable(path) + ": no run of the experiment given is recorded here");
   }
   CheckOneExperiment(records);
   std::stable_sort(records.begin(), records.end(),

@@ -60,7 +60,7 @@ int RunReport(const ReportRequest& request, std::ostream& out, std::ostream& err
   }
   std::vector<RunRecord> records;
   try {
-    records = LoadRunRecords(request.input);
+    records = LoadRunRecords(request.input, request.select);
   } catch (const RecordError& e) {
     err << kPrefix << e.what() << '\n';
     return kRefused;

@@ -61,7 +61,7 @@ int WholeNumber(const std::string& option, const std::string& text, int low, int
 // repeated. The subcommand merge takes folders, --csv, --json and the
 // options that define the experiment the records make up; verify a
 // schedule file, its problem and makespans; report the runs' folder or
-// table, --out and --target.
+// table, --out, --target and the experiment file whose runs it takes.
 class CommandLine {
  public:
   explicit CommandLine(BatchOptions& options) : app_("corvane-batch") {
@@ -94,7 +94,7 @@ class CommandLine {
 
     report_ = AddSubcommand("report", options.help);
     report_->add_option("input", report_words_)->expected(0, -1);
-    for (const char* name : {"--out", "--target"}) AddValueOption(*report_, name);
+    for (const char* name : {"--out", "--target", "--experiment"}) AddValueOption(*report_, name);
   }
 
   void Parse(const std::vector<std::string>& args) {
@@ -312,6 +312,10 @@ void ReadReport(const CommandLine& command_line, BatchOptions& options) {
   if (!out) throw UsageError("report: give the report's folder: --out REPORT_DIR");
   options.report.out_dir = *out;
   if (const std::string* target = command_line.Text("--target")) options.report.target = *target;
+  if (const std::string* file = command_line.Text("--experiment")) {
+    options.experiment = ReadExperimentFile(*file);
+    options.experiment_file = *file;
+  }
 }
 
 }  // namespace
@@ -416,7 +420,7 @@ Usage: corvane-batch PROBLEM [PARAMETERS] [RUNS] [BUDGETS] [OUTPUT]
        corvane-batch --list-instances
        corvane-batch merge DIR... [--csv FILE] [--json] [the experiment's options]
        corvane-batch verify PROBLEM SCHEDULE.csv [--makespan SEED=M]
-       corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T]
+       corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--experiment FILE]
 
 Problem (one of; several make an experiment, below):
   --benchmark ft06|ft10|ft20  a built-in benchmark, as choosing it in the window:
@@ -634,7 +638,7 @@ Exit status:
 std::string ReportHelpText() {
   return R"(corvane-batch report: the tables, figures and web page of an experiment's runs.
 
-Usage: corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T]
+Usage: corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--experiment FILE]
 
 Reads a folder of run records (every s*.json below it, as --out writes them)
 or the CSV that merge writes, and writes into REPORT_DIR (made when missing):
@@ -647,6 +651,10 @@ records with traces (--record-trace); without, the page says so.
   --out REPORT_DIR  where the report goes
   --target T        what a run must reach: ub (the default), each instance's
                     best known upper bound; lb, its lower bound; or a makespan
+                    from 0 to 2147483647
+  --experiment FILE of the records in DIR, exactly the runs of the experiment
+                    the file defines (a folder that an experiment grew into
+                    holds the runs of each command that made it)
 
 Example:
   corvane-batch --benchmark ft06,ft10 --selection roulette,tournament --tournament 5 \

@@ -177,11 +177,8 @@ int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, st
         return RunMergeProgram(options, out, err);
       case Command::Verify:
         return RunVerifyProgram(options, out, err);
-      case Command::Report: {
-        const int status = RunReport(options.report, out, err);
-        const int flushed = FlushStandardOutput(out, err);
-        return status != kDone ? status : flushed;
-      }
+      case Command::Report:
+        return RunReportProgram(options, out, err);
       case Command::Runs:
         break;
     }

@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <optional>
 
 #include "batch/experiment_record.h"
-#include "ga_loop/random_source.h"
 #include "platform/output_files.h"
 #include "records/merged_csv.h"
 #include "records/record_folder.h"
@@ -17,25 +15,6 @@ std::string RunName(const ExperimentPlan& plan, int index) {
   const RunSlot slot = SlotAt(plan.experiment, index);
   return "run " + std::to_string(index) + " (" + plan.instances[slot.instance].name + ", " +
          plan.setup_names[slot.setup] + ", seed " + std::to_string(slot.seed) + ")";
-}
-
-// The run of the experiment the record is of: one at its instance, setup and
-// seed, made the same way. None for a record of a run the experiment does not
-// have, or made otherwise.
-std::optional<int> RunOf(const ExperimentPlan& plan, const RunRecord& record) {
-  const Experiment& e = plan.experiment;
-  const auto instance = std::find_if(plan.instances.begin(), plan.instances.end(),
-                                     [&](const InstanceIdentity& i) { return i.name == record.instance; });
-  const auto setup = std::find(plan.setup_names.begin(), plan.setup_names.end(), record.setup);
-  const std::int64_t repeat = (record.seed - e.first_seed + kSeedCount) % kSeedCount;
-  if (instance == plan.instances.end() || setup == plan.setup_names.end() || repeat >= e.runs)
-    return std::nullopt;
-  const std::int64_t index = ((instance - plan.instances.begin()) * std::int64_t(e.setups.size()) +
-                              (setup - plan.setup_names.begin())) *
-                                 e.runs +
-                             repeat;
-  if (!RecordDifference(record, ExpectedRecord(plan, SlotAt(e, int(index)))).empty()) return std::nullopt;
-  return int(index);
 }
 
 }  // namespace
@@ -54,7 +33,7 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
   for (std::size_t i = 0; i < records.size(); ++i) {
     RunRecord& record = records[i];
     if (request.expected) {
-      const std::optional<int> index = RunOf(*request.expected, record);
+      const std::optional<int> index = RunIndexOf(*request.expected, record);
       if (!index) {
         ++report.foreign;
         continue;

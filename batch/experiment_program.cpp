@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -163,4 +164,27 @@ int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream
   const int flushed = FlushStandardOutput(out, err);
   if (flushed != kDone) return flushed;
   return report.duplicates || report.missing ? kRunsMissing : kDone;
+}
+
+int RunReportProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+  ReportRequest request = options.report;
+  std::optional<ExperimentPlan> plan;
+  if (!options.experiment_file.empty()) {
+    if (!std::filesystem::is_directory(request.input)) {
+      err << "corvane-batch report: --experiment takes its runs from a folder of records; merge them with "
+             "the experiment (corvane-batch merge) to make its CSV\n";
+      return kRefused;
+    }
+    plan = PlanOfExperiment(options.experiment);
+    request.select = [&plan](RunRecord& record) {
+      const std::optional<int> index = RunIndexOf(*plan, record);
+      if (!index) return false;
+      record.index = *index;
+      record.experiment = plan->hash;
+      return true;
+    };
+  }
+  const int status = RunReport(request, out, err);
+  const int flushed = FlushStandardOutput(out, err);
+  return status != kDone ? status : flushed;
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "ga_loop/random_source.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
 #include "platform/conversions.h"
@@ -166,6 +168,22 @@ std::string FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const 
   record.started = started;
   record.error = error;
   return RunRecordText(record, {});
+}
+
+std::optional<int> RunIndexOf(const ExperimentPlan& plan, const RunRecord& record) {
+  const Experiment& e = plan.experiment;
+  const auto instance = std::find_if(plan.instances.begin(), plan.instances.end(),
+                                     [&](const InstanceIdentity& i) { return i.name == record.instance; });
+  const auto setup = std::find(plan.setup_names.begin(), plan.setup_names.end(), record.setup);
+  const std::int64_t repeat = (record.seed - e.first_seed + kSeedCount) % kSeedCount;
+  if (instance == plan.instances.end() || setup == plan.setup_names.end() || repeat >= e.runs)
+    return std::nullopt;
+  const std::int64_t index = ((instance - plan.instances.begin()) * std::int64_t(e.setups.size()) +
+                              (setup - plan.setup_names.begin())) *
+                                 e.runs +
+                             repeat;
+  if (!RecordDifference(record, ExpectedRecord(plan, SlotAt(e, int(index)))).empty()) return std::nullopt;
+  return int(index);
 }
 
 RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {

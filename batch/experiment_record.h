@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,11 @@ std::string FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const 
 class RecordMismatch : public RecordError {
   using RecordError::RecordError;
 };
+
+// The index in the plan of the run the record is of: the run at its
+// instance, setup and seed, made the same way (RecordDifference). None for a
+// record of a run the plan does not have, or made otherwise.
+std::optional<int> RunIndexOf(const ExperimentPlan& plan, const RunRecord& record);
 
 enum class RecordState { None, Done, Failed };
 // The record at the run's path, read with every check of the record format

@@ -347,6 +347,19 @@ TEST_F(ExperimentProgramTest, AnExperimentGrowsInSeedsSetupsAndInstancesMakingOn
                 "/s0.json and 5 more\ncorvane-batch: 2 runs: 0 made, 2 already recorded\n");
   EXPECT_EQ(Records(Path("grown")).size(), 12u);
 
+  // The report takes the runs of the experiment it is given; without one, it
+  // finds the runs of four commands.
+  std::ofstream(Path("six.toml")) << "benchmark = [\"ft06\"]\nseed = 59999\nruns = 3\n"
+                                     "[setup]\npopulation = [10, 20]\ngenerations = 15\n";
+  const Outcome six =
+      Batch({"report", Path("grown"), "--out", Path("report"), "--experiment", Path("six.toml")});
+  EXPECT_EQ(six.status, 0) << six.err;
+  EXPECT_EQ(six.out, "report of 6 runs (1 instance, 2 setups): " + Path("report") + "/index.html\n");
+  const Outcome mixed = Batch({"report", Path("grown"), "--out", Path("mixed-report")});
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_EQ(mixed.err.substr(0, 79),
+            "corvane-batch report: the runs belong to 4 different experiments; a report cove");
+
   // The same runs made under other budgets are not this experiment's.
   std::vector<std::string> other_budgets = steps[3].args;
   other_budgets.insert(other_budgets.end(), {"--stagnation", "5"});
