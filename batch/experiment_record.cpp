@@ -190,7 +190,7 @@ RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   const std::string path = RecordPath(plan, slot);
   const WholeFile file = ReadWholeFile(path);
   if (file.error == ENOENT) return RecordState::None;
-  if (file.error) throw RecordMismatch("cannot read " + path + ": " + std::strerror(file.error));
+  if (file.error) throw RecordError(Printable(path) + ": cannot be read (" + std::strerror(file.error) + ")");
   const RunRecord record = ReadRunRecord(file.text, Printable(path));
   auto refuse = [&](const std::string& difference) {
     throw RecordMismatch(path + " is not a record of this experiment's run " + std::to_string(slot.index) +

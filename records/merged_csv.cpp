@@ -44,11 +44,11 @@ std::string MergedCsvRow(const RunRecord& r) {
   return row;
 }
 
-std::vector<RunRecord> ReadMergedCsv(std::string_view csv, const std::string& name) {
-  if (csv.starts_with(kUtf8ByteOrderMark)) csv.remove_prefix(kUtf8ByteOrderMark.size());
+std::vector<RunRecord> ReadMergedCsv(std::string_view text, const std::string& name) {
+  if (text.starts_with(kUtf8ByteOrderMark)) text.remove_prefix(kUtf8ByteOrderMark.size());
   std::vector<CsvRow> rows;
   try {
-    rows = ParseCsv(csv);
+    rows = ParseCsv(text);
   } catch (const std::runtime_error& e) {
     throw RecordError(name + ": " + e.what());
   }
@@ -70,7 +70,7 @@ std::vector<RunRecord> ReadMergedCsv(std::string_view csv, const std::string& na
       throw RecordError(source + ": " + std::to_string(row.fields.size()) + " fields where the header has " +
                         std::to_string(rows.front().fields.size()));
     const auto field = [&](const char* key) -> const std::string& { return row.fields[column[key]]; };
-    const auto text = [&](const char* key) { return CsvText(field(key)); };
+    const auto text_of = [&](const char* key) { return CsvText(field(key)); };
     const auto fail = [&](const char* key, const std::string& what) {
       throw RecordError(source + ": column " + key + " \"" + Printable(field(key)) + "\" " + what);
     };
@@ -98,16 +98,17 @@ std::vector<RunRecord> ReadMergedCsv(std::string_view csv, const std::string& na
 
     RunRecord record;
     record.source = source;
-    record.experiment = text("experiment");
+    record.experiment = text_of("experiment");
     record.index = integer("index", 0, kMaxMakespan);
-    record.instance = text("instance");
+    record.instance = text_of("instance");
     record.lower_bound = optional_integer("lower_bound", 0, kMaxMakespan);
     record.upper_bound = optional_integer("upper_bound", 0, kMaxMakespan);
-    record.setup = text("setup");
-    for (std::size_t i = 0; i < kParameterNames.size(); ++i) record.parameters[i] = text(kParameterNames[i]);
+    record.setup = text_of("setup");
+    for (std::size_t i = 0; i < kParameterNames.size(); ++i)
+      record.parameters[i] = text_of(kParameterNames[i]);
     record.seed = integer("seed", 0, kSeeds - 1);
-    if (column.count("host")) record.host = text("host");
-    if (column.count("started")) record.started = text("started");
+    if (column.count("host")) record.host = text_of("host");
+    if (column.count("started")) record.started = text_of("started");
     if (field("status") == "failed") {
       records.push_back(std::move(record));
       continue;
@@ -123,7 +124,7 @@ std::vector<RunRecord> ReadMergedCsv(std::string_view csv, const std::string& na
     record.ms = *ms;
     record.generations_run = integer("generations_run", 0, kMaxMakespan);
     record.evaluations_run = integer("evaluations_run", 0, kLargest);
-    record.stop_reason = text("stop_reason");
+    record.stop_reason = text_of("stop_reason");
     record.gap = optional_number("gap");
     if (record.gap && !record.upper_bound) fail("gap", "is given without an upper bound");
     records.push_back(std::move(record));

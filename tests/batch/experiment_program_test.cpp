@@ -469,7 +469,7 @@ TEST_F(ExperimentProgramTest, ARecordThatCannotBeReadIsRefusedBeforeAnyRun) {
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(record)));
   const Outcome unreadable = Batch(args);
   EXPECT_EQ(unreadable.status, 2);
-  EXPECT_EQ(unreadable.err, "corvane-batch: --out: cannot read " + record + ": Is a directory\n");
+  EXPECT_EQ(unreadable.err, "corvane-batch: --out: " + record + ": cannot be read (Is a directory)\n");
 }
 
 TEST_F(ExperimentProgramTest, ARecordMadeOtherwiseThanTheResumedExperimentsRunsIsRefused) {
