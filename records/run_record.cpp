@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/printable.h"
+#include "records/csv_text.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class Fields {
   double Number(const char* key, double low) const {
     const Json& value = Required(key);
     if (!value.is_number()) Fail(key, "is not a number");
-    if (value.get<double>() < low) Fail(key, ("is " + value.dump() + ", below " + Json(low).dump()).c_str());
+    if (value.get<double>() < low) Fail(key, ("is " + value.dump() + ", below " + ShortestText(low)).c_str());
     return value.get<double>();
   }
   std::optional<double> OptionalNumber(const char* key, double low) const {
