@@ -59,7 +59,9 @@ std::vector<TestRun> LargeExperiment() {
 
 // The records, written once into a folder kept for every benchmark here.
 const fs::path& RecordsFolder() {
-  static const fs::path folder = [] {
+  // Never destroyed: the removal registered with atexit while it is made
+  // would run after its destructor, and so remove nothing.
+  static const fs::path& folder = *new fs::path([] {
     fs::path path = fs::temp_directory_path() / ("corvane-report-bench-" + std::to_string(getpid()));
     const std::vector<TestRun> runs = LargeExperiment();
     nlohmann::json schedule = nlohmann::json::array();
@@ -88,7 +90,7 @@ const fs::path& RecordsFolder() {
     WriteTextFile((path / "merged.csv").string(), MergedCsvOf(runs));
     std::atexit([] { fs::remove_all(RecordsFolder()); });
     return path;
-  }();
+  }());
   return folder;
 }
 
