@@ -31,8 +31,12 @@ void CheckOneExperiment(const std::vector<RunRecord>& records) {
     for (const auto& [experiment, seen] : experiments)
       list += "\n  " + Printable(experiment) + ": " + std::to_string(seen.count) +
               (seen.count == 1 ? " run" : " runs") + ", e.g. " + seen.first->source;
-    throw RecordError("the runs belong to " + std::to_string(experiments.size()) +
-                      " different experiments; a report covers one:" + list);
+    // A folder that an experiment grew into holds the runs of every command
+    // that made it: the experiment given takes its own.
+    throw RecordError(
+        "the runs belong to " + std::to_string(experiments.size()) +
+        " different experiments; a report covers one:" + list +
+        "\nGive the experiment with --experiment FILE to take its runs from a folder of records.");
   }
   std::map<std::tuple<std::string, std::string, std::int64_t>, const RunRecord*> runs;
   for (const RunRecord& record : records) {

@@ -206,7 +206,9 @@ TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
       {mixed,
        "the runs belong to 2 different experiments; a report covers one:\n  00c0ffee00c0ffee: 1 run, e.g. " +
            mixed + "/ft06/roulette/s0.json\n  badbadbadbadbad0: 1 run, e.g. " + mixed +
-           "/ft06/roulette/s1.json"},
+           "/ft06/roulette/s1.json\nGive the experiment with --experiment FILE to take its runs from a "
+           "folder of "
+           "records."},
       {twice, "the run ft06 / roulette / seed 0 is recorded twice: " + twice + "/copy/s0.json and " + twice +
                   "/ft06/roulette/s0.json"},
       {broken, broken + "/ft06/roulette/s0.json: not valid JSON ("},
