@@ -406,7 +406,8 @@ std::optional<TargetRule> ParseTargetRule(const std::string& text) {
   if (text == "ub") return TargetRule{TargetRule::Kind::UpperBound, 0};
   if (text == "lb") return TargetRule{TargetRule::Kind::LowerBound, 0};
   const auto makespan = ParseInteger(text);
-  if (makespan && *makespan >= 1) return TargetRule{TargetRule::Kind::Makespan, *makespan};
+  if (makespan && *makespan >= 0 && *makespan <= kMaxMakespan)
+    return TargetRule{TargetRule::Kind::Makespan, *makespan};
   return std::nullopt;
 }
 

@@ -20,15 +20,16 @@
 #include <string>
 #include <vector>
 
-#include "analysis/run_record.h"
 #include "analysis/setup_labels.h"
 #include "analysis/statistics.h"
+#include "records/run_record.h"
 
 struct TargetRule {
   enum class Kind { UpperBound, LowerBound, Makespan } kind = Kind::UpperBound;
   std::int64_t makespan = 0;  // for Kind::Makespan
 };
-// "ub", "lb" or a makespan (a whole number, 1 or more); none for anything else.
+// "ub", "lb" or a makespan (a whole number from 0 to kMaxMakespan, the range
+// of an experiment's --target); none for anything else.
 std::optional<TargetRule> ParseTargetRule(const std::string& text);
 std::string TargetRuleText(const TargetRule& rule);
 

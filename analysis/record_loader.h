@@ -2,20 +2,16 @@
 // s*.json below it) or from the CSV that merging them writes.
 #pragma once
 
-#include <stdexcept>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "analysis/run_record.h"
-
-// Input the report cannot stand on; the message names the file and what is wrong.
-class RecordError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+#include "records/run_record.h"
 
 // The runs in index order. Refuses, with RecordError: a path that is neither
 // a folder nor a file, a folder without records, a CSV without rows, a record
 // or row that does not follow the record format, records of different
-// experiments, and a run recorded twice.
-std::vector<RunRecord> LoadRunRecords(const std::string& path);
+// experiments, and a run recorded twice. select, when given, keeps only the
+// runs it returns true for (and may renumber them); none kept is refused too.
+std::vector<RunRecord> LoadRunRecords(const std::string& path,
+                                      const std::function<bool(RunRecord&)>& select = {});

@@ -68,7 +68,7 @@ void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAna
 int RunReport(const ReportRequest& request, std::ostream& out, std::ostream& err) {
   const std::optional<TargetRule> target = ParseTargetRule(request.target);
   if (!target) {
-    err << kPrefix << "--target must be ub, lb or a makespan (a whole number, 1 or more), not \""
+    err << kPrefix << "--target must be ub, lb or a makespan from 0 to " << kMaxMakespan << ", not \""
         << request.target << "\"\n";
     return kRefused;
   }
@@ -79,7 +79,7 @@ int RunReport(const ReportRequest& request, std::ostream& out, std::ostream& err
   }
   std::vector<RunRecord> records;
   try {
-    records = LoadRunRecords(request.input);
+    records = LoadRunRecords(request.input, request.select);
   } catch (const RecordError& e) {
     err << kPrefix << e.what() << '\n';
     return kRefused;

@@ -8,14 +8,21 @@
 // everything it shows is.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
+
+#include "records/run_record.h"
 
 struct ReportRequest {
   std::string input;                 // a folder of run records, or a merged CSV
   std::string out_dir;               // created when missing
   std::string target = "ub";         // "ub", "lb" or a makespan
   std::string axis = "evaluations";  // the convergence figures' effort: "evaluations", "generations" or "ms"
+  // The runs of an experiment given with the folder: true for a run it asks
+  // for, numbered as it numbers them; the others are left out. Empty: every
+  // run.
+  std::function<bool(RunRecord&)> select = {};
 };
 
 // Returns the exit status: 0 written, 1 a file could not be written, 2 the

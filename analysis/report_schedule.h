@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analysis/experiment_analysis.h"
-#include "analysis/run_record.h"
+#include "records/run_record.h"
 
 struct BestSchedule {
   std::string instance;

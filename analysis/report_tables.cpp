@@ -27,7 +27,7 @@ std::string EndResultsCsv(const std::vector<RunRecord>& records) {
     if (!run.done) continue;
     csv << CsvField(run.instance) << ',' << CsvField(run.setup) << ',' << run.seed << ',' << run.best << ','
         << (run.gap ? DecimalText(*run.gap, 6) : "") << ',' << run.generation << ',' << run.evaluations << ','
-        << DecimalText(run.ms, 3) << ',' << run.generations_run << ',' << run.evaluations_run << ','
+        << ShortestText(run.ms) << ',' << run.generations_run << ',' << run.evaluations_run << ','
         << CsvField(run.stop_reason) << '\n';
   }
   return csv.str();

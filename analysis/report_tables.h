@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/experiment_analysis.h"
-#include "analysis/run_record.h"
+#include "records/run_record.h"
 
 // instance,setup,seed,best,gap,generation,evaluations,ms,generations_run,evaluations_run,stop_reason
 // for every done run, in index order.

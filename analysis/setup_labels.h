@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/run_record.h"
+#include "records/run_record.h"
 
 using SetupParameters = std::pair<std::string, std::array<std::string, kParameterNames.size()>>;
 

@@ -63,7 +63,7 @@ int WholeNumber(const std::string& option, const std::string& text, int low, int
 // repeated. The subcommand merge takes folders, --csv, --json and the
 // options that define the experiment the records make up; verify a
 // schedule file, its problem and makespans; report the runs' folder or
-// table, --out, --target and --axis.
+// table, --out, --target, --axis and the experiment file whose runs it takes.
 class CommandLine {
  public:
   explicit CommandLine(BatchOptions& options) : app_("corvane-batch") {
@@ -97,7 +97,7 @@ class CommandLine {
 
     report_ = AddSubcommand("report", options.help);
     report_->add_option("input", report_words_)->expected(0, -1);
-    for (const char* name : {"--out", "--target", "--axis"}) AddValueOption(*report_, name);
+    for (const char* name : {"--out", "--target", "--axis", "--experiment"}) AddValueOption(*report_, name);
 
     convert_ = AddSubcommand("convert", options.help);
     for (const char* name : {"--instance", "--benchmark", "--to", "--out"}) AddValueOption(*convert_, name);
@@ -369,6 +369,10 @@ void ReadReport(const CommandLine& command_line, BatchOptions& options) {
   options.report.out_dir = *out;
   if (const std::string* target = command_line.Text("--target")) options.report.target = *target;
   if (const std::string* axis = command_line.Text("--axis")) options.report.axis = *axis;
+  if (const std::string* file = command_line.Text("--experiment")) {
+    options.experiment = ReadExperimentFile(*file);
+    options.experiment_file = *file;
+  }
 }
 
 // convert's problem, form and file.
@@ -582,7 +586,7 @@ Usage: corvane-batch PROBLEM [PARAMETERS] [RUNS] [BUDGETS] [OUTPUT]
        corvane-batch --list-instances
        corvane-batch merge DIR... [--csv FILE] [--json] [the experiment's options]
        corvane-batch verify PROBLEM SCHEDULE.csv [--makespan SEED=M]
-       corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A]
+       corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A] [--experiment FILE]
        corvane-batch convert PROBLEM --to standard|taillard|dat --out FILE
        corvane-batch gantt PROBLEM SCHEDULE.csv --out FILE [--critical-path]
 
@@ -863,7 +867,7 @@ Exit status:
 std::string ReportHelpText() {
   return R"(corvane-batch report: the tables, figures and web page of an experiment's runs.
 
-Usage: corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A]
+Usage: corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A] [--experiment FILE]
 
 Reads a folder of run records (every s*.json below it, as --out writes them)
 or the CSV that merge writes, and writes into REPORT_DIR (made when missing):
@@ -879,6 +883,10 @@ all, the page last. Convergence figures need records with traces
   --out REPORT_DIR  where the report goes
   --target T        what a run must reach: ub (the default), each instance's
                     best known upper bound; lb, its lower bound; or a makespan
+                    from 0 to 2147483647
+  --experiment FILE of the records in DIR, exactly the runs of the experiment
+                    the file defines (a folder that an experiment grew into
+                    holds the runs of each command that made it)
   --axis evaluations|generations|ms
                     the effort the convergence figures are drawn over:
                     chromosomes evaluated (the default, fair between

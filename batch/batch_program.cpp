@@ -17,8 +17,8 @@
 #include "batch/checked_output.h"
 #include "batch/exit_status.h"
 #include "batch/experiment_program.h"
-#include "batch/instance_convert.h"
 #include "batch/gantt_program.h"
+#include "batch/instance_convert.h"
 #include "batch/instance_file.h"
 #include "batch/schedule_verify.h"
 #include "batch/signal_watch.h"
@@ -192,11 +192,8 @@ int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, st
         return RunConvertProgram(options, err);
       case Command::Gantt:
         return RunGanttProgram(options, out, err);
-      case Command::Report: {
-        const int status = RunReport(options.report, out, err);
-        const int flushed = FlushStandardOutput(out, err);
-        return status != kDone ? status : flushed;
-      }
+      case Command::Report:
+        return RunReportProgram(options, out, err);
       case Command::Runs:
         break;
     }

@@ -136,18 +136,6 @@ std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists) {
   return setups;
 }
 
-std::string FolderName(const std::string& text) {
-  std::string name;
-  for (const char c : text) {
-    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '.' || c == '-' || c == '+' || c == '_';
-    name += kept ? c : '_';
-  }
-  // "." and ".." are not folders of their own.
-  if (name.find_first_not_of('.') == std::string::npos) name.insert(0, "_");
-  return name;
-}
-
 std::string SetupName(const ParameterTexts& setup) {
   std::string readable = "p" + setup.Population + "-g" + setup.Generations + "-c" + setup.Crossover + "-m" +
                          setup.Mutation + "-e" + setup.Elite + "-" + kSelectionNames[setup.Selection];
@@ -218,8 +206,9 @@ void SetBudget(Budgets& budgets, Budget budget, const std::string& option, const
         budgets.target.reset();
       } else {
         const std::optional<std::int32_t> makespan = Parse<std::int32_t>(text);
-        if (!makespan || *makespan < 0)
-          throw UsageError(option + " is ub or a makespan from 0 to 2147483647, not '" + text + "'");
+        if (!makespan || *makespan < 0 || *makespan > kMaxMakespan)
+          throw UsageError(option + " is ub or a makespan from 0 to " + std::to_string(kMaxMakespan) +
+                           ", not '" + text + "'");
         budgets.target = *makespan;
         budgets.target_upper_bound = false;
       }

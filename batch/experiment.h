@@ -14,6 +14,7 @@
 #include "batch/problem_source.h"
 #include "batch/run_budget.h"
 #include "main_window/parameter_fields.h"
+#include "records/record_folder.h"
 
 struct ExperimentInstance {
   ProblemSource source = ProblemSource::None;  // Benchmark, Instance or File
@@ -104,10 +105,6 @@ std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists);
 // A setup's name in record paths: the parameter texts, readable, and a short
 // hash of the texts themselves, e.g. "p50-g200-c0.6-m0.02-e0.03-roulette-1f0c9a3e".
 std::string SetupName(const ParameterTexts& setup);
-
-// A name fit for a folder: letters, digits, '.', '-', '+' and '_' kept,
-// every other byte written as '_'.
-std::string FolderName(const std::string& text);
 
 struct RunSlot {
   int index = 0;

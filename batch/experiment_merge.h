@@ -8,9 +8,7 @@
 #include <vector>
 
 #include "batch/experiment.h"
-
-// The merged table's columns, in order.
-extern const char* const kMergedColumns;
+#include "records/run_record.h"
 
 struct MergeRequest {
   std::vector<std::string> folders;
@@ -24,16 +22,15 @@ struct MergeReport {
   int duplicates = 0;  // records of a run already read
   int missing = 0;     // runs of the expected experiment without a complete record
   int failed = 0;      // records that say the run failed
-  int foreign = 0;     // records of another experiment than the expected one, left out
+  int foreign = 0;     // records of other runs than the expected experiment's, left out
 };
 
-// A file in the folders that is not a run record; the text names it.
-class MergeInputError : public std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// Reads every s*.json below the folders, writes the table whole (or not at
-// all) and the JSON, and tells on err each duplicate and missing run.
-// Raises MergeInputError, and OutputError when the table cannot be written
-// (checked before anything is read).
+// Reads every s*.json below the folders (records/record_folder.h), writes
+// the table (records/merged_csv.h) whole or not at all and the JSON, and
+// tells on err each duplicate and missing run. With the experiment expected,
+// takes exactly its runs, wherever they were made: a record at a run's place,
+// made as the run is, counts as that run, with the run's index in the
+// experiment; any other record is left out. Raises RecordError for a folder
+// without records and a file that is not a record, and OutputError when the
+// table cannot be written (checked before anything is read).
 MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::ostream& err);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -54,7 +55,7 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
   std::vector<int> pending;
   try {
     pending = PendingRuns(plan, shard, tally, err);
-  } catch (const RecordMismatch& e) {
+  } catch (const RecordError& e) {
     err << "corvane-batch: --out: " << e.what() << '\n';
     return kRefused;
   }
@@ -109,7 +110,7 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
     progress.Hide();
     err << "corvane-batch: --out: " << e.what() << '\n';
     return kOutputFailed;
-  } catch (const RecordMismatch& e) {
+  } catch (const RecordError& e) {
     // Another experiment writes into the folder too; the claims held go
     // with `given`.
     progress.Hide();
@@ -153,7 +154,7 @@ int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream
   MergeReport report;
   try {
     report = MergeRecords(request, out, err);
-  } catch (const MergeInputError& e) {
+  } catch (const RecordError& e) {
     err << "corvane-batch: merge: " << e.what() << '\n';
     return kRefused;
   } catch (const OutputError& e) {
@@ -163,4 +164,27 @@ int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream
   const int flushed = FlushStandardOutput(out, err);
   if (flushed != kDone) return flushed;
   return report.duplicates || report.missing ? kRunsMissing : kDone;
+}
+
+int RunReportProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+  ReportRequest request = options.report;
+  std::optional<ExperimentPlan> plan;
+  if (!options.experiment_file.empty()) {
+    if (!std::filesystem::is_directory(request.input)) {
+      err << "corvane-batch report: --experiment takes its runs from a folder of records; merge them with "
+             "the experiment (corvane-batch merge) to make its CSV\n";
+      return kRefused;
+    }
+    plan = PlanOfExperiment(options.experiment);
+    request.select = [&plan](RunRecord& record) {
+      const std::optional<int> index = RunIndexOf(*plan, record);
+      if (!index) return false;
+      record.index = *index;
+      record.experiment = plan->hash;
+      return true;
+    };
+  }
+  const int status = RunReport(request, out, err);
+  const int flushed = FlushStandardOutput(out, err);
+  return status != kDone ? status : flushed;
 }

@@ -1,5 +1,5 @@
 // corvane-batch's experiments: their runs, each written as its record
-// (resumed, sharded, listed as commands of their own), and merge.
+// (resumed, sharded, listed as commands of their own), merge and report.
 #pragma once
 
 #include <istream>
@@ -22,3 +22,7 @@ int RunExperimentWorker(const BatchOptions& options, bool keep_generations, std:
 // duplicate runs, and runs missing from the experiment when the options
 // define one, give the status kRunsMissing.
 int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream& err);
+
+// corvane-batch report; with --experiment FILE, of the folder's records
+// exactly the runs of that experiment, numbered as it numbers them.
+int RunReportProgram(const BatchOptions& options, std::ostream& out, std::ostream& err);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -13,20 +14,16 @@
 #include <set>
 #include <sstream>
 
-#include "batch/whole_file.h"
+#include "ga_loop/random_source.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
 #include "platform/conversions.h"
 #include "platform/output_files.h"
+#include "platform/printable.h"
+#include "records/record_folder.h"
+#include "records/whole_file.h"
 
 namespace {
-
-using Json = nlohmann::ordered_json;
-
-template <class T>
-Json OrNull(const std::optional<T>& value) {
-  return value ? Json(*value) : Json();
-}
 
 std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
@@ -62,42 +59,6 @@ std::string ProcessStart(pid_t pid) {
 const std::string& OwnStart() {
   static const std::string start = ProcessStart(getpid());
   return start;
-}
-
-// The parts of a record that say which run it is.
-Json Identity(const ExperimentPlan& plan, const RunSlot& slot) {
-  const InstanceIdentity& instance = plan.instances[slot.instance];
-  const ParameterTexts& setup = plan.experiment.setups[slot.setup];
-  const Budgets rules = RulesFor(plan, slot.instance);
-  Json record;
-  record["format"] = "corvane-run/1";
-  record["corvane_version"] = CORVANE_VERSION;
-  record["experiment"] = plan.hash;
-  record["index"] = slot.index;
-  record["instance"] = {{"name", instance.name},
-                        {"sha256", instance.sha256},
-                        {"jobs", instance.jobs},
-                        {"machines", instance.machines},
-                        {"lower_bound", OrNull(instance.bounds.lower)},
-                        {"upper_bound", OrNull(instance.bounds.upper)},
-                        {"closed", OrNull(instance.bounds.closed)}};
-  if (!instance.format.empty()) record["instance"]["format"] = instance.format;
-  record["setup"] = {{"name", plan.setup_names[slot.setup]},
-                     {"population", setup.Population},
-                     {"generations", setup.Generations},
-                     {"crossover", setup.Crossover},
-                     {"mutation", setup.Mutation},
-                     {"elite", setup.Elite},
-                     {"selection", kSelectionNames[setup.Selection]},
-                     {"tournament", setup.Tournament}};
-  record["budgets"] = {{"target", OrNull(rules.target)},
-                       {"stagnation", OrNull(rules.stagnation)},
-                       {"max_evaluations", OrNull(rules.max_evaluations)},
-                       {"time_limit", OrNull(rules.time_limit)}};
-  record["seed"] = slot.seed;
-  record["host"] = HostName();
-  record["cpu"] = CpuName();
-  return record;
 }
 
 // A 32-bit float as the number with the fewest digits that gives it back.
@@ -143,96 +104,113 @@ const std::string& CpuName() {
 }
 
 std::string RecordPath(const ExperimentPlan& plan, const RunSlot& slot) {
-  return plan.experiment.out_dir + "/" + FolderName(plan.instances[slot.instance].name) + "/" +
-         plan.setup_names[slot.setup] + "/s" + std::to_string(slot.seed) + ".json";
+  return RecordPath(plan.experiment.out_dir, plan.instances[slot.instance].name, plan.setup_names[slot.setup],
+                    slot.seed);
 }
 
-Json DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunResult& run,
-                const std::string& started) {
+RunRecord ExpectedRecord(const ExperimentPlan& plan, const RunSlot& slot) {
+  const InstanceIdentity& instance = plan.instances[slot.instance];
+  const ParameterTexts& setup = plan.experiment.setups[slot.setup];
+  const Budgets rules = RulesFor(plan, slot.instance);
+  RunRecord record;
+  record.corvane_version = CORVANE_VERSION;
+  record.experiment = plan.hash;
+  record.index = slot.index;
+  record.instance = instance.name;
+  record.instance_sha256 = instance.sha256;
+  record.jobs = instance.jobs;
+  record.machines = instance.machines;
+  record.lower_bound = instance.bounds.lower;
+  record.upper_bound = instance.bounds.upper;
+  record.closed = instance.bounds.closed;
+  record.instance_format = instance.format;
+  record.setup = plan.setup_names[slot.setup];
+  record.parameters = {setup.Population, setup.Generations, setup.Crossover,
+                       setup.Mutation,   setup.Elite,       kSelectionNames[setup.Selection],
+                       setup.Tournament};
+  record.budgets.target = rules.target;
+  record.budgets.stagnation = rules.stagnation;
+  record.budgets.max_evaluations = rules.max_evaluations;
+  record.budgets.time_limit = rules.time_limit;
+  record.seed = slot.seed;
+  record.host = HostName();
+  record.cpu = CpuName();
+  return record;
+}
+
+std::string DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunResult& run,
+                       const std::string& started) {
   const std::optional<std::int32_t> upper = plan.instances[slot.instance].bounds.upper;
   const std::int64_t population = StrToInt(plan.experiment.setups[slot.setup].Population);
-  Json record = Identity(plan, slot);
-  record["started"] = started;
-  record["status"] = "done";
-  record["best"] = run.best;
-  record["generation"] = run.generation;
-  record["evaluations"] = population * (run.generation + 1);
-  record["ms"] = run.watch.best_ms;
-  record["generations_run"] = run.watch.generations_run;
-  record["evaluations_run"] = population * run.watch.generations_run;
-  record["stop_reason"] = StopReasonName(run.watch.stop_reason);
-  record["gap"] = upper ? Json(GapPercent(run.best, *upper)) : Json();
-  record["schedule"] = ScheduleJson(run.schedule);
+  RunRecord record = ExpectedRecord(plan, slot);
+  record.started = started;
+  record.done = true;
+  record.best = run.best;
+  record.generation = run.generation;
+  record.evaluations = population * (run.generation + 1);
+  record.ms = run.watch.best_ms;
+  record.generations_run = run.watch.generations_run;
+  record.evaluations_run = population * run.watch.generations_run;
+  record.stop_reason = StopReasonName(run.watch.stop_reason);
+  if (upper) record.gap = GapPercent(run.best, *upper);
   if (plan.experiment.record_trace) {
-    Json& trace = record["trace"];
-    trace["best"] = Json::array();
-    trace["average"] = Json::array();
+    record.has_trace = true;
     for (const GenerationPoint& point : run.trace) {
-      trace["best"].push_back(point.best);
-      trace["average"].push_back(ShortestFloat(point.average));
+      record.trace_best.push_back(point.best);
+      record.trace_average.push_back(ShortestFloat(point.average));
     }
   }
-  return record;
+  return RunRecordText(record, ScheduleJson(run.schedule));
 }
 
-Json FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const std::string& started,
-                  const std::string& error) {
-  Json record = Identity(plan, slot);
-  record["started"] = started;
-  record["status"] = "failed";
-  record["error"] = error;
-  return record;
+std::string FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const std::string& started,
+                         const std::string& error) {
+  RunRecord record = ExpectedRecord(plan, slot);
+  record.started = started;
+  record.error = error;
+  return RunRecordText(record, {});
 }
 
-Json::parser_callback_t SkipRecordBulk(bool* has_trace) {
-  return [has_trace](int depth, Json::parse_event_t event, Json& parsed) {
-    if (depth != 1 || event != Json::parse_event_t::key) return true;
-    if (has_trace && parsed == "trace") *has_trace = true;
-    return parsed != "schedule" && parsed != "trace";
-  };
+std::optional<int> RunIndexOf(const ExperimentPlan& plan, const RunRecord& record) {
+  const Experiment& e = plan.experiment;
+  const auto instance = std::find_if(plan.instances.begin(), plan.instances.end(),
+                                     [&](const InstanceIdentity& i) { return i.name == record.instance; });
+  const auto setup = std::find(plan.setup_names.begin(), plan.setup_names.end(), record.setup);
+  const std::int64_t repeat = (record.seed - e.first_seed + kSeedCount) % kSeedCount;
+  if (instance == plan.instances.end() || setup == plan.setup_names.end() || repeat >= e.runs)
+    return std::nullopt;
+  const std::int64_t index = ((instance - plan.instances.begin()) * std::int64_t(e.setups.size()) +
+                              (setup - plan.setup_names.begin())) *
+                                 e.runs +
+                             repeat;
+  if (!RecordDifference(record, ExpectedRecord(plan, SlotAt(e, int(index)))).empty()) return std::nullopt;
+  return int(index);
 }
 
 RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   const std::string path = RecordPath(plan, slot);
   const WholeFile file = ReadWholeFile(path);
   if (file.error == ENOENT) return RecordState::None;
-  if (file.error) throw RecordMismatch("cannot read " + path + ": " + std::strerror(file.error));
-  // What identifies the run, without its schedule and trace.
-  bool trace = false;
-  const Json record = Json::parse(file.text, SkipRecordBulk(&trace), false);
-  const Json expected = Identity(plan, slot);
-  auto differs = [&](const char* key) -> std::string {
-    if (!record.is_object()) return "not a JSON object";
-    if (!record.contains(key)) return std::string("no \"") + key + "\"";
-    const Json& have = record[key];
-    const Json& want = expected[key];
-    if (key == std::string("instance")) {
-      if (have.value("sha256", "") != want["sha256"]) return "other problem data";
-      return "";
-    }
-    return have == want ? "" : std::string("\"") + key + "\" is " + have.dump() + ", not " + want.dump();
-  };
+  if (file.error) throw RecordError(Printable(path) + ": cannot be read (" + std::strerror(file.error) + ")");
+  const RunRecord record = ReadRunRecord(file.text, Printable(path));
   auto refuse = [&](const std::string& difference) {
     throw RecordMismatch(path + " is not a record of this experiment's run " + std::to_string(slot.index) +
                          " (" + difference + "); write this experiment to another folder");
   };
-  // The budgets as the run applied them: "ub" made the instance's bound.
-  for (const char* key : {"format", "experiment", "index", "seed", "instance", "setup", "budgets"}) {
-    const std::string difference = differs(key);
-    if (!difference.empty()) refuse(difference);
-  }
-  const std::string status = record.value("status", "");
-  if (status != "done") return RecordState::Failed;
+  const std::string difference = RecordDifference(record, ExpectedRecord(plan, slot));
+  if (!difference.empty()) refuse(difference);
+  if (!record.done) return RecordState::Failed;
   // Whether runs record traces is no part of the hash; a complete run's
   // record holds one exactly when they do.
-  if (trace != plan.experiment.record_trace)
-    refuse(trace ? "a \"trace\", and the runs record none" : "no \"trace\", and the runs record one");
+  if (record.has_trace != plan.experiment.record_trace)
+    refuse(record.has_trace ? "a \"trace\", and the runs record none"
+                            : "no \"trace\", and the runs record one");
   return RecordState::Done;
 }
 
-void WriteRunRecord(const std::string& path, const Json& record) {
+void WriteRunRecord(const std::string& path, const std::string& record) {
   MakeFolders(Folder(path));
-  WriteOutputFile(path, record.dump() + "\n", AtPath::Replace);
+  WriteOutputFile(path, record, AtPath::Replace);
 }
 
 namespace {

@@ -1,17 +1,17 @@
-// One self-contained record per run of an experiment,
-// DIR/<instance>/<setup>/s<seed>.json (format "corvane-run/1"), the check a
-// resumed experiment makes of the records already there, and the claims that
-// keep two workers sharing DIR from making the same run.
+// The records an experiment writes of its runs (records/: the format and the
+// folder), the check a resumed experiment makes of the records already
+// there, and the claims that keep two workers sharing DIR from making the
+// same run.
 #pragma once
 
 #include <memory>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "batch/batch_run.h"
 #include "batch/experiment.h"
+#include "records/run_record.h"
 
 // "YYYY-MM-DDTHH:MM:SSZ", now.
 std::string UtcNow();
@@ -19,35 +19,41 @@ std::string UtcNow();
 const std::string& HostName();
 const std::string& CpuName();
 
+// The run's record file, DIR/<instance>/<setup>/s<seed>.json.
 std::string RecordPath(const ExperimentPlan& plan, const RunSlot& slot);
-// The record of a run made, which started at `started` (UTC); it holds the
-// trace when the experiment records traces.
-nlohmann::ordered_json DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunResult& run,
-                                  const std::string& started);
-nlohmann::ordered_json FailedRecord(const ExperimentPlan& plan, const RunSlot& slot,
-                                    const std::string& started, const std::string& error);
+// What the record of the run says of which run it is and how it is made:
+// everything but its outcome, its host and its start.
+RunRecord ExpectedRecord(const ExperimentPlan& plan, const RunSlot& slot);
+// The text of the record of a run made, which started at `started` (UTC); it
+// holds the trace when the experiment records traces.
+std::string DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunResult& run,
+                       const std::string& started);
+std::string FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const std::string& started,
+                         const std::string& error);
 
-// A parser callback (nlohmann::json::parse) that leaves out a record's
-// bulk, its schedule and its trace; *has_trace, when given, is set once the
-// record holds a trace.
-nlohmann::ordered_json::parser_callback_t SkipRecordBulk(bool* has_trace = nullptr);
-
-// A record in DIR that belongs to another run or experiment than the one
-// at its path; the text names the file and what differs.
-class RecordMismatch : public std::runtime_error {
-  using std::runtime_error::runtime_error;
+// A record in DIR at the place of a run it was not made as; the text names
+// the file and what differs.
+class RecordMismatch : public RecordError {
+  using RecordError::RecordError;
 };
 
+// The index in the plan of the run the record is of: the run at its
+// instance, setup and seed, made the same way (RecordDifference). None for a
+// record of a run the plan does not have, or made otherwise.
+std::optional<int> RunIndexOf(const ExperimentPlan& plan, const RunRecord& record);
+
 enum class RecordState { None, Done, Failed };
-// The record at the run's path. Raises RecordMismatch for a file there that
-// cannot be read or is not this run's record: of another experiment, run, instance data,
-// setup or budgets, or, complete, with a trace when the experiment records
-// none or without one when it does.
+// The record at the run's path, read with every check of the record format
+// (RecordError). Raises RecordMismatch for a record there of the same run
+// made otherwise: from other instance data, setup, bounds or budgets, or,
+// complete, with a trace when the experiment records none or without one
+// when it does. The experiment it was made for and its index there do not
+// matter: a run is the same in any experiment that asks for it.
 RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot);
 
-// Writes the record whole or not at all, making its folders. Raises
+// Writes the record's text whole or not at all, making its folders. Raises
 // OutputError naming the file and the reason.
-void WriteRunRecord(const std::string& path, const nlohmann::ordered_json& record);
+void WriteRunRecord(const std::string& path, const std::string& record);
 
 // A run claimed by this process: the file s<seed>.claim beside the record,
 // made exclusively as a hard link to this process's own file in the

@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <iterator>
 
 #include "batch/batch_options.h"
 #include "batch/experiment_record.h"
 #include "batch/instance_file.h"
+#include "ga_loop/random_source.h"
 #include "main_window/form1.h"
+#include "platform/printable.h"
 #include "platform/sha256.h"
+#include "records/csv_text.h"
+#include "records/record_folder.h"
 
 namespace {
 
@@ -92,9 +97,54 @@ RunResult ExperimentRunMaker::Make(int index, bool keep_generations, std::ostrea
   return result;
 }
 
+namespace {
+
+// Whether the record file, its path below the experiment's folder, is at
+// the place of one of its runs: <instance>/<setup>/s<seed>.json of an
+// instance and a setup it has and a seed it runs.
+bool AskedFor(const ExperimentPlan& plan, const std::filesystem::path& below) {
+  const std::vector<std::string> parts(below.begin(), below.end());
+  if (parts.size() != 3) return false;
+  const std::string& file = parts[2];
+  const std::optional<std::int64_t> seed = ParseInteger(file.substr(1, file.size() - 6));
+  const Experiment& e = plan.experiment;
+  const bool known_seed = seed && *seed >= 0 && *seed < kSeedCount &&
+                          (*seed - e.first_seed + kSeedCount) % kSeedCount < e.runs &&
+                          file == "s" + std::to_string(*seed) + ".json";
+  const bool known_instance =
+      std::any_of(plan.instances.begin(), plan.instances.end(),
+                  [&](const InstanceIdentity& instance) { return FolderName(instance.name) == parts[0]; });
+  const bool known_setup =
+      std::find(plan.setup_names.begin(), plan.setup_names.end(), parts[1]) != plan.setup_names.end();
+  return known_seed && known_instance && known_setup;
+}
+
+// Tells, in one line, of the records in the experiment's folder that are
+// of runs it does not ask for (another experiment's, or a smaller one's
+// that this one no longer makes): they stay as they are.
+void TellOtherRecords(const ExperimentPlan& plan, std::ostream& err) {
+  if (!std::filesystem::is_directory(plan.experiment.out_dir)) return;
+  std::vector<std::string> others;
+  for (const std::string& file : RecordFiles({plan.experiment.out_dir}, EmptyFolder::Allowed))
+    if (const auto below = std::filesystem::path(file).lexically_relative(plan.experiment.out_dir);
+        !AskedFor(plan, below))
+      others.push_back(below.string());
+  if (others.empty()) return;
+  constexpr std::size_t kNamed = 5;
+  std::string named;
+  for (std::size_t i = 0; i < std::min(others.size(), kNamed); ++i)
+    named += (i ? ", " : "") + Printable(others[i]);
+  if (others.size() > kNamed) named += " and " + std::to_string(others.size() - kNamed) + " more";
+  err << "corvane-batch: " << others.size() << (others.size() == 1 ? " record" : " records")
+      << " in --out of runs this experiment does not make, left as they are: " << named << '\n';
+}
+
+}  // namespace
+
 std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
                              std::ostream& err) {
   RemoveEndedClaimFiles(plan.experiment.out_dir);
+  TellOtherRecords(plan, err);
   std::vector<int> runs;
   // 64 bits: index + count is beyond an int for a count near its largest.
   for (std::int64_t next = shard.index; next < RunCount(plan.experiment); next += shard.count) {

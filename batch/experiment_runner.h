@@ -47,7 +47,10 @@ struct RunTally {
 
 // The runs of the shard in index order that the experiment's folder holds no
 // complete record of; those another process holds a claim on are left out
-// and told on err. Counts them in tally. Raises RecordMismatch for a record
-// there that is not of this experiment.
+// and told on err, and so, in one line, are the records of runs the
+// experiment does not ask for, which are left as they are. Counts them in
+// tally. Raises RecordError for a record at a run's place that cannot be
+// read or was made otherwise (RecordMismatch), and for a link in the folder
+// (records/record_folder.h).
 std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
                              std::ostream& err);

@@ -12,16 +12,16 @@ class Numbers {
 
   template <typename T>
   T Next() {
-    if (!first_ && (at_ == end_ || *at_++ != ' ')) throw RecordError("a record line misses a number");
+    if (!first_ && (at_ == end_ || *at_++ != ' ')) throw WorkerStreamError("a record line misses a number");
     first_ = false;
     T value{};
     const auto [stop, error] = std::from_chars(at_, end_, value);
-    if (error != std::errc()) throw RecordError("a record line holds what is not a number");
+    if (error != std::errc()) throw WorkerStreamError("a record line holds what is not a number");
     at_ = stop;
     return value;
   }
   void End() const {
-    if (at_ != end_) throw RecordError("a record line holds more than its numbers");
+    if (at_ != end_) throw WorkerStreamError("a record line holds more than its numbers");
   }
 
  private:
@@ -72,7 +72,7 @@ void RecordReader::TakeLine(const std::string& text, std::size_t begin, std::siz
   if (!in_record_) {
     const std::size_t tag = sizeof kHeaderTag - 1;
     if (end - begin < tag || std::memcmp(line, kHeaderTag, tag) != 0)
-      throw RecordError("a record lacks its header");
+      throw WorkerStreamError("a record lacks its header");
     Numbers numbers(line + tag, line_end);
     run_ = RunResult{};
     run_.run = numbers.Next<int>();
@@ -82,7 +82,7 @@ void RecordReader::TakeLine(const std::string& text, std::size_t begin, std::siz
     run_.optimum_reached = numbers.Next<int>() != 0;
     const int reason = numbers.Next<int>();
     if (reason < int(StopReason::Generations) || reason > int(StopReason::Time))
-      throw RecordError("a record gives no stop reason");
+      throw WorkerStreamError("a record gives no stop reason");
     run_.watch.stop_reason = StopReason(reason);
     run_.watch.generations_run = numbers.Next<int>();
     run_.watch.best_ms = numbers.Next<double>();

@@ -14,7 +14,7 @@
 void WriteRecord(std::ostream& out, const RunResult& run);
 
 // Bytes that are not records.
-class RecordError : public std::runtime_error {
+class WorkerStreamError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -23,7 +23,7 @@ class RecordError : public std::runtime_error {
 class RecordReader {
  public:
   // Takes the next bytes and appends the runs they complete to done.
-  // Raises RecordError.
+  // Raises WorkerStreamError.
   void Take(const char* data, std::size_t size, std::vector<RunResult>& done);
 
  private:

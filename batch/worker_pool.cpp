@@ -180,7 +180,7 @@ class Pool {
       std::vector<RunResult> done;
       try {
         worker.reader.Take(buffer, std::size_t(got), done);
-      } catch (const RecordError&) {
+      } catch (const WorkerStreamError&) {
         worker.broken = true;
         kill(worker.pid, SIGKILL);
       }

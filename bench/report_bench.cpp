@@ -1,13 +1,16 @@
 // The report of a large experiment: 10 instances x 8 setups x 125 seeds,
 // 10 000 runs of 200 generations, each recorded with its trace and a
 // schedule of 100 operations, read from a folder of records (and, without
-// traces, from their merged CSV) and written as the whole report.
+// traces, from a folder of records and from their merged CSV) and written as
+// the whole report.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <random>
 #include <sstream>
+#include <utility>
 
 #include "analysis/experiment_analysis.h"
 #include "analysis/record_loader.h"
@@ -56,7 +59,9 @@ std::vector<TestRun> LargeExperiment() {
 
 // The records, written once into a folder kept for every benchmark here.
 const fs::path& RecordsFolder() {
-  static const fs::path folder = [] {
+  // Never destroyed: the removal registered with atexit while it is made
+  // would run after its destructor, and so remove nothing.
+  static const fs::path& folder = *new fs::path([] {
     fs::path path = fs::temp_directory_path() / ("corvane-report-bench-" + std::to_string(getpid()));
     const std::vector<TestRun> runs = LargeExperiment();
     nlohmann::json schedule = nlohmann::json::array();
@@ -68,16 +73,24 @@ const fs::path& RecordsFolder() {
                             {"start", 100 * job},
                             {"end", 100 * job + 50}});
     for (std::size_t i = 0; i < runs.size(); ++i) {
-      const fs::path dir = path / "records" / runs[i].instance / runs[i].setup;
-      fs::create_directories(dir);
-      nlohmann::json record = RecordOf(runs[i], int(i));
-      record["schedule"] = schedule;
-      WriteTextFile((dir / ("s" + std::to_string(runs[i].seed) + ".json")).string(), record.dump());
+      // With the trace, and without it ("plain"): the report of the plain
+      // folder is the report of the merged CSV, figure for figure.
+      TestRun plain = runs[i];
+      plain.generations_run = int(plain.trace.size());
+      plain.trace.clear();
+      for (const auto& [kind, run] :
+           {std::pair("records", &runs[i]), std::pair("plain", &std::as_const(plain))}) {
+        const fs::path dir = path / kind / run->instance / run->setup;
+        fs::create_directories(dir);
+        nlohmann::json record = RecordOf(*run, int(i));
+        record["schedule"] = schedule;
+        WriteTextFile((dir / ("s" + std::to_string(run->seed) + ".json")).string(), record.dump());
+      }
     }
     WriteTextFile((path / "merged.csv").string(), MergedCsvOf(runs));
     std::atexit([] { fs::remove_all(RecordsFolder()); });
     return path;
-  }();
+  }());
   return folder;
 }
 
@@ -102,8 +115,29 @@ void BM_Report(benchmark::State& state) {
   }
 }
 
+// The report of the records without traces and of their merged CSV, timed
+// in the same iteration: the same tables and figures, so that the ratio is
+// the cost of reading 10 000 files against one.
+void BM_ReportFolderAgainstCsv(benchmark::State& state) {
+  const std::string out_dir = (RecordsFolder() / "report").string();
+  double folder_s = 0, csv_s = 0;
+  for (auto _ : state) {
+    for (const auto& [input, seconds] : {std::pair("plain", &folder_s), std::pair("merged.csv", &csv_s)}) {
+      std::ostringstream out;
+      const auto start = std::chrono::steady_clock::now();
+      if (RunReport({(RecordsFolder() / input).string(), out_dir, "ub"}, out, std::cerr) != 0)
+        state.SkipWithError("the report failed");
+      *seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  }
+  state.counters["folder_s"] = folder_s / double(state.iterations());
+  state.counters["csv_s"] = csv_s / double(state.iterations());
+  state.counters["ratio"] = folder_s / csv_s;
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadRecords)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_AnalyzeExperiment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Report)->Arg(0)->Arg(1)->ArgName("csv")->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ReportFolderAgainstCsv)->Unit(benchmark::kSecond)->Iterations(3);

@@ -108,9 +108,12 @@ TEST(ExperimentAnalysisTest, TheExpectedRunningTimeCountsASuccessfulRunUpToTheTa
 }
 
 TEST(ExperimentAnalysisTest, ATargetIsUbLbOrAMakespan) {
-  for (const char* bad : {"", "UB", "0", "-5", "12.5", "66x", "best"})
+  // The range of an experiment's --target: 0 to the largest makespan.
+  for (const char* bad : {"", "UB", "-5", "12.5", "66x", "best", "2147483648"})
     EXPECT_FALSE(ParseTargetRule(bad)) << bad;
   EXPECT_EQ(ParseTargetRule("930")->makespan, 930);
+  EXPECT_EQ(ParseTargetRule("0")->makespan, 0);
+  EXPECT_EQ(ParseTargetRule("2147483647")->makespan, 2147483647);
   EXPECT_EQ(TargetRuleText(Rule("lb")), "lb");
   EXPECT_EQ(TargetRuleText(Rule("930")), "930");
 }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
+#include "records/merged_csv.h"
 #include "support/run_records.h"
 
 namespace {
@@ -96,6 +97,29 @@ TEST_F(RecordLoaderTest, AFolderAndItsMergedCsvGiveTheSameRuns) {
   EXPECT_EQ(from_csv[1].source, Path("merged.csv") + " line 3");
 }
 
+// Texts a spreadsheet would compute reach the merged CSV as texts, and the
+// report reads them back as they were; numbers stay numbers.
+TEST_F(RecordLoaderTest, AMergedCsvHoldsNoFormulaAndIsReadBackToTheRecordsTexts) {
+  TestRun run;
+  run.instance = "=HYPERLINK(\"http://x\",\"open\")";
+  run.setup = "+setup";
+  run.stop_reason = "@stop";
+  run.upper_bound = 60;  // a negative gap
+  WriteRecords(Path("records"), {run});
+  const std::vector<RunRecord> records = LoadRunRecords(Path("records"));
+  ASSERT_EQ(records.size(), 1u);
+  const std::string row = MergedCsvRow(records[0]);
+  EXPECT_EQ(row.substr(0, 48), "\"'=HYPERLINK(\"\"http://x\"\",\"\"open\"\")\",'+setup,10,");
+  EXPECT_NE(row.find(",'@stop,-8.333333333333332,"), std::string::npos) << row;
+  WriteTextFile(Path("merged.csv"), std::string(kMergedColumns) + "\n" + row);
+  const std::vector<RunRecord> read_back = LoadRunRecords(Path("merged.csv"));
+  ASSERT_EQ(read_back.size(), 1u);
+  EXPECT_EQ(read_back[0].instance, run.instance);
+  EXPECT_EQ(read_back[0].setup, run.setup);
+  EXPECT_EQ(read_back[0].stop_reason, run.stop_reason);
+  EXPECT_EQ(read_back[0].gap, records[0].gap);
+}
+
 TEST_F(RecordLoaderTest, RunsComeInTheExperimentsOrderWhateverTheFolders) {
   std::vector<TestRun> runs;
   for (const char* instance : {"zz", "aa"})
@@ -182,7 +206,9 @@ TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
       {mixed,
        "the runs belong to 2 different experiments; a report covers one:\n  00c0ffee00c0ffee: 1 run, e.g. " +
            mixed + "/ft06/roulette/s0.json\n  badbadbadbadbad0: 1 run, e.g. " + mixed +
-           "/ft06/roulette/s1.json"},
+           "/ft06/roulette/s1.json\nGive the experiment with --experiment FILE to take its runs from a "
+           "folder of "
+           "records."},
       {twice, "the run ft06 / roulette / seed 0 is recorded twice: " + twice + "/copy/s0.json and " + twice +
                   "/ft06/roulette/s0.json"},
       {broken, broken + "/ft06/roulette/s0.json: not valid JSON ("},

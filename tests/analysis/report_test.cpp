@@ -291,7 +291,7 @@ TEST_F(ReportTest, InputThatIsRefusedLeavesNoReport) {
        "the runs belong to 2 different experiments; a report covers one:\n"},
       {Path("empty"), "ub", "evaluations", Path("empty") + ": no run records (s*.json) in this folder\n"},
       {Path("good"), "best", "evaluations",
-       "--target must be ub, lb or a makespan (a whole number, 1 or more), not \"best\"\n"},
+       "--target must be ub, lb or a makespan from 0 to 2147483647, not \"best\"\n"},
       {Path("good"), "ub", "time", "--axis must be evaluations, generations or ms, not \"time\"\n"},
   };
   for (const auto& c : cases) {

@@ -810,13 +810,18 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
           exec {prog} --benchmark ft06 --seed 1 --runs 2 --out out)sh",
        1, "corvane-batch: --out: cannot write out/.claim-{host}-{pid}: File exists\n",
        R"sh([ "$(cat victim)" = secret ] && [ -L out/.claim-* ])sh"},
-      {"a link planted as a failed run's record is replaced by the record",
+      {"a link planted as a failed run's record is refused, and what it names is left alone",
        records + R"sh(record=$(echo r/ft06/*/s1.json)
           sed 's/"status":"done"/"status":"failed"/' $record > victim && cp victim victim.before
           ln -sf "$PWD/victim" $record
           {prog} --benchmark ft06 --seed 1 --runs 2 --out r)sh",
-       0, "corvane-batch: 2 runs: 1 made, 1 already recorded\n",
-       R"sh(cmp victim victim.before && [ ! -L r/ft06/*/s1.json ] && grep -q '"status":"done"' r/ft06/*/s1.json)sh"},
+       2,
+       "corvane-batch: --out: r/ft06/p50-g200-c0.6-m0.02-e0.03-roulette-ea3cb8dd/s1.json: a symbolic link "
+       "inside a "
+       "records folder; records are read only from the folders and files themselves (put what it links to in "
+       "its "
+       "place)\n",
+       R"sh(cmp victim victim.before && [ -L r/ft06/*/s1.json ])sh"},
       {"links planted as a report's file and its plots folder are replaced",
        records + R"sh(echo secret > victim && mkdir report elsewhere
           ln -s ../victim report/statistics.csv && ln -s ../elsewhere report/plots

@@ -198,18 +198,26 @@ TEST_F(ExperimentMergeTest, RecordsOfAnotherExperimentAreLeftOutWhenTheExperimen
 }
 
 TEST_F(ExperimentMergeTest, AFileThatIsNotARecordIsRefusedByName) {
-  for (const char* text : {"{\"format\": \"other\"}", "not json", "[1, 2]"}) {
-    std::ofstream(Path("records/s0.json")) << text;
+  const std::string file = Path("records/s0.json");
+  const struct {
+    const char* text;
+    std::string message;  // its start
+  } cases[] = {
+      {"{\"format\": \"other\"}", file + ": format \"other\" is not corvane-run/1"},
+      {"not json", file + ": not valid JSON ("},
+      {"[1, 2]", file + ": not a run record (not a JSON object)"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(file) << c.text;
     try {
       Merge({Path("records")});
-      ADD_FAILURE() << text;
-    } catch (const MergeInputError& e) {
-      EXPECT_EQ(std::string(e.what()),
-                Path("records/s0.json") + " is not a run record (format \"corvane-run/1\")");
+      ADD_FAILURE() << c.text;
+    } catch (const RecordError& e) {
+      EXPECT_EQ(std::string(e.what()).substr(0, c.message.size()), c.message);
     }
   }
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("merged.csv"))));
-  EXPECT_THROW(Merge({Path("none")}), MergeInputError);
+  EXPECT_THROW(Merge({Path("none")}), RecordError);
 }
 
 TEST_F(ExperimentMergeTest, ATableThatCannotBeWrittenIsToldBeforeAnyOutput) {

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -272,27 +274,202 @@ TEST_F(ExperimentProgramTest, TheSameCommandAgainMakesOnlyTheRunsWithoutAComplet
   EXPECT_EQ(Records(Path("out")), complete);
 }
 
-TEST_F(ExperimentProgramTest, ARecordOfAnotherExperimentIsRefusedBeforeAnyRun) {
+// The merged table's lines without the columns of the machine and the hour
+// (host, started, ms).
+std::vector<std::string> TableWithoutHostAndTime(const std::string& csv) {
+  std::vector<std::string> lines;
+  std::istringstream in(csv);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, ',');) fields.push_back(field);
+    fields.erase(fields.begin() + 15, fields.begin() + 18);
+    std::string kept;
+    for (const std::string& field : fields) kept += field + ',';
+    lines.push_back(kept);
+  }
+  return lines;
+}
+
+TEST_F(ExperimentProgramTest, AnExperimentGrowsInSeedsSetupsAndInstancesMakingOnlyTheRunsItLacks) {
+  // One instance, one setup, two seeds past 59999 to 0; then a third seed,
+  // a second setup, a second instance.
+  const auto grid = [&](const std::string& out, bool second_instance, const char* populations,
+                        const char* runs) {
+    std::vector<std::string> args = {"--benchmark", "ft06"};
+    if (second_instance) args.insert(args.end(), {"--instance", Data("small_instance.txt")});
+    args.insert(args.end(), {"--population", populations, "--generations", "15", "--runs", runs, "--seed",
+                             "59999", "--out", Path(out)});
+    return args;
+  };
+  const struct {
+    std::vector<std::string> args;
+    std::string told;
+  } steps[] = {
+      {grid("grown", false, "10", "2"), "corvane-batch: 2 runs: 2 made\n"},
+      {grid("grown", false, "10", "3"), "corvane-batch: 3 runs: 1 made, 2 already recorded\n"},
+      {grid("grown", false, "10,20", "3"), "corvane-batch: 6 runs: 3 made, 3 already recorded\n"},
+      {grid("grown", true, "10,20", "3"), "corvane-batch: 12 runs: 6 made, 6 already recorded\n"},
+  };
+  for (const auto& step : steps) {
+    const Outcome outcome = Batch(step.args);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.err, step.told);
+  }
+  const std::vector<std::string> whole = grid("whole", true, "10,20", "3");
+  ASSERT_EQ(Batch(whole).status, 0);
+
+  // Merged with the whole grid's command, the grown folder is the grid made
+  // in one go, its runs numbered as the grid numbers them.
+  const auto merged = [&](const std::string& folder) {
+    std::vector<std::string> args = {"merge", Path(folder), "--csv", Path(folder + ".csv")};
+    args.insert(args.end(), whole.begin(), whole.end());
+    const Outcome outcome = Batch(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(outcome.err, "");
+    std::ifstream in(Path(folder + ".csv"));
+    return TableWithoutHostAndTime(std::string(std::istreambuf_iterator<char>(in), {}));
+  };
+  const std::vector<std::string> grown = merged("grown");
+  EXPECT_EQ(grown.size(), 13u);
+  EXPECT_EQ(grown, merged("whole"));
+
+  // The smaller experiment again: its runs are there; the others stay and
+  // are told in one line.
+  const Outcome smaller = Batch(steps[0].args);
+  EXPECT_EQ(smaller.status, 0);
+  EXPECT_EQ(smaller.err,
+            "corvane-batch: 10 records in --out of runs this experiment does not make, left as they are: "
+            "ft06/" +
+                Plan(whole).setup_names[0] + "/s1.json, ft06/" + Plan(whole).setup_names[1] +
+                "/s0.json, ft06/" + Plan(whole).setup_names[1] + "/s1.json, ft06/" +
+                Plan(whole).setup_names[1] + "/s59999.json, small_instance/" + Plan(whole).setup_names[0] +
+                "/s0.json and 5 more\ncorvane-batch: 2 runs: 0 made, 2 already recorded\n");
+  EXPECT_EQ(Records(Path("grown")).size(), 12u);
+
+  // The report takes the runs of the experiment it is given; without one, it
+  // finds the runs of four commands.
+  std::ofstream(Path("six.toml")) << "benchmark = [\"ft06\"]\nseed = 59999\nruns = 3\n"
+                                     "[setup]\npopulation = [10, 20]\ngenerations = 15\n";
+  const Outcome six =
+      Batch({"report", Path("grown"), "--out", Path("report"), "--experiment", Path("six.toml")});
+  EXPECT_EQ(six.status, 0) << six.err;
+  EXPECT_EQ(six.out, "report of 6 runs (1 instance, 2 setups): " + Path("report") + "/index.html\n");
+  const Outcome mixed = Batch({"report", Path("grown"), "--out", Path("mixed-report")});
+  EXPECT_EQ(mixed.status, 2);
+  EXPECT_EQ(mixed.err.substr(0, 79),
+            "corvane-batch report: the runs belong to 4 different experiments; a report cove");
+
+  // The same runs made under other budgets are not this experiment's.
+  std::vector<std::string> other_budgets = steps[3].args;
+  other_budgets.insert(other_budgets.end(), {"--stagnation", "5"});
+  const Outcome refused = Batch(other_budgets);
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.err.find("(\"budgets\" is {\"target\":null,\"stagnation\":null,"), std::string::npos)
+      << refused.err;
+}
+
+// A record that is not one, or a records folder that does not keep the
+// layout, is refused alike by the resumed experiment, by merge and by the
+// report: status 2, the same words, nothing written.
+TEST_F(ExperimentProgramTest, ABadRecordIsRefusedInTheSameWordsByResumeMergeAndReport) {
+  const std::vector<std::string> made = {
+      "--benchmark", "ft06", "--population",   "10",    "--generations", "5", "--runs", "1",
+      "--seed",      "3",    "--record-trace", "--out", Path("made")};
+  ASSERT_EQ(Batch(made).status, 0);
+  const ExperimentPlan plan = Plan(made);
+  const std::string setup = plan.setup_names[0];
+  const std::string made_record = RecordPath(plan, SlotAt(plan.experiment, 0));
+  std::string text;
+  {
+    std::ifstream in(made_record);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const auto edited = [&](const std::function<void(Json&)>& edit) {
+    Json record = Json::parse(text);
+    edit(record);
+    return record.dump();
+  };
+  const struct {
+    std::string name, text, message;  // message: after the record's path
+  } cases[] = {
+      {"wrong-type", edited([](Json& r) { r["best"] = "abc"; }), ": \"best\" is not a whole number"},
+      {"fraction", edited([](Json& r) { r["best"] = 55.5; }), ": \"best\" is not a whole number"},
+      {"beyond-range", edited([](Json& r) { r["best"] = 99999999999; }),
+       ": \"best\" is 99999999999, outside 0 to 2147483647"},
+      {"huge", std::regex_replace(text, std::regex("\"best\":[0-9]+"), "\"best\":1e400"),
+       ": \"best\" is 1e400, beyond the range of a number"},
+      {"missing", edited([](Json& r) { r.erase("best"); }), ": \"best\" is missing"},
+      {"seed", edited([](Json& r) { r["seed"] = -1; }), ": \"seed\" is -1, outside 0 to 59999"},
+      {"bad-trace", edited([](Json& r) { r["trace"]["best"][1] = "x"; }),
+       ": \"trace.best\" is not a whole number"},
+      {"short-trace", edited([](Json& r) { r["trace"]["best"].erase(0); }),
+       ": \"trace\" does not hold one best per generation run"},
+      {"not-json", "{\"format\":", ": not valid JSON ("},
+  };
+  const auto check = [&](const std::string& folder, const std::string& shown, const std::string& message) {
+    std::vector<std::string> resumed = made;
+    resumed.back() = folder;
+    const Outcome resume = Batch(resumed);
+    EXPECT_EQ(resume.status, 2) << folder;
+    EXPECT_EQ(resume.err.substr(0, std::min(resume.err.size(), 22 + shown.size() + message.size())),
+              "corvane-batch: --out: " + shown + message);
+    const Outcome merge = Batch({"merge", folder, "--csv", folder + ".csv"});
+    EXPECT_EQ(merge.status, 2) << folder;
+    EXPECT_EQ(merge.err.substr(0, std::min(merge.err.size(), 22 + shown.size() + message.size())),
+              "corvane-batch: merge: " + shown + message);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + ".csv")));
+    const Outcome report = Batch({"report", folder, "--out", folder + "-report"});
+    EXPECT_EQ(report.status, 2) << folder;
+    EXPECT_EQ(report.err.substr(0, std::min(report.err.size(), 22 + shown.size() + message.size())),
+              "corvane-batch report: " + shown + message);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "-report")));
+  };
+  for (const auto& c : cases) {
+    const std::string folder = Path(c.name);
+    const std::string record = folder + made_record.substr(Path("made").size());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(record.substr(0, record.rfind('/')))));
+    std::ofstream(record) << c.text;
+    check(folder, record, c.message);
+    std::ifstream in(record);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text) << c.name;
+  }
+
+  // An instance folder that is a link: refused by all three, not found by
+  // one and missed by the others.
+  const std::string linked = Path("linked");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(linked)));
+  ASSERT_TRUE(
+      QDir().rename(QString::fromStdString(Path("made/ft06")), QString::fromStdString(Path("elsewhere"))));
+  ASSERT_EQ(symlink(Path("elsewhere").c_str(), (linked + "/ft06").c_str()), 0);
+  check(linked, linked + "/ft06",
+        ": a symbolic link inside a records folder; records are read only from the folders and files "
+        "themselves (put what it links to in its place)");
+
+  // A folder without records: nothing to merge or report.
+  const std::string empty = Path("empty");
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(empty + "/ft06")));
+  const Outcome merge = Batch({"merge", empty, "--csv", Path("empty.csv")});
+  EXPECT_EQ(merge.status, 2);
+  EXPECT_EQ(merge.err, "corvane-batch: merge: " + empty + ": no run records (s*.json) in this folder\n");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("empty.csv"))));
+  const Outcome report = Batch({"report", empty, "--out", Path("empty-report")});
+  EXPECT_EQ(report.status, 2);
+  EXPECT_EQ(report.err, "corvane-batch report: " + empty + ": no run records (s*.json) in this folder\n");
+}
+
+TEST_F(ExperimentProgramTest, ARecordThatCannotBeReadIsRefusedBeforeAnyRun) {
   std::vector<std::string> args = Small("out");
   args.insert(args.end(), {"--shard", "1/8"});
   ASSERT_EQ(Batch(args).status, 0);
   const ExperimentPlan plan = Plan(args);
-  std::vector<std::string> longer = Small("out");
-  longer[9] = "3";  // --runs 3: other indices, another experiment
-  const Outcome outcome = Batch(longer);
-  EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(outcome.err, "corvane-batch: --out: " + RecordPath(plan, SlotAt(plan.experiment, 1)) +
-                             " is not a record of this experiment's run 1 (\"experiment\" is \"" + plan.hash +
-                             "\", not \"" + Plan(longer).hash +
-                             "\"); write this experiment to another folder\n");
-  EXPECT_EQ(Records(Path("out")).size(), 1u);
-  // Nor is a record that cannot be read taken for none.
+  // A record that cannot be read is not taken for none.
   const std::string record = RecordPath(plan, SlotAt(plan.experiment, 1));
   ASSERT_TRUE(QFile::remove(QString::fromStdString(record)));
   ASSERT_TRUE(QDir().mkdir(QString::fromStdString(record)));
   const Outcome unreadable = Batch(args);
   EXPECT_EQ(unreadable.status, 2);
-  EXPECT_EQ(unreadable.err, "corvane-batch: --out: cannot read " + record + ": Is a directory\n");
+  EXPECT_EQ(unreadable.err, "corvane-batch: --out: " + record + ": cannot be read (Is a directory)\n");
 }
 
 TEST_F(ExperimentProgramTest, ARecordMadeOtherwiseThanTheResumedExperimentsRunsIsRefused) {
@@ -345,10 +522,7 @@ TEST_F(ExperimentProgramTest, ARecordOfAnotherExperimentMadeDuringTheRunsEndsThe
   SetWorkerProgram(worker);
   const Outcome outcome = Batch(args);
   EXPECT_EQ(outcome.status, 2);
-  EXPECT_EQ(outcome.err, "corvane-batch: --out: " + foreign +
-                             " is not a record of this experiment's run 1 "
-                             "(\"experiment\" is \"0\", not \"" +
-                             plan.hash + "\"); write this experiment to another folder\n");
+  EXPECT_EQ(outcome.err, "corvane-batch: --out: " + foreign + ": \"corvane_version\" is missing\n");
   QDirIterator claims(QString::fromStdString(Path("out")), {"*.claim"}, QDir::Files,
                       QDirIterator::Subdirectories);
   EXPECT_FALSE(claims.hasNext()) << claims.next().toStdString();

@@ -1,4 +1,4 @@
-// A file read whole, each read checked: the one way the experiment's
+// A file read whole, each read checked: the one way an experiment's
 // records and claims are read. Plain POSIX.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "batch/whole_file.h"
+#include "records/whole_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
