@@ -6,7 +6,7 @@
 # a run that another process has claimed is never made twice.
 #
 # hosts.txt: one ssh login per line, e.g. "8/node1" (8 jobs on node1), ":" for this host.
-corvane-batch --experiment examples/experiment.toml --list-runs |
+corvane-batch --experiment examples/experiment.toml --out results --list-runs |
   parallel --sshloginfile hosts.txt --jobs 8 --halt never --joblog corvane-runs.log
 # Then, on any host:
 corvane-batch merge results --csv results.csv --experiment examples/experiment.toml

@@ -14,5 +14,5 @@
 #SBATCH --time=02:00:00
 #SBATCH --output=corvane-%A_%a.out
 set -euo pipefail
-exec corvane-batch --experiment examples/experiment.toml \
+exec corvane-batch --experiment examples/experiment.toml --out results \
   --shard "$SLURM_ARRAY_TASK_ID/$SLURM_ARRAY_TASK_COUNT"

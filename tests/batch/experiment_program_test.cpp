@@ -745,9 +745,10 @@ TEST_F(ExperimentProgramTest, TheExampleExperimentFileRuns) {
   const Experiment example = ReadExperimentFile(file);
   EXPECT_EQ(example.instances.size(), 3u);
   EXPECT_EQ(ExpandSetups(example.lists).size(), 4u);
-  EXPECT_FALSE(example.out_dir.empty());
+  // The records go where --out says, not beside the file in the source tree.
+  EXPECT_TRUE(example.out_dir.empty());
   // Every instance is read and every setup checked, its target "ub" known.
-  const Outcome listed = Batch({"--experiment", file, "--list-runs"});
+  const Outcome listed = Batch({"--experiment", file, "--out", Path("results"), "--list-runs"});
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 3 * 4 * 30);
 }
