@@ -94,14 +94,9 @@ int WriteOutputs(const BatchOptions& options, const std::vector<RunResult>& runs
     try {
       WriteOutputFile(path, text);
     } catch (const OutputError& e) {
-      // A pipe whose reader went away (--trace /dev/stdout | head) ends the
-      // program quietly, as the table's does.
-      if (e.Error() == EPIPE) {
-        if (status == kDone) status = kEndedBySignal + SIGPIPE;
-        return;
-      }
-      err << "corvane-batch: " << option << ": " << e.what() << '\n';
-      status = kOutputFailed;
+      // A closed pipe's quiet end gives way to a failure already told.
+      const int failed = OutputFailureStatus(e, option, err);
+      if (status == kDone || failed == kOutputFailed) status = failed;
     }
   };
   if (!options.trace_file.empty()) {
@@ -204,8 +199,7 @@ int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, st
       try {
         WriteOutputFile(options.write_problem_file, ProblemFileText());
       } catch (const OutputError& e) {
-        err << "corvane-batch: --write-problem-file: " << e.what() << '\n';
-        return kOutputFailed;
+        return OutputFailureStatus(e, "--write-problem-file", err);
       }
       return kDone;
     }

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "batch/exit_status.h"
+#include "platform/output_files.h"
 
 DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
@@ -81,5 +82,11 @@ int FlushStandardOutput(std::ostream& out, std::ostream& err) {
   if (error == 0) return kDone;
   if (error == EPIPE) return kEndedBySignal + SIGPIPE;
   err << "corvane-batch: standard output: " << std::strerror(error) << '\n';
+  return kOutputFailed;
+}
+
+int OutputFailureStatus(const OutputError& error, const std::string& what, std::ostream& err) {
+  if (error.Error() == EPIPE) return kEndedBySignal + SIGPIPE;
+  err << "corvane-batch: " << what << ": " << error.what() << '\n';
   return kOutputFailed;
 }

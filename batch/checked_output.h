@@ -6,6 +6,9 @@
 #include <array>
 #include <ostream>
 #include <streambuf>
+#include <string>
+
+class OutputError;
 
 class DescriptorBuffer : public std::streambuf {
  public:
@@ -46,6 +49,12 @@ int FlushError(std::ostream& out);
 // on err unless the reader closed the pipe, which ends the program quietly,
 // as filters end (SIGPIPE's status).
 int FlushStandardOutput(std::ostream& out, std::ostream& err);
+
+// The exit status of a file output that could not be written, with the
+// reason on err after "corvane-batch: " and what names the output; a pipe
+// whose reader went away (a file output to /dev/stdout piped into head) ends
+// the program quietly, as the table's does.
+int OutputFailureStatus(const OutputError& error, const std::string& what, std::ostream& err);
 
 // Opens /dev/null on each closed standard descriptor (0, 1, 2), so that no
 // file the program opens later takes its place. A closed standard output

@@ -158,8 +158,7 @@ int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream
     err << "corvane-batch: merge: " << e.what() << '\n';
     return kRefused;
   } catch (const OutputError& e) {
-    err << "corvane-batch: merge: --csv: " << e.what() << '\n';
-    return kOutputFailed;
+    return OutputFailureStatus(e, "merge: --csv", err);
   }
   const int flushed = FlushStandardOutput(out, err);
   if (flushed != kDone) return flushed;

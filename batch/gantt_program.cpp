@@ -78,7 +78,9 @@ int RunGanttProgram(const BatchOptions& options, std::ostream& out, std::ostream
   const ScheduleDrawing drawing = DrawSchedule(chart);
   try {
     WriteOutputFile(request.out, Encode(drawing.picture, request.out));
-  } catch (const std::exception& e) {  // OutputError, or a picture that could not be encoded
+  } catch (const OutputError& e) {
+    return OutputFailureStatus(e, "gantt: --out", err);
+  } catch (const std::exception& e) {  // a picture that could not be encoded
     err << kPrefix << "--out: " << e.what() << '\n';
     return kOutputFailed;
   }

@@ -1,5 +1,6 @@
 #include "batch/instance_convert.h"
 
+#include "batch/checked_output.h"
 #include "batch/exit_status.h"
 #include "benchmarks/benchmark_instances.h"
 #include "library/bundled_instances.h"
@@ -26,8 +27,7 @@ int RunConvertProgram(const BatchOptions& options, std::ostream& err) {
   try {
     WriteOutputFile(options.convert_out, text);
   } catch (const OutputError& e) {
-    err << "corvane-batch: convert: --out: " << e.what() << '\n';
-    return kOutputFailed;
+    return OutputFailureStatus(e, "convert: --out", err);
   }
   return kDone;
 }
