@@ -7,21 +7,31 @@
 #include "batch/batch_program.h"
 #include "batch/batch_worker.h"
 #include "batch/checked_output.h"
+#include "batch/worker_server.h"
 #include "main_window/form1.h"
 #include "platform/application.h"
 #include "platform/conversions.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The program, the parent and each worker alike; a worker has the variable
+// kWorkerVariable set.
+int Program(const std::vector<std::string>& args) {
   const std::optional<WorkerSetup> worker = TakeWorkerSetup();
-  KeepStandardDescriptorsTaken();
   // Read once, before the application, whose platform depends on it.
-  const ParsedCommandLine command_line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const ParsedCommandLine command_line =
+      ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()));
   // The window is built but never shown: no display is needed. Only a
   // worker that saves charts draws it, and report its figures; the checks,
   // the runs and the other outputs never draw.
   UseHiddenPlatform(worker ? WorkerSavesCharts(command_line) : ProgramDraws(command_line));
   SilencePlatformWarnings();
-  TApplication application(argc, argv);
+  std::vector<std::string> texts = args;
+  std::vector<char*> argv;
+  for (std::string& text : texts) argv.push_back(text.data());
+  argv.push_back(nullptr);
+  int argc = int(texts.size());
+  TApplication application(argc, argv.data());
   application.Initialize();
   // Command lines write decimals with a point, whatever the locale.
   SetDecimalSeparator('.');
@@ -32,4 +42,18 @@ int main(int argc, char** argv) {
   delete Form1;
   Form1 = nullptr;
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (const std::optional<int> served = ServeWhenServer(Program)) return *served;
+  KeepStandardDescriptorsTaken();
+  const std::vector<std::string> args(argv, argv + argc);
+  // Workers are forked from a copy of this process made now, before it
+  // has a thread or anything of Qt.
+  if (!std::getenv(kWorkerVariable) &&
+      ProgramStartsWorkers(ParseCommandLine(std::vector<std::string>(args.begin() + 1, args.end()))))
+    ForkWorkerServer(Program);
+  return Program(args);
 }

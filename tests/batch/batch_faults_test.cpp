@@ -251,9 +251,17 @@ bool WaitFor(const std::function<bool()>& condition) {
   return true;
 }
 
+// The workers are forked by the program's one child, its worker server.
+std::vector<pid_t> WorkersOf(pid_t parent) {
+  std::vector<pid_t> workers;
+  for (const pid_t server : ChildrenOf(parent))
+    for (const pid_t worker : ChildrenOf(server)) workers.push_back(worker);
+  return workers;
+}
+
 std::vector<pid_t> WaitForWorkers(pid_t parent, std::size_t count) {
   std::vector<pid_t> workers;
-  EXPECT_TRUE(WaitFor([&] { return (workers = ChildrenOf(parent)).size() == count || Ended(parent); }));
+  EXPECT_TRUE(WaitFor([&] { return (workers = WorkersOf(parent)).size() == count || Ended(parent); }));
   EXPECT_EQ(workers.size(), count);
   return workers;
 }
