@@ -1,6 +1,7 @@
 #include "ga_loop/decode_schedule.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -101,13 +102,14 @@ ScheduleDecoder::ScheduleDecoder()
   window_ = longest <= 10 ? 1 : 2;
 }
 
-void ScheduleDecoder::CheckChromosome(const std::int32_t* chromosome) const {
+bool ScheduleDecoder::Holds(const std::int32_t* chromosome) const {
   // JobNum x MachineNum genes, each job occurring MachineNum times.
   std::int32_t count[kMaxJobs + 1] = {};  // the last for anything that is not a job
   const int genes = jobs_ * machines_;
   for (int g = 0; g < genes; ++g) ++count[std::min(unsigned(chromosome[g]), unsigned(jobs_))];
   for (int j = 0; j < jobs_; ++j)
-    if (count[j] != machines_) Undecodable();
+    if (count[j] != machines_) return false;
+  return true;
 }
 
 // Places the operations in chromosome order. Operation p of a job ready at
@@ -175,12 +177,12 @@ std::int32_t ScheduleDecoder::Place(const std::int32_t* chromosome) {
 }
 
 std::int32_t ScheduleDecoder::Makespan(const std::int32_t* chromosome) {
-  CheckChromosome(chromosome);
+  assert(Holds(chromosome));
   return window_ == 1 ? Place<false, 1>(chromosome) : Place<false, 2>(chromosome);
 }
 
 std::int32_t ScheduleDecoder::Decode(const std::int32_t* chromosome) {
-  CheckChromosome(chromosome);
+  assert(Holds(chromosome));
   const std::int32_t makespan = window_ == 1 ? Place<true, 1>(chromosome) : Place<true, 2>(chromosome);
   // The rest of the tables as a decode that cleared them within the
   // problem's size and then placed every operation leaves them.
@@ -240,4 +242,8 @@ ScheduleDecoder& CurrentDecoder() {
   return *current_decoder;
 }
 
-std::int32_t DecodeSchedule(const std::int32_t* chromosome) { return CurrentDecoder().Decode(chromosome); }
+std::int32_t DecodeSchedule(const std::int32_t* chromosome) {
+  ScheduleDecoder& decoder = CurrentDecoder();
+  if (!decoder.Holds(chromosome)) Undecodable();
+  return decoder.Decode(chromosome);
+}

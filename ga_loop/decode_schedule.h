@@ -27,10 +27,14 @@ class ScheduleDecoder {
   // Raises Exception as DecodeSchedule does for a problem it cannot hold.
   ScheduleDecoder();
 
-  // The makespan of the chromosome; writes no table and no counter. Raises
-  // Exception as DecodeSchedule does for a chromosome it cannot hold.
+  // Whether the chromosome is one it can decode: JobNum x MachineNum genes,
+  // each job's number occurring MachineNum times.
+  bool Holds(const std::int32_t* chromosome) const;
+  // The makespan of the chromosome; writes no table and no counter. The
+  // chromosome must be one it holds, as every row the GA builds is: only
+  // DecodeSchedule checks a chromosome (debug builds assert it here).
   std::int32_t Makespan(const std::int32_t* chromosome);
-  // As DecodeSchedule, on this decoder's problem.
+  // As DecodeSchedule, on this decoder's problem, for a chromosome it holds.
   std::int32_t Decode(const std::int32_t* chromosome);
   // A number of its own, different for every decoder made: a decoder made
   // for a changed problem has another than the one before.
@@ -39,7 +43,6 @@ class ScheduleDecoder {
  private:
   template <bool kTables, int kWindow>
   std::int32_t Place(const std::int32_t* chromosome);
-  void CheckChromosome(const std::int32_t* chromosome) const;
 
   std::uint64_t serial_;
   int jobs_, machines_;
