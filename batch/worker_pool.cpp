@@ -69,7 +69,7 @@ class Pool {
   Pool& operator=(const Pool&) = delete;
 
   WorkerOutcome Run() {
-    for (int w = 0; w < std::min(job_.jobs, int(job_.runs.size())) && !stopping_; ++w) StartWorker();
+    if (!stopping_) StartWorkers(std::min(job_.jobs, int(job_.runs.size())));
     while (!workers_.empty()) Wait();
     std::sort(outcome_.finished.begin(), outcome_.finished.end(),
               [](const RunResult& a, const RunResult& b) { return a.run < b.run; });
@@ -77,31 +77,47 @@ class Pool {
   }
 
  private:
-  void StartWorker() {
-    int commands[2], records[2];
-    if (pipe2(commands, O_CLOEXEC) != 0) return CannotStart(errno);
-    if (pipe2(records, O_CLOEXEC) != 0) {
-      close(commands[0]);
-      close(commands[1]);
-      return CannotStart(errno);
+  void StartWorkers(int count) {
+    struct Pipes {
+      int commands[2], records[2];
+    };
+    std::vector<Pipes> pipes;
+    std::vector<std::vector<WorkerDescriptor>> descriptors;
+    const std::vector<WorkerDescriptor> inherited = InheritedDescriptors();
+    for (int w = 0; w < count; ++w) {
+      Pipes made{};
+      if (pipe2(made.commands, O_CLOEXEC) != 0) break;
+      if (pipe2(made.records, O_CLOEXEC) != 0) {
+        close(made.commands[0]);
+        close(made.commands[1]);
+        break;
+      }
+      pipes.push_back(made);
+      descriptors.push_back({{STDIN_FILENO, made.commands[0]},
+                             {STDOUT_FILENO, made.records[1]},
+                             {STDERR_FILENO, STDERR_FILENO}});
+      descriptors.back().insert(descriptors.back().end(), inherited.begin(), inherited.end());
     }
+    const int pipe_error = int(pipes.size()) < count ? errno : 0;
     int error = 0;
-    std::vector<WorkerDescriptor> descriptors = {
-        {STDIN_FILENO, commands[0]}, {STDOUT_FILENO, records[1]}, {STDERR_FILENO, STDERR_FILENO}};
-    for (const WorkerDescriptor& inherited : InheritedDescriptors()) descriptors.push_back(inherited);
-    const pid_t pid = server_.Fork(setup_, arguments_, descriptors, error);
-    close(commands[0]);
-    close(records[1]);
-    if (pid < 0) {
-      close(commands[1]);
-      close(records[0]);
-      return CannotStart(error);
+    const std::vector<pid_t> pids = server_.Fork(setup_, arguments_, descriptors, error);
+    std::vector<Worker*> started;
+    for (std::size_t w = 0; w < pipes.size(); ++w) {
+      close(pipes[w].commands[0]);
+      close(pipes[w].records[1]);
+      if (pids[w] < 0) {
+        close(pipes[w].commands[1]);
+        close(pipes[w].records[0]);
+        continue;
+      }
+      Worker& worker = workers_.emplace_back();
+      worker.pid = pids[w];
+      worker.commands = pipes[w].commands[1];
+      worker.records = pipes[w].records[0];
+      started.push_back(&worker);
     }
-    Worker& worker = workers_.emplace_back();
-    worker.pid = pid;
-    worker.commands = commands[1];
-    worker.records = records[0];
-    GiveNextRun(worker);
+    for (Worker* worker : started) GiveNextRun(*worker);
+    if (error != 0 || pipe_error != 0) CannotStart(error != 0 ? error : pipe_error);
   }
 
   void CannotStart(int error) {
@@ -214,7 +230,7 @@ class Pool {
       events_.tell("corvane-batch: a worker process " + HowItEnded(status));
     }
     // Another worker takes over the runs still to make.
-    if (!stopping_ && next_run_ < job_.runs.size()) StartWorker();
+    if (!stopping_ && next_run_ < job_.runs.size()) StartWorkers(1);
   }
 
   const WorkerJob& job_;

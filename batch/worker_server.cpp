@@ -286,48 +286,60 @@ WorkerServer::~WorkerServer() {
   }
 }
 
-pid_t WorkerServer::Fork(const std::string& setup, const std::vector<std::string>& args,
-                         const std::vector<WorkerDescriptor>& descriptors, int& error) {
+std::vector<pid_t> WorkerServer::Fork(const std::string& setup, const std::vector<std::string>& args,
+                                      const std::vector<std::vector<WorkerDescriptor>>& workers, int& error) {
+  error = 0;
+  std::vector<pid_t> pids(workers.size(), -1);
   if (socket_ < 0) {
     error = start_error_;
-    return -1;
+    return pids;
   }
-  if (descriptors.size() > kMostDescriptors) {
-    error = EMFILE;
-    return -1;
+  // Every request first, then the answers: the server forks one worker
+  // after another without waiting for this process to be scheduled.
+  std::size_t sent = 0;
+  for (; sent < workers.size(); ++sent) {
+    const std::vector<WorkerDescriptor>& descriptors = workers[sent];
+    if (descriptors.size() > kMostDescriptors) {
+      error = EMFILE;
+      break;
+    }
+    std::string text;
+    for (const WorkerDescriptor& descriptor : descriptors) text += std::to_string(descriptor.number) + '\0';
+    text += setup + '\0';
+    for (const std::string& arg : args) text += arg + '\0';
+    Header header{std::uint32_t(text.size())};
+    iovec part{&header, sizeof header};
+    alignas(cmsghdr) char control[CMSG_SPACE(kMostDescriptors * sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = &part;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = CMSG_SPACE(descriptors.size() * sizeof(int));
+    cmsghdr* fds = CMSG_FIRSTHDR(&message);
+    fds->cmsg_level = SOL_SOCKET;
+    fds->cmsg_type = SCM_RIGHTS;
+    fds->cmsg_len = CMSG_LEN(descriptors.size() * sizeof(int));
+    for (std::size_t i = 0; i < descriptors.size(); ++i)
+      std::memcpy(CMSG_DATA(fds) + i * sizeof(int), &descriptors[i].fd, sizeof(int));
+    ssize_t header_sent;
+    while ((header_sent = sendmsg(socket_, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+    }
+    if (header_sent != ssize_t(sizeof header) || !SendAll(socket_, text.data(), text.size())) {
+      error = EPIPE;
+      break;
+    }
   }
-  std::string text;
-  for (const WorkerDescriptor& descriptor : descriptors) text += std::to_string(descriptor.number) + '\0';
-  text += setup + '\0';
-  for (const std::string& arg : args) text += arg + '\0';
-  Header header{std::uint32_t(text.size())};
-  iovec part{&header, sizeof header};
-  alignas(cmsghdr) char control[CMSG_SPACE(kMostDescriptors * sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &part;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = CMSG_SPACE(descriptors.size() * sizeof(int));
-  cmsghdr* fds = CMSG_FIRSTHDR(&message);
-  fds->cmsg_level = SOL_SOCKET;
-  fds->cmsg_type = SCM_RIGHTS;
-  fds->cmsg_len = CMSG_LEN(descriptors.size() * sizeof(int));
-  for (std::size_t i = 0; i < descriptors.size(); ++i)
-    std::memcpy(CMSG_DATA(fds) + i * sizeof(int), &descriptors[i].fd, sizeof(int));
-  ssize_t sent;
-  while ((sent = sendmsg(socket_, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
-  }
-  if (sent != ssize_t(sizeof header) || !SendAll(socket_, text.data(), text.size())) {
-    error = EPIPE;
-    return -1;
-  }
-  for (Notice notice; ReadNotice(notice);) {
+  for (std::size_t answered = 0; answered < sent;) {
+    Notice notice{};
+    if (!ReadNotice(notice)) {
+      error = EPIPE;
+      break;
+    }
     if (notice.kind != kForked) continue;
-    error = notice.value;
-    return notice.pid;
+    pids[answered++] = notice.pid;
+    if (notice.pid < 0 && error == 0) error = notice.value;
   }
-  error = EPIPE;
-  return -1;
+  return pids;
 }
 
 bool WorkerServer::ReadNotice(Notice& notice) {

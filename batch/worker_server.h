@@ -52,12 +52,12 @@ class WorkerServer {
 
   // The server's process id: the workers' parent (-1 when there is none).
   pid_t Pid() const { return pid_; }
-  // A worker given the descriptors, each at its number (standard input,
-  // output and error among them), and running main(args) with
-  // kWorkerVariable set to setup: its process id; or -1 and the error
-  // number.
-  pid_t Fork(const std::string& setup, const std::vector<std::string>& args,
-             const std::vector<WorkerDescriptor>& descriptors, int& error);
+  // Workers, one for each set of descriptors, each given its descriptors at
+  // their numbers (standard input, output and error among them) and running
+  // main(args) with kWorkerVariable set to setup: their process ids, -1 for
+  // each that could not be forked, with the first error number in error.
+  std::vector<pid_t> Fork(const std::string& setup, const std::vector<std::string>& args,
+                          const std::vector<std::vector<WorkerDescriptor>>& workers, int& error);
   // Waits until the worker has ended: its status as waitpid gives it; a
   // worker whose server is gone counts as killed by SIGKILL.
   int Wait(pid_t worker);
