@@ -235,20 +235,18 @@ WorkerServer::WorkerServer(const std::string& program) {
     start_error_ = errno;
     return;
   }
-  // The server's end as descriptor 3, which the spawn leaves open.
+  // The server's end as descriptor 3, which the spawn leaves open; moved
+  // first when it is 3 already, which a dup2 onto itself would leave to be
+  // closed on exec.
   constexpr int kServerEnd = 3;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, ends[1], kServerEnd);
   if (ends[1] == kServerEnd) {
-    // dup2 onto itself would leave it closed on exec.
     const int moved = fcntl(ends[1], F_DUPFD_CLOEXEC, kServerEnd + 1);
     close(ends[1]);
     ends[1] = moved;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ends[1], kServerEnd);
   }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, ends[1], kServerEnd);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   sigset_t none;
