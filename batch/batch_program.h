@@ -17,3 +17,6 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
 // draws its figures, gantt its chart; false for a command line it refuses. Needs no
 // application object.
 bool ProgramDraws(const ParsedCommandLine& command_line);
+// Whether the command line makes runs, and so starts workers; false for a
+// command line it refuses. Needs no application object.
+bool ProgramStartsWorkers(const ParsedCommandLine& command_line);
