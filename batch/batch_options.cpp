@@ -96,10 +96,7 @@ class CommandLine {
                          (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
       }
     for (const auto& [name, texts] : texts_) {
-      const bool repeatable =
-          std::any_of(OptionTable().begin(), OptionTable().end(),
-                      [&](const OptionSpec& option) { return option.name == name && option.repeatable; });
-      if (texts.size() > 1 && !repeatable)
+      if (texts.size() > 1 && !Repeatable(name))
         throw UsageError(name + " is given more than once; it takes one value");
     }
   }
@@ -122,6 +119,10 @@ class CommandLine {
   const std::vector<std::string>& Texts(const std::string& name) const { return texts_.at(name); }
 
  private:
+  static bool Repeatable(const std::string& name) {
+    return std::any_of(OptionTable().begin(), OptionTable().end(),
+                       [&](const OptionSpec& option) { return option.name == name && option.repeatable; });
+  }
   CLI::App& Subcommand(Command command) { return *apps_[static_cast<int>(command)]; }
 
   CLI::App app_;
@@ -130,6 +131,15 @@ class CommandLine {
   std::map<std::string, bool> flags_;
   std::map<std::string, std::vector<std::string>> texts_;
 };
+
+// The refusal of a benchmark's name, with the nearest when it is near.
+UsageError NotABenchmark(const std::string& name) {
+  std::vector<std::string> names;
+  for (const BenchmarkInstance& benchmark : kBenchmarkInstances) names.emplace_back(benchmark.Name);
+  const std::string nearest = NearestName(name, names);
+  return UsageError("--benchmark is ft06, ft10 or ft20, not '" + name + "'" +
+                    (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
+}
 
 // The problems of a problem option's text: its comma-separated elements. A
 // path that is there is taken whole, commas and all.
@@ -178,7 +188,7 @@ void ReadExperiment(const CommandLine& command_line, BatchOptions& options) {
     for (const std::string& text : command_line.Texts(ProblemOption(source))) {
       for (const std::string& element : ProblemElements(source, text)) {
         if (source == ProblemSource::Benchmark && BenchmarkIndex(element.c_str()) < 0)
-          throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + element + "'");
+          throw NotABenchmark(element);
         for (const std::string& instance : InstanceElements(source, element))
           experiment.instances.push_back({source, instance});
       }
@@ -326,8 +336,7 @@ void ReadConvert(const CommandLine& command_line, BatchOptions& options) {
   if (!benchmarks.empty()) {
     options.source = ProblemSource::Benchmark;
     options.benchmark = BenchmarkIndex(benchmarks.front().c_str());
-    if (options.benchmark < 0)
-      throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + benchmarks.front() + "'");
+    if (options.benchmark < 0) throw NotABenchmark(benchmarks.front());
   } else {
     options.source = ProblemSource::Instance;
     options.problem_path = instances.front();
@@ -359,8 +368,7 @@ void ReadGantt(const CommandLine& command_line, BatchOptions& options) {
     throw UsageError("gantt: give the problem once: --instance NAME|PATH, --file PATH or --benchmark NAME");
   if (options.source == ProblemSource::Benchmark) {
     options.benchmark = BenchmarkIndex(options.problem_path.c_str());
-    if (options.benchmark < 0)
-      throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + options.problem_path + "'");
+    if (options.benchmark < 0) throw NotABenchmark(options.problem_path);
   }
   const std::string* out = command_line.Text("--out");
   if (!out) throw UsageError("gantt: give the picture's file: --out FILE.svg, FILE.pdf or FILE.png");

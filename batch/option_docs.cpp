@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -19,9 +20,10 @@
 namespace {
 
 // The manual page with its option lists in place, or an error naming the
-// marker that names no command.
+// marker that names no command, or the option that no marker lists.
 std::string Manual(std::istream& in, std::string& error) {
   const std::string marker = ".\\\" OPTIONS ";
+  std::set<std::pair<int, std::string>> listed;
   std::string out, line;
   while (std::getline(in, line)) {
     if (!line.starts_with(marker)) {
@@ -45,7 +47,16 @@ std::string Manual(std::istream& in, std::string& error) {
       return "";
     }
     out += list;
+    listed.emplace(command, section);
   }
+  for (const OptionSpec& option : OptionTable())
+    for (int command = 0; command < kCommandCount; ++command)
+      if (TakesOption(option, command) && (command == 0 || *option.section == '\0') &&
+          !listed.contains({command, option.section})) {
+        error = std::string("no line lists ") + option.name + " of " +
+                (command ? kCommandWords[command] : "runs");
+        return "";
+      }
   return out;
 }
 

@@ -310,7 +310,8 @@ std::string CompletionScript() {
   std::string commands;
   for (int command = 1; command < kCommandCount; ++command)
     commands += std::string(commands.empty() ? "" : " ") + kCommandWords[command];
-  return "# Bash completion of corvane-batch, made at build time from its table of options.\n"
+  return "# shellcheck shell=bash\n"
+         "# Bash completion of corvane-batch, made at build time from its table of options.\n"
          "\n"
          "# A bundled instance's name, or a file.\n"
          "_corvane_batch_instances() {\n"
