@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "library/chart_names.h"
+#include "platform/nearest_name.h"
 #include "platform/printable.h"
 
 const BundledInstance* FindBundledInstance(std::string_view name) {
@@ -81,9 +82,14 @@ ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count) 
     return ReadMember(*member, argument, max_count);
   }
   // A name with a folder in it is plainly meant as a path: the reader says it is missing.
-  if (argument.find('/') == std::string::npos && NoSuchPath(argument))
-    throw ProblemFormatError("no file or bundled instance named '" + Printable(argument) +
-                             "' (corvane-batch --list-instances lists the bundled ones)");
+  if (argument.find('/') == std::string::npos && NoSuchPath(argument)) {
+    std::vector<std::string> names;
+    for (const BundledInstance& bundled : BundledInstances()) names.emplace_back(bundled.name);
+    const std::string meant = NearestName(argument, names);
+    throw ProblemFormatError("no file or bundled instance named '" + Printable(argument) + "'" +
+                             (meant.empty() ? "" : "; did you mean " + meant + "?") +
+                             " (corvane-batch --list-instances lists the bundled ones)");
+  }
   InstanceFile file = ReadInstanceFile(argument, max_count);
   if (file.instances.size() > 1)
     throw ProblemFormatError(Printable(argument) + " is a collection of " +

@@ -91,9 +91,12 @@ TEST(BenchmarkLibraryTest, AnInstanceArgumentThatIsNoProblemIsRefused) {
       {{"--instance", "ta80", "--runs", "2", "--seed", "1"},
        "corvane-batch: --instance: ta80: 100 jobs on 20 machines; Corvane holds 1 to 50 of each\n"},
       {{"--instance", "la1"},
-       "corvane-batch: --instance: no file or bundled instance named 'la1' (corvane-batch --list-instances "
-       "lists "
-       "the bundled ones)\n"},
+       "corvane-batch: --instance: no file or bundled instance named 'la1'; did you mean la01? "
+       "(corvane-batch "
+       "--list-instances lists the bundled ones)\n"},
+      {{"--instance", "nothing-like-it"},
+       "corvane-batch: --instance: no file or bundled instance named 'nothing-like-it' (corvane-batch "
+       "--list-instances lists the bundled ones)\n"},
       {{"--instance", "la01,ta71", "--seed", "1", "--out", folder.filePath("runs")},
        "corvane-batch: --instance ta71: ta71: 100 jobs on 20 machines; Corvane holds 1 to 50 of each\n"},
   };

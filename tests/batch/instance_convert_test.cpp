@@ -148,8 +148,8 @@ TEST_F(InstanceConvertTest, AConversionThatCannotBeMadeWritesNothing) {
            ":5: machine 3 of job 1 is not one of 1 ... 2 (the Taillard form numbers machines from 1)\n"},
       {{"convert", "--instance", "la99", "--to", "standard", "--out", kept},
        2,
-       "corvane-batch: convert: --instance: no file or bundled instance named 'la99' (corvane-batch "
-       "--list-instances lists the bundled ones)\n"},
+       "corvane-batch: convert: --instance: no file or bundled instance named 'la99'; did you mean la09? "
+       "(corvane-batch --list-instances lists the bundled ones)\n"},
       {{"convert", "--instance", "la01", "--to", "standard", "--out", Path("no/such/folder/la01.txt")},
        1,
        "corvane-batch: convert: --out: "},

@@ -173,7 +173,9 @@ TEST(BundledInstancesTest, AnInstanceArgumentIsAnExistingPathOrElseABundledName)
     const char* refusal;
   } refused[] = {
       {"la99",
-       "no file or bundled instance named 'la99' (corvane-batch --list-instances lists the bundled ones)"},
+       "no file or bundled instance named 'la99'; did you mean la09? (corvane-batch --list-instances lists "
+       "the "
+       "bundled ones)"},
       {"ta71", "ta71: 100 jobs on 20 machines; Corvane holds 1 to 50 of each"},
       {"x/la01", "cannot open x/la01: No such file or directory"},
   };
