@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "batch/batch_program.h"
-#include "batch/batch_worker.h"
-#include "batch/checked_output.h"
+#include "batch/commands/runs.h"
+#include "batch/commands/worker.h"
+#include "batch/posix/checked_output.h"
 #include "main_window/form1.h"
 #include "platform/application.h"
 #include "platform/conversions.h"

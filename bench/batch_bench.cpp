@@ -7,8 +7,8 @@
 #include <iostream>
 #include <sstream>
 
-#include "batch/batch_run.h"
-#include "batch/run_record.h"
+#include "batch/runs/batch_run.h"
+#include "batch/runs/worker_messages.h"
 #include "main_window/form1.h"
 
 namespace {

@@ -1,13 +1,12 @@
-#include "batch/batch_program.h"
-
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
 
-#include "batch/instance_file.h"
-#include "batch/worker_pool.h"
+#include "batch/commands/runs.h"
+#include "batch/runs/instance_file.h"
+#include "batch/runs/worker_pool.h"
 #include "ga_loop/random_source.h"
 #include "init/problem_file.h"
 #include "main_window/benchmark_select.h"

@@ -1,9 +1,9 @@
-#include "batch/run_budget.h"
+#include "batch/runs/run_budget.h"
 
 #include <algorithm>
 #include <sstream>
 
-#include "batch/batch_run.h"
+#include "batch/runs/batch_run.h"
 #include "support/window_fixture.h"
 
 namespace {

@@ -1,0 +1,189 @@
+#include "batch/commands/experiment.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "batch/commands/merge.h"
+#include "batch/experiment/experiment_progress.h"
+#include "batch/experiment/experiment_record.h"
+#include "batch/experiment/experiment_runner.h"
+#include "batch/posix/checked_output.h"
+#include "batch/posix/exit_status.h"
+#include "batch/posix/signal_watch.h"
+#include "batch/runs/worker_messages.h"
+#include "batch/runs/worker_pool.h"
+#include "platform/output_files.h"
+
+namespace {
+
+// One stand-alone command per run of the shard: this program, the
+// experiment's options and --shard index/total, which selects that run alone.
+int ListRuns(const ExperimentPlan& plan, const Shard& shard, std::ostream& out, std::ostream& err) {
+  std::string command = ShellWord(WorkerProgram());
+  for (const std::string& arg : ExperimentArguments(plan.experiment)) command += " " + ShellWord(arg);
+  const int total = RunCount(plan.experiment);
+  // 64 bits: index + count is beyond an int for a count near its largest.
+  for (std::int64_t index = shard.index; index < total; index += shard.count)
+    out << command << " --shard " << index << '/' << total << '\n';
+  return FlushStandardOutput(out, err);
+}
+
+// The runs given out to workers: their claims and when each started.
+struct GivenRun {
+  std::unique_ptr<RunClaim> claim;
+  std::string started;
+};
+
+}  // namespace
+
+int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+  const ExperimentPlan plan = PlanOfExperiment(options.experiment, PlanChecks::BeforeRuns);
+  const Shard shard = options.shard.value_or(Shard{});
+  if (options.list_runs) return ListRuns(plan, shard, out, err);
+  const Experiment& experiment = plan.experiment;
+  try {
+    MakeOutputFolder(experiment.out_dir);
+  } catch (const OutputError& e) {
+    err << "corvane-batch: --out: " << e.what() << '\n';
+    return kOutputFailed;
+  }
+  RunTally tally;
+  std::vector<int> pending;
+  try {
+    pending = PendingRuns(plan, shard, tally, err);
+  } catch (const RecordError& e) {
+    err << "corvane-batch: --out: " << e.what() << '\n';
+    return kRefused;
+  }
+
+  ExperimentProgress progress(stderr);
+  progress.Show(tally);
+  WorkerJob job;
+  job.args = ExperimentArguments(experiment);
+  job.jobs = options.jobs;
+  job.keep_generations = experiment.record_trace;
+  for (const int index : pending) job.runs.push_back({index, SlotAt(experiment, index).seed});
+  std::map<int, GivenRun> given;
+  WorkerEvents events;
+  events.take = [&](int index) {
+    const RunSlot slot = SlotAt(experiment, index);
+    std::unique_ptr<RunClaim> claim = RunClaim::Take(experiment.out_dir, RecordPath(plan, slot));
+    if (!claim) {
+      ++tally.claimed;
+      return false;
+    }
+    // Made by another process since the records were looked at.
+    if (ExistingRecord(plan, slot) == RecordState::Done) {
+      ++tally.skipped;
+      return false;
+    }
+    given[index] = {std::move(claim), UtcNow()};
+    return true;
+  };
+  events.finished = [&](RunResult&& run) {
+    const RunSlot slot = SlotAt(experiment, run.run);
+    WriteRunRecord(RecordPath(plan, slot), DoneRecord(plan, slot, run, given[run.run].started));
+    given.erase(run.run);
+    ++tally.made;
+  };
+  events.failed = [&](int index, const std::string& reason) {
+    const RunSlot slot = SlotAt(experiment, index);
+    WriteRunRecord(RecordPath(plan, slot), FailedRecord(plan, slot, given[index].started, reason));
+    given.erase(index);
+    ++tally.failed;
+  };
+  events.progress = [&](int) { progress.Show(tally); };
+  events.tell = [&](const std::string& message) {
+    progress.Hide();
+    err << message << '\n';
+  };
+
+  const SignalWatch watch;
+  WorkerOutcome outcome;
+  try {
+    outcome = RunInWorkers(job, watch, events);
+  } catch (const OutputError& e) {
+    progress.Hide();
+    err << "corvane-batch: --out: " << e.what() << '\n';
+    return kOutputFailed;
+  } catch (const RecordError& e) {
+    // Another experiment writes into the folder too; the claims held go
+    // with `given`.
+    progress.Hide();
+    err << "corvane-batch: --out: " << e.what() << '\n';
+    return kRefused;
+  }
+  progress.Hide();
+  err << "corvane-batch: " << ExperimentProgress::Summary(tally) << '\n';
+  if (const int signal = watch.Caught()) {
+    err << "corvane-batch: ended by signal " << signal << " (" << strsignal(signal) << ")\n";
+    return kEndedBySignal + signal;
+  }
+  if (outcome.output_failed) return kOutputFailed;
+  if (outcome.memory_exhausted) return kMemoryExhausted;
+  return tally.failed || outcome.failed ? kRunFailed : kDone;
+}
+
+int RunExperimentWorker(const BatchOptions& options, bool keep_generations, std::istream& commands,
+                        std::ostream& records, std::ostream& err) {
+  const ExperimentPlan plan = PlanOfExperiment(options.experiment);
+  ExperimentRunMaker maker(plan);
+  int index = 0, seed = 0;
+  while (commands >> index >> seed) {
+    WriteRecord(records, maker.Make(index, keep_generations, err));
+    if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
+  }
+  return kDone;
+}
+
+int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+  std::optional<ExperimentPlan> expected;
+  if (!options.experiment.instances.empty()) {
+    if (!options.seed) {
+      err << "corvane-batch: merge: the experiment needs its --seed\n";
+      return kRefused;
+    }
+    expected = PlanOfExperiment(options.experiment);
+  }
+  MergeRequest request{options.merge_folders, options.merge_csv, options.json,
+                       expected ? &*expected : nullptr};
+  MergeReport report;
+  try {
+    report = MergeRecords(request, out, err);
+  } catch (const RecordError& e) {
+    err << "corvane-batch: merge: " << e.what() << '\n';
+    return kRefused;
+  } catch (const OutputError& e) {
+    return OutputFailureStatus(e, "merge: --csv", err);
+  }
+  const int flushed = FlushStandardOutput(out, err);
+  if (flushed != kDone) return flushed;
+  return report.duplicates || report.missing ? kRunsMissing : kDone;
+}
+
+int RunReportProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+  ReportRequest request = options.report;
+  std::optional<ExperimentPlan> plan;
+  if (!options.experiment_file.empty()) {
+    if (!std::filesystem::is_directory(request.input)) {
+      err << "corvane-batch report: --experiment takes its runs from a folder of records; merge them with "
+             "the experiment (corvane-batch merge) to make its CSV\n";
+      return kRefused;
+    }
+    plan = PlanOfExperiment(options.experiment);
+    request.select = [&plan](RunRecord& record) {
+      const std::optional<int> index = RunIndexOf(*plan, record);
+      if (!index) return false;
+      record.index = *index;
+      record.experiment = plan->hash;
+      return true;
+    };
+  }
+  const int status = RunReport(request, out, err);
+  const int flushed = FlushStandardOutput(out, err);
+  return status != kDone ? status : flushed;
+}

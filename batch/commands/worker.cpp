@@ -1,0 +1,95 @@
+#include "batch/commands/worker.h"
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+#include <sstream>
+
+#include "batch/commands/experiment.h"
+#include "batch/posix/checked_output.h"
+#include "batch/posix/exit_status.h"
+#include "batch/posix/signal_watch.h"
+#include "batch/runs/batch_run.h"
+#include "batch/runs/worker_messages.h"
+#include "main_window/texts.h"
+#include "platform/exceptions.h"
+
+std::string WorkerSetupText(const WorkerSetup& setup) {
+  return std::to_string(setup.parent) + " " + (setup.keep_generations ? "1" : "0") + " " +
+         (setup.keep_schedules ? "1" : "0") + " " + setup.problem_name;
+}
+
+std::optional<WorkerSetup> TakeWorkerSetup() {
+  const char* text = std::getenv(kWorkerVariable);
+  if (!text) return std::nullopt;
+  std::istringstream in(text);
+  WorkerSetup setup;
+  if (!(in >> setup.parent >> setup.keep_generations >> setup.keep_schedules) || in.get() != ' ')
+    return std::nullopt;
+  std::getline(in, setup.problem_name, '\0');
+  unsetenv(kWorkerVariable);
+  // SIGTERM ends a worker: its parent sends it, and the kernel does when
+  // the parent ends; a parent that ended before this line is no longer its
+  // parent.
+  signal(SIGTERM, SIG_DFL);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != setup.parent) _exit(kRunFailed);
+  return setup;
+}
+
+bool WorkerSavesCharts(const ParsedCommandLine& command_line) {
+  // A command line refused saves nothing: RunBatchWorker says why.
+  return command_line.options && !command_line.options->charts_dir.empty();
+}
+
+int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& setup, std::istream& commands,
+                   std::ostream& records, std::ostream& err) {
+  const WriteSignalsIgnored write_signals;
+  if (!command_line.options) {
+    err << "corvane-batch: " << command_line.usage_error << std::endl;
+    return kRefused;
+  }
+  try {
+    const BatchOptions& options = *command_line.options;
+    if (options.IsExperiment())
+      return RunExperimentWorker(options, setup.keep_generations, commands, records, err);
+    PrepareWindow(options);
+    CheckBeforeRuns(options);
+    int run = 0, seed = 0;
+    while (commands >> run >> seed) {
+      RunResult result = RunOnce(options, options.budgets, run, seed, setup.keep_generations, err);
+      if (setup.keep_schedules) result.schedule = RunSchedule();
+      WriteRecord(records, result);
+      if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
+      if (options.charts_dir.empty()) continue;
+      // Ending signals wait until the files are whole.
+      const sigset_t ending = EndingSignals();
+      sigset_t before;
+      sigprocmask(SIG_BLOCK, &ending, &before);
+      try {
+        SaveCharts(options, setup.problem_name, result.seed);
+      } catch (const Exception& e) {
+        err << "corvane-batch: --charts: " << e.Message() << std::endl;
+        return kOutputFailed;
+      }
+      sigprocmask(SIG_SETMASK, &before, nullptr);
+    }
+    return kDone;
+  } catch (const UsageError& e) {
+    err << "corvane-batch: " << e.what() << std::endl;
+    return kRefused;
+  } catch (const Refusal& refusal) {
+    WriteRefusal(err, refusal);
+    return kRefused;
+  } catch (const RunFailure&) {
+    return kRunFailed;
+  } catch (const std::bad_alloc&) {
+    // As the window ends when a run finds no memory: its message, then the
+    // status the parent takes for it.
+    err << kStartNoMemoryMessage << std::endl;
+    return kMemoryExhausted;
+  }
+}
