@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "batch/commands/runs.h"
+#include "batch/commands/command_table.h"
 #include "batch/commands/worker.h"
 #include "batch/posix/checked_output.h"
 #include "main_window/form1.h"

@@ -3,11 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <memory>
 
-#include "batch/commands/merge.h"
 #include "batch/experiment/experiment_progress.h"
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
@@ -138,52 +136,4 @@ int RunExperimentWorker(const BatchOptions& options, bool keep_generations, std:
     if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
   }
   return kDone;
-}
-
-int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
-  std::optional<ExperimentPlan> expected;
-  if (!options.experiment.instances.empty()) {
-    if (!options.seed) {
-      err << "corvane-batch: merge: the experiment needs its --seed\n";
-      return kRefused;
-    }
-    expected = PlanOfExperiment(options.experiment);
-  }
-  MergeRequest request{options.merge_folders, options.merge_csv, options.json,
-                       expected ? &*expected : nullptr};
-  MergeReport report;
-  try {
-    report = MergeRecords(request, out, err);
-  } catch (const RecordError& e) {
-    err << "corvane-batch: merge: " << e.what() << '\n';
-    return kRefused;
-  } catch (const OutputError& e) {
-    return OutputFailureStatus(e, "merge: --csv", err);
-  }
-  const int flushed = FlushStandardOutput(out, err);
-  if (flushed != kDone) return flushed;
-  return report.duplicates || report.missing ? kRunsMissing : kDone;
-}
-
-int RunReportProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
-  ReportRequest request = options.report;
-  std::optional<ExperimentPlan> plan;
-  if (!options.experiment_file.empty()) {
-    if (!std::filesystem::is_directory(request.input)) {
-      err << "corvane-batch report: --experiment takes its runs from a folder of records; merge them with "
-             "the experiment (corvane-batch merge) to make its CSV\n";
-      return kRefused;
-    }
-    plan = PlanOfExperiment(options.experiment);
-    request.select = [&plan](RunRecord& record) {
-      const std::optional<int> index = RunIndexOf(*plan, record);
-      if (!index) return false;
-      record.index = *index;
-      record.experiment = plan->hash;
-      return true;
-    };
-  }
-  const int status = RunReport(request, out, err);
-  const int flushed = FlushStandardOutput(out, err);
-  return status != kDone ? status : flushed;
 }

@@ -1,5 +1,6 @@
 // corvane-batch's experiments: their runs, each written as its record
-// (resumed, sharded, listed as commands of their own), merge and report.
+// (resumed, sharded, listed as commands of their own), and the worker that
+// makes them.
 #pragma once
 
 #include <istream>
@@ -17,12 +18,3 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
 // each run of that index as a record. Returns the exit status.
 int RunExperimentWorker(const BatchOptions& options, bool keep_generations, std::istream& commands,
                         std::ostream& records, std::ostream& err);
-
-// corvane-batch merge: the records of the folders as one table (and JSON);
-// duplicate runs, and runs missing from the experiment when the options
-// define one, give the status kRunsMissing.
-int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream& err);
-
-// corvane-batch report; with --experiment FILE, of the folder's records
-// exactly the runs of that experiment, numbered as it numbers them.
-int RunReportProgram(const BatchOptions& options, std::ostream& out, std::ostream& err);

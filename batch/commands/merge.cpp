@@ -5,6 +5,9 @@
 #include <map>
 
 #include "batch/experiment/experiment_record.h"
+#include "batch/experiment/experiment_runner.h"
+#include "batch/posix/checked_output.h"
+#include "batch/posix/exit_status.h"
 #include "platform/output_files.h"
 #include "records/merged_csv.h"
 #include "records/record_folder.h"
@@ -96,4 +99,29 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
     WriteOutputFile(request.csv_file, table);
   }
   return report;
+}
+
+int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+  std::optional<ExperimentPlan> expected;
+  if (!options.experiment.instances.empty()) {
+    if (!options.seed) {
+      err << "corvane-batch: merge: the experiment needs its --seed\n";
+      return kRefused;
+    }
+    expected = PlanOfExperiment(options.experiment);
+  }
+  MergeRequest request{options.merge_folders, options.merge_csv, options.json,
+                       expected ? &*expected : nullptr};
+  MergeReport report;
+  try {
+    report = MergeRecords(request, out, err);
+  } catch (const RecordError& e) {
+    err << "corvane-batch: merge: " << e.what() << '\n';
+    return kRefused;
+  } catch (const OutputError& e) {
+    return OutputFailureStatus(e, "merge: --csv", err);
+  }
+  const int flushed = FlushStandardOutput(out, err);
+  if (flushed != kDone) return flushed;
+  return report.duplicates || report.missing ? kRunsMissing : kDone;
 }

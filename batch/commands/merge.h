@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/command_line/batch_options.h"
 #include "batch/experiment/experiment.h"
 #include "records/run_record.h"
 
@@ -34,3 +35,8 @@ struct MergeReport {
 // without records and a file that is not a record, and OutputError when the
 // table cannot be written (checked before anything is read).
 MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::ostream& err);
+
+// The command: the records of the folders as one table (and JSON);
+// duplicate runs, and runs missing from the experiment when the options
+// define one, give the status kRunsMissing.
+int RunMergeProgram(const BatchOptions& options, std::ostream& out, std::ostream& err);

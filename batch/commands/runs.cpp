@@ -6,17 +6,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <optional>
 #include <sstream>
 #include <utility>
 
 #include "batch/command_line/batch_options.h"
-#include "batch/commands/convert.h"
-#include "batch/commands/experiment.h"
-#include "batch/commands/gantt.h"
 #include "batch/commands/runs_output.h"
-#include "batch/commands/verify.h"
 #include "batch/posix/checked_output.h"
 #include "batch/posix/exit_status.h"
 #include "batch/posix/signal_watch.h"
@@ -24,9 +19,7 @@
 #include "batch/runs/instance_file.h"
 #include "batch/runs/worker_pool.h"
 #include "ga_loop/random_source.h"
-#include "library/bundled_instances.h"
 #include "library/schedule_export.h"
-#include "main_window/texts.h"
 #include "platform/output_files.h"
 
 namespace {
@@ -162,73 +155,22 @@ int MakeRuns(const BatchOptions& options, const std::optional<MemoryFile>& probl
 
 }  // namespace
 
-int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, std::ostream& err) {
-  const WriteSignalsIgnored write_signals;
-  if (!command_line.options) {
-    err << "corvane-batch: " << command_line.usage_error << "\nTry 'corvane-batch --help'.\n";
-    return kRefused;
-  }
-  const BatchOptions& options = *command_line.options;
-  if (options.help) {
-    out << HelpText(options.command);
-    return FlushStandardOutput(out, err);
-  }
-  if (options.list_instances) {
-    WriteInstanceList(out);
-    return FlushStandardOutput(out, err);
-  }
-  try {
-    switch (options.command) {
-      case Command::Merge:
-        return RunMergeProgram(options, out, err);
-      case Command::Verify:
-        return RunVerifyProgram(options, out, err);
-      case Command::Convert:
-        return RunConvertProgram(options, err);
-      case Command::Gantt:
-        return RunGanttProgram(options, out, err);
-      case Command::Report:
-        return RunReportProgram(options, out, err);
-      case Command::Runs:
-        break;
+int RunRunsProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
+  InstanceForm form = InstanceForm::Standard;
+  const std::optional<MemoryFile> problem = PrepareWindow(options, &form);
+  if (!options.write_problem_file.empty()) {
+    try {
+      WriteOutputFile(options.write_problem_file, ProblemFileText());
+    } catch (const OutputError& e) {
+      return OutputFailureStatus(e, "--write-problem-file", err);
     }
-    if (options.IsExperiment()) return RunExperimentProgram(options, out, err);
-    InstanceForm form = InstanceForm::Standard;
-    const std::optional<MemoryFile> problem = PrepareWindow(options, &form);
-    if (!options.write_problem_file.empty()) {
-      try {
-        WriteOutputFile(options.write_problem_file, ProblemFileText());
-      } catch (const OutputError& e) {
-        return OutputFailureStatus(e, "--write-problem-file", err);
-      }
-      return kDone;
-    }
-    CheckBeforeRuns(options);
-    // A target that cannot be resolved refuses the command before any
-    // output is checked, so that no charts folder is made for it.
-    BatchOptions resolved = WithTarget(options);
-    if (options.source == ProblemSource::Instance) resolved.problem_format = InstanceFormName(form);
-    if (!OutputsCanBeWritten(resolved, out, err)) return kOutputFailed;
-    return MakeRuns(resolved, problem, out, err);
-  } catch (const UsageError& e) {
-    err << "corvane-batch: " << e.what() << '\n';
-    return kRefused;
-  } catch (const Refusal& refusal) {
-    WriteRefusal(err, refusal);
-    return kRefused;
-  } catch (const std::bad_alloc&) {
-    err << kStartNoMemoryMessage << '\n';
-    return kMemoryExhausted;
+    return kDone;
   }
-}
-
-int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  return RunBatchProgram(ParseCommandLine(args), out, err);
-}
-
-bool ProgramDraws(const ParsedCommandLine& command_line) {
-  // A command line refused draws nothing: RunBatchProgram says why.
-  const std::optional<BatchOptions>& options = command_line.options;
-  return options && (options->command == Command::Report || options->command == Command::Gantt) &&
-         !options->help;
+  CheckBeforeRuns(options);
+  // A target that cannot be resolved refuses the command before any
+  // output is checked, so that no charts folder is made for it.
+  BatchOptions resolved = WithTarget(options);
+  if (options.source == ProblemSource::Instance) resolved.problem_format = InstanceFormName(form);
+  if (!OutputsCanBeWritten(resolved, out, err)) return kOutputFailed;
+  return MakeRuns(resolved, problem, out, err);
 }

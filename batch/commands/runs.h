@@ -1,19 +1,13 @@
-// corvane-batch: carries out a command line in the window, which is built
-// but never shown (Form1 must exist); worker processes make the runs.
-// Returns the exit status (posix/exit_status.h).
+// corvane-batch's runs of one problem and one setup: the window's START
+// path in worker processes, the log, table, JSON, trace and schedules.
 #pragma once
 
 #include <ostream>
-#include <string>
-#include <vector>
 
 #include "batch/command_line/batch_options.h"
 
-int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, std::ostream& err);
-// The command line read first.
-int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-
-// Whether the command line draws pictures, and so needs the fonts: report
-// draws its figures, gantt its chart; false for a command line it refuses. Needs no
-// application object.
-bool ProgramDraws(const ParsedCommandLine& command_line);
+// Checks the problem, the parameters and every output before the first run,
+// then makes the runs in options.jobs workers and writes what they found; with
+// --write-problem-file writes the problem's data file instead. Raises
+// UsageError and Refusal for refused input. Returns the exit status.
+int RunRunsProgram(const BatchOptions& options, std::ostream& out, std::ostream& err);

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "analysis/record_loader.h"
+#include "batch/commands/command_table.h"
 #include "batch/commands/merge.h"
-#include "batch/commands/runs.h"
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
 #include "batch/runs/worker_pool.h"

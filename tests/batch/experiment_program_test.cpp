@@ -12,8 +12,8 @@
 #include <regex>
 #include <sstream>
 
+#include "batch/commands/command_table.h"
 #include "batch/commands/experiment.h"
-#include "batch/commands/runs.h"
 #include "batch/experiment/experiment_file.h"
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"

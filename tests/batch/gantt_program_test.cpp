@@ -6,8 +6,8 @@
 #include <regex>
 #include <sstream>
 
+#include "batch/commands/command_table.h"
 #include "batch/commands/gantt.h"
-#include "batch/commands/runs.h"
 #include "batch/runs/worker_pool.h"
 #include "support/svg_elements.h"
 #include "support/window_fixture.h"

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "batch/command_line/batch_options.h"
+#include "batch/commands/command_table.h"
 #include "batch/commands/convert.h"
-#include "batch/commands/runs.h"
 #include "batch/experiment/experiment_file.h"
 #include "batch/runs/worker_pool.h"
 #include "init/problem_cells.h"
