@@ -15,8 +15,6 @@
 #include "platform/exceptions.h"
 #include "platform/printable.h"
 
-const char* const kSelectionNames[3] = {"roulette", "tournament", "random"};
-
 const FieldOption kFieldOptions[kFieldOptionCount] = {
     {"--population", &ParameterTexts::Population}, {"--generations", &ParameterTexts::Generations},
     {"--crossover", &ParameterTexts::Crossover},   {"--mutation", &ParameterTexts::Mutation},

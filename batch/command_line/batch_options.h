@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/report.h"
+#include "batch/command_line/usage_error.h"
 #include "batch/commands/gantt.h"
 #include "batch/experiment/experiment.h"
 #include "batch/experiment/problem_source.h"
@@ -100,11 +101,6 @@ struct BatchOptions {
   bool ShowsSchedules() const { return json || !schedule_file.empty(); }
 };
 
-// A command line that cannot be carried out; the text says why.
-class UsageError : public std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args);
 
 // A command line read once for everything that asks about it: its options,
@@ -126,9 +122,6 @@ const char* ProblemOption(ProblemSource source);
 // The command line that gives a worker process the same problem, read from
 // problem_path (a benchmark is named), the same parameter texts and charts.
 std::vector<std::string> WorkerArguments(const BatchOptions& options, const std::string& problem_path);
-
-// The selection methods' names on the command line, by SelectionMethodIndex.
-extern const char* const kSelectionNames[3];
 
 // The --help text of the command.
 std::string HelpText(Command command);

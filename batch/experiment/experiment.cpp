@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "batch/command_line/batch_options.h"
+#include "batch/command_line/usage_error.h"
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
 #include "library/chart_names.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <map>
 
-#include "batch/command_line/batch_options.h"
+#include "batch/command_line/usage_error.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
