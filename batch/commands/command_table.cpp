@@ -10,11 +10,11 @@
 #include "batch/commands/runs.h"
 #include "batch/commands/verify.h"
 #include "batch/posix/checked_output.h"
-#include "batch/posix/exit_status.h"
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/batch_run.h"
 #include "library/bundled_instances.h"
 #include "main_window/texts.h"
+#include "platform/exit_status.h"
 
 namespace {
 
@@ -64,20 +64,32 @@ int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, st
   }
   try {
     return CommandOf(options).run(options, out, err);
-  } catch (const UsageError& e) {
-    err << "corvane-batch: " << e.what() << '\n';
-    return kRefused;
-  } catch (const Refusal& refusal) {
-    WriteRefusal(err, refusal);
-    return kRefused;
-  } catch (const std::bad_alloc&) {
-    err << kStartNoMemoryMessage << '\n';
-    return kMemoryExhausted;
+  } catch (...) {
+    return FailureStatus(std::current_exception(), err);
   }
 }
 
 int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   return RunBatchProgram(ParseCommandLine(args), out, err);
+}
+
+int FailureStatus(const std::exception_ptr& failure, std::ostream& err) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const UsageError& e) {
+    err << "corvane-batch: " << e.what() << '\n' << std::flush;
+    return kRefused;
+  } catch (const Refusal& refusal) {
+    WriteRefusal(err, refusal);
+    return kRefused;
+  } catch (const RunFailure&) {
+    return kRunFailed;
+  } catch (const std::bad_alloc&) {
+    // As the window ends when a run finds no memory: its message, then the
+    // status the parent takes for it.
+    err << kStartNoMemoryMessage << '\n' << std::flush;
+    return kMemoryExhausted;
+  }
 }
 
 bool ProgramDraws(const ParsedCommandLine& command_line) {

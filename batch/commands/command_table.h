@@ -6,6 +6,7 @@
 // program is one when kWorkerVariable is set.
 #pragma once
 
+#include <exception>
 #include <ostream>
 #include <span>
 #include <string>
@@ -18,7 +19,7 @@ struct CommandEntry {
   const char* name;
   const char* summary;
   bool draws;  // draws pictures, and so needs the fonts
-  // Returns the exit status (posix/exit_status.h); may raise UsageError,
+  // Returns the exit status (platform/exit_status.h); may raise UsageError,
   // Refusal and std::bad_alloc, which RunBatchProgram tells.
   int (*run)(const BatchOptions& options, std::ostream& out, std::ostream& err);
 };
@@ -38,3 +39,9 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
 // draws its figures, gantt its chart; false for a command line it refuses.
 // Needs no application object.
 bool ProgramDraws(const ParsedCommandLine& command_line);
+
+// The one map from a failure a command raises to the exit status it ends
+// with, told on err: a refused command line or input kRefused, a run that
+// failed kRunFailed (told where it failed), exhausted memory
+// kMemoryExhausted with the window's message. Rethrows any other failure.
+int FailureStatus(const std::exception_ptr& failure, std::ostream& err);

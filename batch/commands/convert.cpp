@@ -1,10 +1,10 @@
 #include "batch/commands/convert.h"
 
 #include "batch/posix/checked_output.h"
-#include "batch/posix/exit_status.h"
 #include "benchmarks/benchmark_instances.h"
 #include "library/bundled_instances.h"
 #include "library/instance_forms.h"
+#include "platform/exit_status.h"
 #include "platform/output_files.h"
 
 int RunConvertProgram(const BatchOptions& options, std::ostream& err) {

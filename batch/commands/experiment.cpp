@@ -10,10 +10,10 @@
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
 #include "batch/posix/checked_output.h"
-#include "batch/posix/exit_status.h"
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/worker_messages.h"
 #include "batch/runs/worker_pool.h"
+#include "platform/exit_status.h"
 #include "platform/output_files.h"
 
 namespace {

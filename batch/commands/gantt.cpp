@@ -4,8 +4,8 @@
 #include "batch/commands/verify.h"
 #include "batch/experiment/experiment.h"
 #include "batch/posix/checked_output.h"
-#include "batch/posix/exit_status.h"
 #include "library/schedule_check.h"
+#include "platform/exit_status.h"
 #include "platform/output_files.h"
 #include "platform/vector_picture.h"
 

@@ -7,7 +7,7 @@
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
 #include "batch/posix/checked_output.h"
-#include "batch/posix/exit_status.h"
+#include "platform/exit_status.h"
 #include "platform/output_files.h"
 #include "records/merged_csv.h"
 #include "records/record_folder.h"

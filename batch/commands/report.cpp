@@ -6,7 +6,7 @@
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
 #include "batch/posix/checked_output.h"
-#include "batch/posix/exit_status.h"
+#include "platform/exit_status.h"
 
 int RunReportProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
   ReportRequest request = options.report;

@@ -13,13 +13,13 @@
 #include "batch/command_line/batch_options.h"
 #include "batch/commands/runs_output.h"
 #include "batch/posix/checked_output.h"
-#include "batch/posix/exit_status.h"
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/batch_run.h"
 #include "batch/runs/instance_file.h"
 #include "batch/runs/worker_pool.h"
 #include "ga_loop/random_source.h"
 #include "library/schedule_export.h"
+#include "platform/exit_status.h"
 #include "platform/output_files.h"
 
 namespace {

@@ -1,13 +1,13 @@
 #include "batch/commands/verify.h"
 
 #include "batch/posix/checked_output.h"
-#include "batch/posix/exit_status.h"
 #include "batch/runs/batch_run.h"
 #include "batch/runs/instance_file.h"
 #include "benchmarks/benchmark_instances.h"
 #include "library/bundled_instances.h"
 #include "library/schedule_check.h"
 #include "main_window/form1.h"
+#include "platform/exit_status.h"
 
 std::optional<LoadedProblem> ReadProblemToCheck(const BatchOptions& options, const char* prefix,
                                                 std::ostream& err) {

@@ -8,14 +8,15 @@
 #include <new>
 #include <sstream>
 
+#include "batch/commands/command_table.h"
 #include "batch/commands/experiment.h"
 #include "batch/posix/checked_output.h"
-#include "batch/posix/exit_status.h"
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/batch_run.h"
 #include "batch/runs/worker_messages.h"
 #include "main_window/texts.h"
 #include "platform/exceptions.h"
+#include "platform/exit_status.h"
 
 std::string WorkerSetupText(const WorkerSetup& setup) {
   return std::to_string(setup.parent) + " " + (setup.keep_generations ? "1" : "0") + " " +
@@ -78,18 +79,7 @@ int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& set
       sigprocmask(SIG_SETMASK, &before, nullptr);
     }
     return kDone;
-  } catch (const UsageError& e) {
-    err << "corvane-batch: " << e.what() << std::endl;
-    return kRefused;
-  } catch (const Refusal& refusal) {
-    WriteRefusal(err, refusal);
-    return kRefused;
-  } catch (const RunFailure&) {
-    return kRunFailed;
-  } catch (const std::bad_alloc&) {
-    // As the window ends when a run finds no memory: its message, then the
-    // status the parent takes for it.
-    err << kStartNoMemoryMessage << std::endl;
-    return kMemoryExhausted;
+  } catch (...) {
+    return FailureStatus(std::current_exception(), err);
   }
 }

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "batch/posix/exit_status.h"
+#include "platform/exit_status.h"
 #include "platform/output_files.h"
 
 DescriptorBuffer::DescriptorBuffer(int fd) : fd_(fd) {

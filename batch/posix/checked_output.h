@@ -45,7 +45,7 @@ int UnwritableReason(const std::ostream& out);
 // failed write (EIO for a stream that does not say).
 int FlushError(std::ostream& out);
 
-// Standard output flushed: the exit status (posix/exit_status.h), with the reason
+// Standard output flushed: the exit status (platform/exit_status.h), with the reason
 // on err unless the reader closed the pipe, which ends the program quietly,
 // as filters end (SIGPIPE's status).
 int FlushStandardOutput(std::ostream& out, std::ostream& err);

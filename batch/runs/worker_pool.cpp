@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "batch/commands/worker.h"
-#include "batch/posix/exit_status.h"
 #include "batch/runs/worker_messages.h"
 #include "ga_loop/random_source.h"
+#include "platform/exit_status.h"
 
 extern char** environ;
 

@@ -1,4 +1,5 @@
-// The exit statuses of corvane-batch, one meaning each.
+// The exit statuses of corvane-batch, one meaning each, for every command:
+// the batch layer's and the analysis layer's report alike.
 #pragma once
 
 constexpr int kDone = 0;
