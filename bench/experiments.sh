@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What records and merge cost, timed with whole processes:
-#   - 1000 runs of ft06 (the window's defaults) without --out, and with
-#     --out (a record per run, with its claim), best of three each;
+#   - 1000 runs of ft06 (the window's defaults) at --jobs = the processors,
+#     without --out, and with --out (a record per run, with its claim), best
+#     of three each;
 #   - merge of 100 000 records into one CSV table (and as JSON), from copies
 #     of one real record, best of three.
 # Usage: bench/experiments.sh [BUILD_DIR]   (default: build)
@@ -25,9 +26,9 @@ best_of_three() {
 }
 
 prepare=(true)
-echo "1000 runs of ft06 without --out: $(best_of_three "$program" --benchmark ft06 --runs 1000 --seed 1)"
+echo "1000 runs of ft06 without --out: $(best_of_three "$program" --benchmark ft06 --runs 1000 --seed 1 --jobs "$(nproc)")"
 prepare=(rm -rf "$work/records")
-echo "1000 runs of ft06 with --out:    $(best_of_three "$program" --benchmark ft06 --runs 1000 --seed 1 \
+echo "1000 runs of ft06 with --out:    $(best_of_three "$program" --benchmark ft06 --runs 1000 --seed 1 --jobs "$(nproc)" \
   --out "$work/records")"
 
 # 100 000 records: one real record, copied with each its own index and seed.

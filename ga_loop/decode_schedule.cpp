@@ -1,6 +1,7 @@
 #include "ga_loop/decode_schedule.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -72,7 +73,7 @@ struct ScheduleDecoder::MachineRow {
   std::int32_t end[kStride] = {};
   std::int32_t job[kStride];
 };
-ScheduleDecoder::MachineRow ScheduleDecoder::rows_[kMaxMachines];
+ScheduleDecoder::MachineRow ScheduleDecoder::rows_[ScheduleDecoder::kMostLanes * kMaxMachines];
 
 namespace {
 std::uint64_t decoders_made = 0;
@@ -99,15 +100,20 @@ ScheduleDecoder::ScheduleDecoder()
   // Measured: in rows of up to 10 entries an operation nearly always goes
   // among the last three or after them, in longer rows among the last seven.
   window_ = longest <= 10 ? 1 : 2;
+  // Measured: two decodes side by side take 0.87 of the time of one after
+  // the other on ft10, but longer on 50 x 50, where the two sets of rows
+  // (80 KB) no longer fit the first-level cache.
+  side_by_side_ = 2 * machines_ * int(sizeof(MachineRow)) <= 32 * 1024;
 }
 
-void ScheduleDecoder::CheckChromosome(const std::int32_t* chromosome) const {
+bool ScheduleDecoder::Holds(const std::int32_t* chromosome) const {
   // JobNum x MachineNum genes, each job occurring MachineNum times.
   std::int32_t count[kMaxJobs + 1] = {};  // the last for anything that is not a job
   const int genes = jobs_ * machines_;
   for (int g = 0; g < genes; ++g) ++count[std::min(unsigned(chromosome[g]), unsigned(jobs_))];
   for (int j = 0; j < jobs_; ++j)
-    if (count[j] != machines_) Undecodable();
+    if (count[j] != machines_) return false;
+  return true;
 }
 
 // Places the operations in chromosome order. Operation p of a job ready at
@@ -117,71 +123,98 @@ void ScheduleDecoder::CheckChromosome(const std::int32_t* chromosome) const {
 // grow along a row: the slots that r + p <= start[e] admits are the last
 // ones. Nearly always they lie among the last 4 x kWindow slots up to the
 // one after the last entry; then those are tested and moved four at a time,
-// without a branch on the times.
-template <bool kTables, int kWindow>
-std::int32_t ScheduleDecoder::Place(const std::int32_t* chromosome) {
-  std::memset(ready_, 0, sizeof ready_);
-  for (int j = 0; j < jobs_; ++j) next_[j] = j * machines_;
-  for (int m = 0; m < machines_; ++m) {
-    rows_[m].placed = 0;
-    rows_[m].start[kGuards + 1] = std::numeric_limits<std::int32_t>::max();
+// without a branch on the times. kLanes chromosomes are decoded side by
+// side, each with rows and jobs of its own, gene by gene in turn: one
+// placement's wait for its loads overlaps the other's.
+template <bool kTables, int kWindow, int kLanes>
+void ScheduleDecoder::Place(const std::int32_t* const* chromosomes, std::int32_t* makespans) {
+  static_assert(!kTables || kLanes == 1, "the tables take one decode");
+  for (int lane = 0; lane < kLanes; ++lane) {
+    std::memset(ready_[lane], 0, sizeof ready_[lane]);
+    for (int j = 0; j < jobs_; ++j) next_[lane][j] = j * machines_;
+    for (int m = 0; m < machines_; ++m) {
+      MachineRow& row = rows_[lane * kMaxMachines + m];
+      row.placed = 0;
+      row.start[kGuards + 1] = std::numeric_limits<std::int32_t>::max();
+    }
   }
 
   const int genes = jobs_ * machines_;
   for (int g = 0; g < genes; ++g) {
-    const int b = chromosome[g];
-    const Operation& operation = operation_[next_[b]++];
-    const std::int32_t p = operation.time;
-    const std::int32_t r = ready_[b];
-    MachineRow& row = *operation.row;
-    // Slots counted from the machine's last entry: 0 is the last, 1 the one
-    // after it.
-    const int n = row.placed++;
-    std::int32_t* const start = row.start + kGuards + n;
-    std::int32_t* const end = row.end + kGuards + n;
-    std::int32_t* const job = row.job + kGuards + n;
-    int e;  // the slot the operation takes
-    if (r + p > start[1 - 4 * kWindow]) {
-      constexpr int kFirst = 2 - 4 * kWindow;
-      const Block ready_end = Block{} + (r + p);
-      unsigned late = 0;
-      for (int q = 0; q < kWindow; ++q) {
-        const Block s = Load(start + kFirst + 4 * q);
-        late |= LaneBits((ready_end > s) | (Load(end + kFirst - 1 + 4 * q) + p > s)) << (4 * q);
+    for (int lane = 0; lane < kLanes; ++lane) {
+      const int b = chromosomes[lane][g];
+      const Operation& operation = operation_[next_[lane][b]++];
+      const std::int32_t p = operation.time;
+      const std::int32_t r = ready_[lane][b];
+      MachineRow& row = operation.row[lane * kMaxMachines];
+      // Slots counted from the machine's last entry: 0 is the last, 1 the
+      // one after it.
+      const int n = row.placed++;
+      std::int32_t* const start = row.start + kGuards + n;
+      std::int32_t* const end = row.end + kGuards + n;
+      std::int32_t* const job = row.job + kGuards + n;
+      int e;  // the slot the operation takes
+      if (r + p > start[1 - 4 * kWindow]) {
+        constexpr int kFirst = 2 - 4 * kWindow;
+        const Block ready_end = Block{} + (r + p);
+        unsigned late = 0;
+        for (int q = 0; q < kWindow; ++q) {
+          const Block s = Load(start + kFirst + 4 * q);
+          late |= LaneBits((ready_end > s) | (Load(end + kFirst - 1 + 4 * q) + p > s)) << (4 * q);
+        }
+        e = kFirst + __builtin_ctz(~late);
+        for (int q = kWindow - 1; q >= 0; --q) Store(start + e + 1 + 4 * q, Load(start + e + 4 * q));
+        for (int q = kWindow - 1; q >= 0; --q) Store(end + e + 1 + 4 * q, Load(end + e + 4 * q));
+        if constexpr (kTables)
+          for (int q = kWindow - 1; q >= 0; --q) Store(job + e + 1 + 4 * q, Load(job + e + 4 * q));
+      } else {
+        e = 1 - 4 * kWindow;
+        while (start[e - 1] >= r + p) --e;
+        while (end[e - 1] + p > start[e]) ++e;
+        MoveUp(start, e, 1);
+        MoveUp(end, e, 0);
+        if constexpr (kTables) MoveUp(job, e, 0);
       }
-      e = kFirst + __builtin_ctz(~late);
-      for (int q = kWindow - 1; q >= 0; --q) Store(start + e + 1 + 4 * q, Load(start + e + 4 * q));
-      for (int q = kWindow - 1; q >= 0; --q) Store(end + e + 1 + 4 * q, Load(end + e + 4 * q));
-      if constexpr (kTables)
-        for (int q = kWindow - 1; q >= 0; --q) Store(job + e + 1 + 4 * q, Load(job + e + 4 * q));
-    } else {
-      e = 1 - 4 * kWindow;
-      while (start[e - 1] >= r + p) --e;
-      while (end[e - 1] + p > start[e]) ++e;
-      MoveUp(start, e, 1);
-      MoveUp(end, e, 0);
-      if constexpr (kTables) MoveUp(job, e, 0);
-    }
-    const std::int32_t s = Later(r, end[e - 1]);
-    start[e] = s;
-    end[e] = s + p;
-    ready_[b] = s + p;
-    if constexpr (kTables) {
-      job[e] = b;
-      *operation.job_entry = {s, s + p, operation.machine};
+      const std::int32_t s = Later(r, end[e - 1]);
+      start[e] = s;
+      end[e] = s + p;
+      ready_[lane][b] = s + p;
+      if constexpr (kTables) {
+        job[e] = b;
+        *operation.job_entry = {s, s + p, operation.machine};
+      }
     }
   }
-  return *std::max_element(ready_, ready_ + jobs_);
+  for (int lane = 0; lane < kLanes; ++lane)
+    makespans[lane] = *std::max_element(ready_[lane], ready_[lane] + jobs_);
 }
 
 std::int32_t ScheduleDecoder::Makespan(const std::int32_t* chromosome) {
-  CheckChromosome(chromosome);
-  return window_ == 1 ? Place<false, 1>(chromosome) : Place<false, 2>(chromosome);
+  assert(Holds(chromosome));
+  std::int32_t makespan;
+  window_ == 1 ? Place<false, 1, 1>(&chromosome, &makespan) : Place<false, 2, 1>(&chromosome, &makespan);
+  return makespan;
+}
+
+void ScheduleDecoder::Makespans(const std::int32_t* a, const std::int32_t* b, std::int32_t& of_a,
+                                std::int32_t& of_b) {
+  if (!side_by_side_) {
+    of_a = Makespan(a);
+    of_b = Makespan(b);
+    return;
+  }
+  assert(Holds(a) && Holds(b));
+  const std::int32_t* const chromosomes[2] = {a, b};
+  std::int32_t makespans[2];
+  window_ == 1 ? Place<false, 1, 2>(chromosomes, makespans) : Place<false, 2, 2>(chromosomes, makespans);
+  of_a = makespans[0];
+  of_b = makespans[1];
 }
 
 std::int32_t ScheduleDecoder::Decode(const std::int32_t* chromosome) {
-  CheckChromosome(chromosome);
-  const std::int32_t makespan = window_ == 1 ? Place<true, 1>(chromosome) : Place<true, 2>(chromosome);
+  assert(Holds(chromosome));
+  std::int32_t makespan;
+  window_ == 1 ? Place<true, 1, 1>(&chromosome, &makespan) : Place<true, 2, 1>(&chromosome, &makespan);
   // The rest of the tables as a decode that cleared them within the
   // problem's size and then placed every operation leaves them.
   for (int m = 0; m < machines_; ++m) {
@@ -195,7 +228,7 @@ std::int32_t ScheduleDecoder::Decode(const std::int32_t* chromosome) {
     JspProblem->MachineOpCount[m] = n;
   }
   for (int j = 0; j < jobs_; ++j) {
-    JobSchedule.Row[j].LastEnd = ready_[j];
+    JobSchedule.Row[j].LastEnd = ready_[0][j];
     JspProblem->JobOpCount[j] = machines_;
   }
   return makespan;
@@ -240,4 +273,8 @@ ScheduleDecoder& CurrentDecoder() {
   return *current_decoder;
 }
 
-std::int32_t DecodeSchedule(const std::int32_t* chromosome) { return CurrentDecoder().Decode(chromosome); }
+std::int32_t DecodeSchedule(const std::int32_t* chromosome) {
+  ScheduleDecoder& decoder = CurrentDecoder();
+  if (!decoder.Holds(chromosome)) Undecodable();
+  return decoder.Decode(chromosome);
+}

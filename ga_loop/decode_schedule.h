@@ -27,34 +27,45 @@ class ScheduleDecoder {
   // Raises Exception as DecodeSchedule does for a problem it cannot hold.
   ScheduleDecoder();
 
-  // The makespan of the chromosome; writes no table and no counter. Raises
-  // Exception as DecodeSchedule does for a chromosome it cannot hold.
+  // Whether the chromosome is one it can decode: JobNum x MachineNum genes,
+  // each job's number occurring MachineNum times.
+  bool Holds(const std::int32_t* chromosome) const;
+  // The makespan of the chromosome; writes no table and no counter. The
+  // chromosome must be one it holds, as every row the GA builds is: only
+  // DecodeSchedule checks a chromosome (debug builds assert it here).
   std::int32_t Makespan(const std::int32_t* chromosome);
-  // As DecodeSchedule, on this decoder's problem.
+  // The makespans of two chromosomes, decoded side by side where that is
+  // faster than one after the other.
+  void Makespans(const std::int32_t* a, const std::int32_t* b, std::int32_t& of_a, std::int32_t& of_b);
+  // As DecodeSchedule, on this decoder's problem, for a chromosome it holds.
   std::int32_t Decode(const std::int32_t* chromosome);
   // A number of its own, different for every decoder made: a decoder made
   // for a changed problem has another than the one before.
   std::uint64_t Serial() const { return serial_; }
 
  private:
-  template <bool kTables, int kWindow>
-  std::int32_t Place(const std::int32_t* chromosome);
-  void CheckChromosome(const std::int32_t* chromosome) const;
+  // Decodes kLanes chromosomes, giving their makespans.
+  template <bool kTables, int kWindow, int kLanes>
+  void Place(const std::int32_t* const* chromosomes, std::int32_t* makespans);
 
   std::uint64_t serial_;
   int jobs_, machines_;
-  int window_;  // blocks of four slots tested at the end of a row
+  int window_;         // blocks of four slots tested at the end of a row
+  bool side_by_side_;  // whether Makespans decodes two at once
   struct MachineRow;
-  static MachineRow rows_[kMaxMachines];  // the rows of the decode under way, for every decoder
+  static constexpr int kMostLanes = 2;  // chromosomes decoded side by side
+  // The rows of the decodes under way, for every decoder: those of lane l
+  // from l x kMaxMachines.
+  static MachineRow rows_[kMostLanes * kMaxMachines];
   struct Operation {
     std::int32_t time, machine;
-    MachineRow* row;           // its machine's
+    MachineRow* row;           // its machine's, in lane 0
     ScheduleEntry* job_entry;  // its entry in JobSchedule
   };
   Operation operation_[kMaxGenes];  // operation k of job j at j x MachineNum + k
   // The decode under way.
-  std::int32_t ready_[kMaxJobs];  // per job: the end of its last placed operation
-  std::int32_t next_[kMaxJobs];   // per job: the index of its next operation
+  std::int32_t ready_[kMostLanes][kMaxJobs];  // per job: the end of its last placed operation
+  std::int32_t next_[kMostLanes][kMaxJobs];   // per job: the index of its next operation
 };
 
 // The decoder of JspProblem as it stands: made when first asked for and

@@ -28,9 +28,21 @@ void TGaOperation::Evaluate() {
                      : -1;
   }
 
+  // The rows to decode, two at a time side by side.
+  int waiting = -1;  // a row to decode with the next
   for (int i = 0; i < PopulationSize; ++i) {
     std::memcpy(Parents[i], Children[i], row_size);
-    if (Fitness[i] < 0) Fitness[i] = decoder.Makespan(Parents[i]);
+    if (Fitness[i] >= 0) continue;
+    if (waiting < 0) {
+      waiting = i;
+    } else {
+      decoder.Makespans(Parents[waiting], Parents[i], Fitness[waiting], Fitness[i]);
+      waiting = -1;
+    }
+  }
+  if (waiting >= 0) Fitness[waiting] = decoder.Makespan(Parents[waiting]);
+
+  for (int i = 0; i < PopulationSize; ++i) {
     const std::int32_t makespan = Fitness[i];
     parent_makespan_[i] = makespan;
 

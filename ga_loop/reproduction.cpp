@@ -71,13 +71,7 @@ void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) 
   copy_of_[first] = a == b ? a + 1 : 0;
   if (second >= 0) copy_of_[second] = copy_of_[first];
 
-  // 2 - Scratch copies of the parents; one and the same row when a = b.
-  std::memcpy(Work[a], Parents[a], sizeof(std::int32_t) * genes);
-  std::memcpy(Work[b], Parents[b], sizeof(std::int32_t) * genes);
-  std::int32_t* const A = Work[a];
-  std::int32_t* const B = Work[b];
-
-  // 3 - The middle segment cut1 ... cut2 - 1; never the last gene. A single
+  // 2 - The middle segment cut1 ... cut2 - 1; never the last gene. A single
   // gene cannot be cut: both children are then their parents.
   int cut1 = 0, cut2 = 0;
   if (genes >= 2) {
@@ -86,10 +80,21 @@ void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) 
     cut1 = RandomDraw() % cut2;
   }
 
+  // 3 - Scratch copies of the parents' middles, all that the steps below
+  // read or change of them; one and the same row when a = b.
+  const std::size_t middle = sizeof(std::int32_t) * std::size_t(cut2 - cut1);
+  std::memcpy(Work[a] + cut1, Parents[a] + cut1, middle);
+  std::memcpy(Work[b] + cut1, Parents[b] + cut1, middle);
+  std::int32_t* const A = Work[a];
+  std::int32_t* const B = Work[b];
+
   // 4, 5 - Outside the middle each child takes its parent's genes; the
   // middle starts empty (-1).
-  std::memcpy(child1, A, sizeof(std::int32_t) * genes);
-  std::memcpy(child2, B, sizeof(std::int32_t) * genes);
+  const std::size_t after = sizeof(std::int32_t) * std::size_t(genes - cut2);
+  std::memcpy(child1, Parents[a], sizeof(std::int32_t) * std::size_t(cut1));
+  std::memcpy(child1 + cut2, Parents[a] + cut2, after);
+  std::memcpy(child2, Parents[b], sizeof(std::int32_t) * std::size_t(cut1));
+  std::memcpy(child2 + cut2, Parents[b] + cut2, after);
   std::fill(child1 + cut1, child1 + cut2, -1);
   std::fill(child2 + cut1, child2 + cut2, -1);
 

@@ -97,3 +97,9 @@ bool ProgramDraws(const ParsedCommandLine& command_line) {
   const std::optional<BatchOptions>& options = command_line.options;
   return options && !options->help && CommandOf(*options).draws;
 }
+
+bool ProgramStartsWorkers(const ParsedCommandLine& command_line) {
+  const std::optional<BatchOptions>& options = command_line.options;
+  return options && options->command == Command::Runs && !options->help && !options->list_runs &&
+         !options->list_instances && options->write_problem_file.empty();
+}

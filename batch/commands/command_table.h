@@ -45,3 +45,6 @@ bool ProgramDraws(const ParsedCommandLine& command_line);
 // failed kRunFailed (told where it failed), exhausted memory
 // kMemoryExhausted with the window's message. Rethrows any other failure.
 int FailureStatus(const std::exception_ptr& failure, std::ostream& err);
+// Whether the command line makes runs, and so starts workers; false for a
+// command line it refuses. Needs no application object.
+bool ProgramStartsWorkers(const ParsedCommandLine& command_line);

@@ -3,12 +3,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "batch/experiment/experiment_progress.h"
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
+#include "batch/experiment/record_writer.h"
 #include "batch/posix/checked_output.h"
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/worker_messages.h"
@@ -35,6 +37,10 @@ struct GivenRun {
   std::unique_ptr<RunClaim> claim;
   std::string started;
 };
+
+// Threads that write records: one writes a group while the other syncs
+// its own. Measured: more threads make smaller groups, and more syncs.
+constexpr int kRecordWriters = 2;
 
 }  // namespace
 
@@ -66,8 +72,23 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
   job.keep_generations = experiment.record_trace;
   for (const int index : pending) job.runs.push_back({index, SlotAt(experiment, index).seed});
   std::map<int, GivenRun> given;
+  // Declared after `given`: a claim is given up once its record is written,
+  // and the writes under way end first.
+  RecordWriter writer(kRecordWriters);
+  // The record is written, its claim then given up, and only then does the
+  // run count.
+  auto write_record = [&](int index, std::function<std::string(const std::string& started)> record,
+                          int RunTally::*count) {
+    auto run = std::make_shared<GivenRun>(std::move(given[index]));
+    given.erase(index);
+    writer.Add(
+        RecordPath(plan, SlotAt(experiment, index)),
+        [run, record = std::move(record)] { return record(run->started); },
+        [&tally, count] { ++(tally.*count); });
+  };
   WorkerEvents events;
   events.take = [&](int index) {
+    writer.TakeWritten();
     const RunSlot slot = SlotAt(experiment, index);
     std::unique_ptr<RunClaim> claim = RunClaim::Take(experiment.out_dir, RecordPath(plan, slot));
     if (!claim) {
@@ -83,18 +104,26 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
     return true;
   };
   events.finished = [&](RunResult&& run) {
-    const RunSlot slot = SlotAt(experiment, run.run);
-    WriteRunRecord(RecordPath(plan, slot), DoneRecord(plan, slot, run, given[run.run].started));
-    given.erase(run.run);
-    ++tally.made;
+    const int index = run.run;
+    write_record(
+        index,
+        [&plan, &experiment, run = std::move(run)](const std::string& started) {
+          return DoneRecord(plan, SlotAt(experiment, run.run), run, started);
+        },
+        &RunTally::made);
   };
   events.failed = [&](int index, const std::string& reason) {
-    const RunSlot slot = SlotAt(experiment, index);
-    WriteRunRecord(RecordPath(plan, slot), FailedRecord(plan, slot, given[index].started, reason));
-    given.erase(index);
-    ++tally.failed;
+    write_record(
+        index,
+        [&plan, &experiment, index, reason](const std::string& started) {
+          return FailedRecord(plan, SlotAt(experiment, index), started, reason);
+        },
+        &RunTally::failed);
   };
-  events.progress = [&](int) { progress.Show(tally); };
+  events.progress = [&](int) {
+    writer.TakeWritten();
+    progress.Show(tally);
+  };
   events.tell = [&](const std::string& message) {
     progress.Hide();
     err << message << '\n';
@@ -104,6 +133,7 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
   WorkerOutcome outcome;
   try {
     outcome = RunInWorkers(job, watch, events);
+    writer.Finish();
   } catch (const OutputError& e) {
     progress.Hide();
     err << "corvane-batch: --out: " << e.what() << '\n';

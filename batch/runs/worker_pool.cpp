@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,14 +12,12 @@
 #include <cstring>
 #include <list>
 #include <optional>
-#include <string_view>
 
 #include "batch/commands/worker.h"
 #include "batch/runs/worker_messages.h"
+#include "batch/runs/worker_server.h"
 #include "ga_loop/random_source.h"
 #include "platform/exit_status.h"
-
-extern char** environ;
 
 namespace {
 
@@ -50,12 +47,11 @@ std::string HowItEnded(int status) {
 class Pool {
  public:
   Pool(const WorkerJob& job, const SignalWatch& watch, const WorkerEvents& events)
-      : job_(job), watch_(watch), events_(events) {
-    const std::string setting = std::string(kWorkerVariable) + "=";
-    for (char** variable = environ; *variable; ++variable)
-      if (!std::string_view(*variable).starts_with(setting)) environment_.emplace_back(*variable);
-    environment_.push_back(
-        setting + WorkerSetupText({getpid(), job.keep_generations, job.keep_schedules, job.problem_name}));
+      : job_(job),
+        watch_(watch),
+        events_(events),
+        server_(worker_program),
+        setup_(WorkerSetupText({server_.Pid(), job.keep_generations, job.keep_schedules, job.problem_name})) {
     arguments_ = job.args;
     arguments_.insert(arguments_.begin(), "corvane-batch");
   }
@@ -66,14 +62,14 @@ class Pool {
       kill(worker.pid, SIGKILL);
       Close(worker.commands);
       Close(worker.records);
-      waitpid(worker.pid, nullptr, 0);
+      server_.Wait(worker.pid);
     }
   }
   Pool(const Pool&) = delete;
   Pool& operator=(const Pool&) = delete;
 
   WorkerOutcome Run() {
-    for (int w = 0; w < std::min(job_.jobs, int(job_.runs.size())) && !stopping_; ++w) StartWorker();
+    if (!stopping_) StartWorkers(std::min(job_.jobs, int(job_.runs.size())));
     while (!workers_.empty()) Wait();
     std::sort(outcome_.finished.begin(), outcome_.finished.end(),
               [](const RunResult& a, const RunResult& b) { return a.run < b.run; });
@@ -81,46 +77,47 @@ class Pool {
   }
 
  private:
-  void StartWorker() {
-    int commands[2], records[2];
-    if (pipe2(commands, O_CLOEXEC) != 0) return CannotStart(errno);
-    if (pipe2(records, O_CLOEXEC) != 0) {
-      close(commands[0]);
-      close(commands[1]);
-      return CannotStart(errno);
+  void StartWorkers(int count) {
+    struct Pipes {
+      int commands[2], records[2];
+    };
+    std::vector<Pipes> pipes;
+    std::vector<std::vector<WorkerDescriptor>> descriptors;
+    const std::vector<WorkerDescriptor> inherited = InheritedDescriptors();
+    for (int w = 0; w < count; ++w) {
+      Pipes made{};
+      if (pipe2(made.commands, O_CLOEXEC) != 0) break;
+      if (pipe2(made.records, O_CLOEXEC) != 0) {
+        close(made.commands[0]);
+        close(made.commands[1]);
+        break;
+      }
+      pipes.push_back(made);
+      descriptors.push_back({{STDIN_FILENO, made.commands[0]},
+                             {STDOUT_FILENO, made.records[1]},
+                             {STDERR_FILENO, STDERR_FILENO}});
+      descriptors.back().insert(descriptors.back().end(), inherited.begin(), inherited.end());
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, commands[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, records[1], STDOUT_FILENO);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-
-    std::vector<char*> argv, envp;
-    for (std::string& arg : arguments_) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    for (std::string& variable : environment_) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    Worker& worker = workers_.emplace_back();
-    const int failed =
-        posix_spawn(&worker.pid, worker_program.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(commands[0]);
-    close(records[1]);
-    worker.commands = commands[1];
-    worker.records = records[0];
-    if (failed != 0) {
-      Close(worker.commands);
-      Close(worker.records);
-      workers_.pop_back();
-      return CannotStart(failed);
+    const int pipe_error = int(pipes.size()) < count ? errno : 0;
+    int error = 0;
+    const std::vector<pid_t> pids = server_.Fork(setup_, arguments_, descriptors, error);
+    std::vector<Worker*> started;
+    for (std::size_t w = 0; w < pipes.size(); ++w) {
+      close(pipes[w].commands[0]);
+      close(pipes[w].records[1]);
+      if (pids[w] < 0) {
+        close(pipes[w].commands[1]);
+        close(pipes[w].records[0]);
+        continue;
+      }
+      Worker& worker = workers_.emplace_back();
+      worker.pid = pids[w];
+      worker.commands = pipes[w].commands[1];
+      worker.records = pipes[w].records[0];
+      started.push_back(&worker);
     }
-    GiveNextRun(worker);
+    for (Worker* worker : started) GiveNextRun(*worker);
+    if (error != 0 || pipe_error != 0) CannotStart(error != 0 ? error : pipe_error);
   }
 
   void CannotStart(int error) {
@@ -204,9 +201,7 @@ class Pool {
   void Ended(Worker& worker) {
     Close(worker.records);
     Close(worker.commands);
-    int status = 0;
-    while (waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    const int status = server_.Wait(worker.pid);
     if (signal_) return;  // ended by the signal, as asked
     // -1 for a worker that was killed or sent what is not a record.
     const int exit_status = !worker.broken && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -235,13 +230,15 @@ class Pool {
       events_.tell("corvane-batch: a worker process " + HowItEnded(status));
     }
     // Another worker takes over the runs still to make.
-    if (!stopping_ && next_run_ < job_.runs.size()) StartWorker();
+    if (!stopping_ && next_run_ < job_.runs.size()) StartWorkers(1);
   }
 
   const WorkerJob& job_;
   const SignalWatch& watch_;
   const WorkerEvents& events_;
-  std::vector<std::string> arguments_, environment_;
+  WorkerServer server_;      // forks the workers, their parent
+  const std::string setup_;  // the workers' kWorkerVariable
+  std::vector<std::string> arguments_;
   std::list<Worker> workers_;  // a Worker stays in place while others come and go
   std::size_t next_run_ = 0;   // of job_.runs
   int finished_ = 0;

@@ -252,9 +252,17 @@ bool WaitFor(const std::function<bool()>& condition) {
   return true;
 }
 
+// The workers are forked by the program's one child, its worker server.
+std::vector<pid_t> WorkersOf(pid_t parent) {
+  std::vector<pid_t> workers;
+  for (const pid_t server : ChildrenOf(parent))
+    for (const pid_t worker : ChildrenOf(server)) workers.push_back(worker);
+  return workers;
+}
+
 std::vector<pid_t> WaitForWorkers(pid_t parent, std::size_t count) {
   std::vector<pid_t> workers;
-  EXPECT_TRUE(WaitFor([&] { return (workers = ChildrenOf(parent)).size() == count || Ended(parent); }));
+  EXPECT_TRUE(WaitFor([&] { return (workers = WorkersOf(parent)).size() == count || Ended(parent); }));
   EXPECT_EQ(workers.size(), count);
   return workers;
 }
@@ -866,11 +874,17 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
           {prog} --file {data}/ft06.dat --population 4 --generations 100000000 --runs 3 --jobs 1 --seed 1 \
             --trace trace.csv)sh",
        255, "Memory Allocation Error!\n"},
+      // Records are written by threads of their own: each thread's calls in
+      // a file of their own (calls.TID).
       {"a record's folder is synced after its rename",
        R"sh(strace -o /dev/null true 2>/dev/null || exit 77
-          strace -y -e trace=fsync,rename -o calls {prog} --benchmark ft06 --seed 1 --runs 1 --out r)sh",
+          strace -ff -y -e trace=fsync,rename -o calls {prog} --benchmark ft06 --seed 1 --runs 1 --out r)sh",
        0, "corvane-batch: 1 run: 1 made\n",
-       R"sh(grep '^[a-z]' calls | grep -A 1 '^rename(.*/s1\.json")' | tail -n 1 | grep '^fsync([0-9]*<{dir}/r/ft06/[^/>]*>)')sh"},
+       R"sh(for calls in calls.*; do
+              grep '^[a-z]' $calls | grep -A 1 '^rename(.*/s1\.json")' | tail -n 1 |
+                grep -q '^fsync([0-9]*<{dir}/r/ft06/[^/>]*>)' && exit 0
+            done
+            exit 1)sh"},
   };
   std::optional<rlim_t> limit;
   std::vector<std::string> skipped;
