@@ -35,10 +35,10 @@ void BM_ReadRecord(benchmark::State& state) {
   run.log = {"指定世代を終了しました", "", "乱数シード=1"};
   for (int g = 0; g < state.range(0); ++g) run.trace.push_back({g, 1000 + g % 7, 1234.5677490234375});
   std::ostringstream out;
-  WriteRecord(out, run);
+  WriteWorkerMessage(out, run);
   const std::string record = out.str();
   for (auto _ : state) {
-    RecordReader reader;
+    WorkerMessageReader reader;
     std::vector<RunResult> done;
     for (std::size_t at = 0; at < record.size(); at += 65536)
       reader.Take(record.data() + at, std::min<std::size_t>(65536, record.size() - at), done);

@@ -162,7 +162,7 @@ int RunExperimentWorker(const BatchOptions& options, bool keep_generations, std:
   ExperimentRunMaker maker(plan);
   int index = 0, seed = 0;
   while (commands >> index >> seed) {
-    WriteRecord(records, maker.Make(index, keep_generations, err));
+    WriteWorkerMessage(records, maker.Make(index, keep_generations, err));
     if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
   }
   return kDone;

@@ -63,7 +63,7 @@ int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& set
     while (commands >> run >> seed) {
       RunResult result = RunOnce(options, options.budgets, run, seed, setup.keep_generations, err);
       if (setup.keep_schedules) result.schedule = RunSchedule();
-      WriteRecord(records, result);
+      WriteWorkerMessage(records, result);
       if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
       if (options.charts_dir.empty()) continue;
       // Ending signals wait until the files are whole.

@@ -34,7 +34,7 @@ constexpr char kHeaderTag[] = "RUN ";
 
 }  // namespace
 
-void WriteRecord(std::ostream& out, const RunResult& run) {
+void WriteWorkerMessage(std::ostream& out, const RunResult& run) {
   char best_ms[64];
   const auto best_ms_end = std::to_chars(best_ms, best_ms + sizeof best_ms, run.watch.best_ms).ptr;
   out << kHeaderTag << run.run << ' ' << run.seed << ' ' << run.best << ' ' << run.generation << ' '
@@ -54,7 +54,7 @@ void WriteRecord(std::ostream& out, const RunResult& run) {
         << ' ' << operation.end << '\n';
 }
 
-void RecordReader::Take(const char* data, std::size_t size, std::vector<RunResult>& done) {
+void WorkerMessageReader::Take(const char* data, std::size_t size, std::vector<RunResult>& done) {
   pending_.append(data, size);
   std::size_t begin = 0;
   for (std::size_t end; (end = pending_.find('\n', scanned_)) != std::string::npos; begin = scanned_) {
@@ -65,8 +65,8 @@ void RecordReader::Take(const char* data, std::size_t size, std::vector<RunResul
   scanned_ = pending_.size();
 }
 
-void RecordReader::TakeLine(const std::string& text, std::size_t begin, std::size_t end,
-                            std::vector<RunResult>& done) {
+void WorkerMessageReader::TakeLine(const std::string& text, std::size_t begin, std::size_t end,
+                                   std::vector<RunResult>& done) {
   const char* line = text.data() + begin;
   const char* line_end = text.data() + end;
   if (!in_record_) {

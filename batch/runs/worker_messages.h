@@ -1,6 +1,8 @@
-// A run as a record, the way a worker process reports it to its parent: a
-// header line, the log's lines, then a line per generation when kept, then a
-// line per operation of the best schedule when kept.
+// The worker's wire message: a run the way a worker process reports it to
+// its parent on its standard output (not the JSON run record of
+// records/run_record.h): a header line, the log's lines, then a line per
+// generation when kept, then a line per operation of the best schedule when
+// kept.
 #pragma once
 
 #include <cstddef>
@@ -11,16 +13,16 @@
 
 #include "batch/runs/batch_run.h"
 
-void WriteRecord(std::ostream& out, const RunResult& run);
+void WriteWorkerMessage(std::ostream& out, const RunResult& run);
 
-// Bytes that are not records.
+// Bytes that are not worker messages.
 class WorkerStreamError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Reads records from bytes as they arrive, in pieces of any size, in time
+// Reads worker messages from bytes as they arrive, in pieces of any size, in time
 // linear in their size.
-class RecordReader {
+class WorkerMessageReader {
  public:
   // Takes the next bytes and appends the runs they complete to done.
   // Raises WorkerStreamError.
@@ -32,6 +34,6 @@ class RecordReader {
   std::string pending_;      // bytes after the last complete line
   std::size_t scanned_ = 0;  // of them, those known to hold no line end
   bool in_record_ = false;
-  RunResult run_;                                                 // the record being read
+  RunResult run_;                                                 // the message being read
   std::size_t log_lines_ = 0, generations_ = 0, operations_ = 0;  // announced by its header
 };

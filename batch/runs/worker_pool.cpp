@@ -27,7 +27,7 @@ struct Worker {
   pid_t pid = -1;
   int commands = -1;  // write end of its standard input
   int records = -1;   // read end of its standard output
-  RecordReader reader;
+  WorkerMessageReader reader;
   std::optional<WorkerRun> current;  // the run it was given and has not reported
   bool broken = false;               // it sent what is not a record
 };
