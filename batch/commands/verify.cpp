@@ -6,7 +6,7 @@
 #include "benchmarks/benchmark_instances.h"
 #include "library/bundled_instances.h"
 #include "library/schedule_check.h"
-#include "main_window/form1.h"
+#include "main_window/widget_roles.h"
 #include "platform/exit_status.h"
 
 std::optional<LoadedProblem> ReadProblemToCheck(const BatchOptions& options, const char* prefix,
@@ -20,7 +20,7 @@ std::optional<LoadedProblem> ReadProblemToCheck(const BatchOptions& options, con
           benchmark.JobNum, benchmark.MachineNum, {benchmark.Pairs, benchmark.Pairs + pairs}};
     }
     ReadFileIntoGrid(options.problem_path);
-    return ProblemOfGrid(*Form1->StringGrid2);
+    return ProblemOfGrid(ProblemGrid());
   } catch (const Refusal& refusal) {
     for (const std::string& message : refusal.messages)
       err << prefix << refusal.option << ": " << message << '\n';

@@ -9,7 +9,7 @@
 #include "batch/experiment/experiment_record.h"
 #include "batch/runs/instance_file.h"
 #include "ga_loop/random_source.h"
-#include "main_window/form1.h"
+#include "main_window/widget_roles.h"
 #include "platform/printable.h"
 #include "platform/sha256.h"
 #include "records/csv_text.h"
@@ -21,8 +21,8 @@ InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index, Instanc
   const ExperimentInstance& instance = experiment.instances[index];
   InstanceIdentity identity;
   identity.sha256 = Sha256Hex(ProblemFileText());
-  identity.jobs = Form1->StringGrid2->RowCount();
-  identity.machines = Form1->StringGrid2->ColCount();
+  identity.jobs = ProblemGrid().RowCount();
+  identity.machines = ProblemGrid().ColCount();
   identity.name = InstanceName(instance);
   identity.optimum_stop = instance.source == ProblemSource::Benchmark;
   identity.bounds = BoundsOf(experiment, index);

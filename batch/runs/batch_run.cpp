@@ -13,8 +13,8 @@
 #include "library/standard_form.h"
 #include "library/text_input.h"
 #include "main_window/benchmark_select.h"
-#include "main_window/form1.h"
 #include "main_window/parameter_checks.h"
+#include "main_window/widget_roles.h"
 #include "platform/message_box.h"
 #include "platform/printable.h"
 #include "platform/text_file.h"
@@ -68,8 +68,7 @@ std::string ProblemFileBytes(const std::string& path) {
 // its exit check runs as the window runs it, a text that is not a number
 // showing in the error box.
 void LeaveTypedFields(const BatchOptions& options) {
-  TEdit* const fields[kFieldOptionCount] = {Form1->Edit1, Form1->Edit2, Form1->Edit3,
-                                            Form1->Edit4, Form1->Edit5, Form1->Edit6};
+  const std::array<TEdit*, kFieldOptionCount> fields = ParameterFields();
   for (std::size_t i = 0; i < kFieldOptionCount; ++i) {
     if (!options.typed[i]) continue;
     MessageRecorder recorder;
@@ -104,7 +103,7 @@ MemoryFile ReadFileIntoGrid(const std::string& path) {
     MemoryFile input(ProblemFileBytes(path));
     TTextFile file;
     if (!file.Open(input.Path())) throw Refusal("--file", {"cannot open " + Printable(path)});
-    if (!ReadProblemFile(file, *Form1->StringGrid2)) throw Refusal("--file", recorder.texts);
+    if (!ReadProblemFile(file, ProblemGrid())) throw Refusal("--file", recorder.texts);
     return input;
   } catch (const InputError& e) {
     throw Refusal("--file", {e.what()});
@@ -116,12 +115,12 @@ std::optional<MemoryFile> PrepareWindow(const BatchOptions& options, InstanceFor
   switch (options.source) {
     case ProblemSource::Benchmark:
       // Chosen afresh, so the grid holds it whatever was selected before.
-      Form1->RadioGroup1->SetItemIndex(-1);
-      Form1->RadioGroup1->SetItemIndex(options.benchmark);
+      BenchmarkChoice().SetItemIndex(-1);
+      BenchmarkChoice().SetItemIndex(options.benchmark);
       break;
     case ProblemSource::File:
       problem = ReadFileIntoGrid(options.problem_path);
-      Form1->RadioGroup1->SetItemIndex(-1);
+      BenchmarkChoice().SetItemIndex(-1);
       break;
     case ProblemSource::Instance: {
       LoadedProblem loaded;
@@ -134,7 +133,7 @@ std::optional<MemoryFile> PrepareWindow(const BatchOptions& options, InstanceFor
         throw Refusal("--instance", {e.what()});
       }
       ShowProblemInGrid(loaded.Instance());
-      Form1->RadioGroup1->SetItemIndex(-1);
+      BenchmarkChoice().SetItemIndex(-1);
       break;
     }
     case ProblemSource::None:
@@ -152,9 +151,9 @@ void CheckBeforeRuns(const BatchOptions& options) {
   // the problem in the grid, which it checks first, or Tournament Size for
   // a tournament; the same checks with roulette selected tell which.
   if (options.parameters.Selection == kTournamentSelection) {
-    Form1->RadioGroup2->SetItemIndex(kRouletteSelection);
+    SelectionChoice().SetItemIndex(kRouletteSelection);
     const bool problem_passes = StartCheckMessages().empty();
-    Form1->RadioGroup2->SetItemIndex(kTournamentSelection);
+    SelectionChoice().SetItemIndex(kTournamentSelection);
     if (problem_passes) throw Refusal("--tournament", shown);
   }
   throw Refusal(ProblemOption(options.source), shown);
@@ -169,7 +168,7 @@ RunResult RunOnce(const BatchOptions& options, const Budgets& budgets, int run, 
   // to the caller, which ends as the window ends without memory ("Memory
   // Allocation Error!"), where the click would show it in the error box.
   try {
-    Form1->Button1->OnClick(Form1->Button1);
+    StartButton().OnClick(&StartButton());
   } catch (const std::bad_alloc&) {
     SetFixedSeed(std::nullopt);
     throw;
@@ -182,7 +181,7 @@ RunResult RunOnce(const BatchOptions& options, const Budgets& budgets, int run, 
   RunResult result;
   result.run = run;
   result.seed = RandomSeed;
-  for (int i = 0; i < Form1->Memo1->Lines.Count(); ++i) result.log.push_back(Form1->Memo1->Lines[i]);
+  for (int i = 0; i < ResultLog().Lines.Count(); ++i) result.log.push_back(ResultLog().Lines[i]);
   result.best = watch.Best();
   result.generation = watch.BestGeneration();
   result.trace = std::move(watch.Trace());
@@ -193,12 +192,12 @@ RunResult RunOnce(const BatchOptions& options, const Budgets& budgets, int run, 
 }
 
 std::vector<ScheduledOperation> RunSchedule() {
-  return BestSchedule(Form1->StringGrid2->RowCount(), Form1->StringGrid2->ColCount());
+  return BestSchedule(ProblemGrid().RowCount(), ProblemGrid().ColCount());
 }
 
 void SaveCharts(const BatchOptions& options, const std::string& problem, int seed) {
   const std::pair<TChart*, const char*> charts[] = {
-      {Form1->Chart1, "convergence"}, {Form1->Chart2, "jobs"}, {Form1->Chart3, "machines"}};
+      {&ConvergenceChart(), "convergence"}, {&JobChart(), "jobs"}, {&MachineChart(), "machines"}};
   const std::string folder = options.charts_dir + "/";
   for (const auto& [chart, name] : charts) {
     const int width = options.chart_size ? options.chart_size->width : chart->Width();

@@ -2,10 +2,10 @@
 
 #include "init/jsp_problem.h"
 #include "init/problem_checks.h"
-#include "main_window/form1.h"
+#include "main_window/widget_roles.h"
 
 std::string ProblemFileText() {
-  const TStringGrid& grid = *Form1->StringGrid2;
+  const TStringGrid& grid = ProblemGrid();
   std::string text;
   for (int j = 0; j < grid.RowCount(); ++j) {
     text += '[';
