@@ -7,6 +7,8 @@
 #include <iterator>
 #include <map>
 
+#include "batch/command_line/option_table.h"
+#include "batch/command_line/whole_number.h"
 #include "batch/experiment/experiment_file.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
@@ -23,16 +25,6 @@ const FieldOption kFieldOptions[kFieldOptionCount] = {
 
 namespace {
 
-// The options that take a value, besides the field options.
-constexpr const char* kValueOptions[] = {
-    "--benchmark",   "--file",        "--instance",        "--write-problem-file",
-    "--lower-bound", "--upper-bound", "--selection",       "--seed",
-    "--runs",        "--jobs",        "--trace",           "--schedule",
-    "--charts",      "--out",         "--shard",           "--experiment",
-    "--target",      "--stagnation",  "--max-evaluations", "--time-limit"};
-// The options that may be given more than once: each adds problems (or, to
-// verify, makespans).
-constexpr const char* kRepeatableOptions[] = {"--benchmark", "--instance", "--file", "--makespan"};
 // The options whose texts define an experiment, besides the field options,
 // and the budgets among them.
 constexpr const char* kDefiningOptions[] = {"--benchmark",   "--instance",  "--file", "--lower-bound",
@@ -42,69 +34,41 @@ constexpr std::pair<const char*, Budget> kBudgetOptions[] = {{"--target", Budget
                                                              {"--max-evaluations", Budget::MaxEvaluations},
                                                              {"--time-limit", Budget::TimeLimit}};
 
-// What the whole-number fields accept (blanks around, a sign), in a range.
-int WholeNumber(const std::string& option, const std::string& text, int low, int high) {
-  int value = low - 1;
-  try {
-    value = StrToInt(text);
-  } catch (const EConvertError&) {
-  }
-  if (value < low || value > high)
-    throw UsageError(option + " needs a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + text + "'");
-  return value;
-}
-
-// The command line as CLI11 reads it: the flags set, and every text each
-// value option was given, in order. An option that takes one value (or one
-// list) and was given more is refused here; the problem options may be
-// repeated. The subcommand merge takes folders, --csv, --json and the
-// options that define the experiment the records make up; verify a
-// schedule file, its problem and makespans; report the runs' folder or
-// table, --out, --target, --axis and the experiment file whose runs it takes.
+// The command line as CLI11 reads it, every option from the table: the
+// flags given, and every text each value option was given, in order. An
+// option that takes one value (or one list) and was given more is refused
+// here; the problem options may be repeated. The subcommand merge takes
+// folders, verify a schedule file, report the runs' folder or table, gantt
+// a schedule file.
 class CommandLine {
  public:
-  explicit CommandLine(BatchOptions& options) : app_("corvane-batch") {
-    app_.set_help_flag();  // --help prints BatchHelpText
-    app_.allow_extras();   // refused below with the program's own message
-    app_.add_flag("--help,-h", options.help);
-    app_.add_flag("--json", options.json);
-    app_.add_flag("--record-trace", record_trace_);
-    app_.add_flag("--list-runs", options.list_runs);
-    app_.add_flag("--list-instances", options.list_instances);
-    for (const char* name : kValueOptions) AddValueOption(app_, name);
-    for (const char* name : {"--chart-format", "--chart-size"}) AddValueOption(app_, name);
-    for (const FieldOption& field : kFieldOptions) AddValueOption(app_, field.name);
-
-    merge_ = AddSubcommand("merge", options.help);
-    merge_->add_option("folders", options.merge_folders)->expected(0, -1);
-    merge_->add_flag("--json", options.json);
-    AddValueOption(*merge_, "--csv");
-    AddValueOption(*merge_, "--experiment");
-    for (const char* name : kDefiningOptions) AddValueOption(*merge_, name);
-    for (const FieldOption& field : kFieldOptions) AddValueOption(*merge_, field.name);
-    for (const auto& [name, budget] : kBudgetOptions) AddValueOption(*merge_, name);
-    // The experiment's command as it was given: these change no run.
-    AddValueOption(*merge_, "--out");
-    AddValueOption(*merge_, "--jobs");
-    merge_->add_flag("--record-trace", record_trace_);
-
-    verify_ = AddSubcommand("verify", options.help);
-    verify_->add_option("schedule", verify_words_)->expected(0, -1);
-    for (const char* name : {"--instance", "--file", "--makespan"}) AddValueOption(*verify_, name);
-
-    report_ = AddSubcommand("report", options.help);
-    report_->add_option("input", report_words_)->expected(0, -1);
-    for (const char* name : {"--out", "--target", "--axis", "--experiment"}) AddValueOption(*report_, name);
-
-    convert_ = AddSubcommand("convert", options.help);
-    for (const char* name : {"--instance", "--benchmark", "--to", "--out"}) AddValueOption(*convert_, name);
-
-    gantt_ = AddSubcommand("gantt", options.help);
-    gantt_->add_option("schedule", gantt_words_)->expected(0, -1);
-    gantt_->add_flag("--critical-path", options.gantt.critical_path);
-    for (const char* name : {"--instance", "--file", "--benchmark", "--out", "--seed", "--size", "--by"})
-      AddValueOption(*gantt_, name);
+  CommandLine() : app_("corvane-batch") {
+    apps_[0] = &app_;
+    for (int command = 1; command < kCommandCount; ++command)
+      apps_[command] = app_.add_subcommand(kCommandWords[command]);
+    for (CLI::App* app : apps_) {
+      app->set_help_flag();  // --help prints the command's HelpText
+      app->allow_extras();   // refused below with the program's own message
+    }
+    Subcommand(Command::Merge).add_option("folders", positional_)->expected(0, -1);
+    for (const Command command : {Command::Verify, Command::Report, Command::Gantt})
+      Subcommand(command).add_option("input", positional_)->expected(0, -1);
+    for (const OptionSpec& option : OptionTable())
+      for (int command = 0; command < kCommandCount; ++command) {
+        if (!TakesOption(option, command)) continue;
+        if (!option.value) {
+          const std::string names = option.short_name ? option.name + std::string(",") + option.short_name
+                                                      : std::string(option.name);
+          apps_[command]->add_flag(names, flags_[option.name]);
+          continue;
+        }
+        // One value each time it is given: a word after it is not taken too.
+        apps_[command]
+            ->add_option(option.name, texts_[option.name])
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+      }
   }
 
   void Parse(const std::vector<std::string>& args) {
@@ -118,36 +82,32 @@ class CommandLine {
     } catch (const CLI::ParseError& e) {
       throw UsageError(e.what());
     }
-    for (const CLI::App* app : {static_cast<const CLI::App*>(&app_), static_cast<const CLI::App*>(merge_),
-                                static_cast<const CLI::App*>(verify_), static_cast<const CLI::App*>(report_),
-                                static_cast<const CLI::App*>(convert_), static_cast<const CLI::App*>(gantt_)})
-      if (!app->remaining().empty()) {
-        const std::string word = app->remaining().front();
-        throw UsageError((word.starts_with('-') ? "unknown option '" : "unexpected word '") + word + "'");
+    for (int command = 0; command < kCommandCount; ++command)
+      if (!apps_[command]->remaining().empty()) {
+        const std::string word = apps_[command]->remaining().front();
+        if (!word.starts_with('-')) throw UsageError("unexpected word '" + word + "'");
+        std::vector<std::string> names;
+        for (const OptionSpec& option : OptionTable())
+          if (TakesOption(option, command)) names.emplace_back(option.name);
+        const std::string nearest = NearestName(word, names);
+        throw UsageError("unknown option '" + word + "'" +
+                         (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
       }
     for (const auto& [name, texts] : texts_) {
-      const bool repeatable = std::find(std::begin(kRepeatableOptions), std::end(kRepeatableOptions), name) !=
-                              std::end(kRepeatableOptions);
-      if (texts.size() > 1 && !repeatable)
+      if (texts.size() > 1 && !Repeatable(name))
         throw UsageError(name + " is given more than once; it takes one value");
     }
   }
 
   Command Parsed() const {
-    if (merge_->parsed()) return Command::Merge;
-    if (verify_->parsed()) return Command::Verify;
-    if (report_->parsed()) return Command::Report;
-    if (convert_->parsed()) return Command::Convert;
-    if (gantt_->parsed()) return Command::Gantt;
+    for (int command = 1; command < kCommandCount; ++command)
+      if (apps_[command]->parsed()) return static_cast<Command>(command);
     return Command::Runs;
   }
-  bool RecordTrace() const { return record_trace_; }
-  // The words a subcommand takes that are no option's: verify's and
-  // gantt's schedule file, report's input.
-  const std::vector<std::string>& Positional() const {
-    if (gantt_->parsed()) return gantt_words_;
-    return verify_->parsed() ? verify_words_ : report_words_;
-  }
+  bool Flag(const std::string& name) const { return flags_.at(name); }
+  // The words a subcommand takes that are no option's: merge's folders,
+  // verify's and gantt's schedule file, report's input.
+  const std::vector<std::string>& Positional() const { return positional_; }
 
   // The option's text, or nullptr when it was not given.
   const std::string* Text(const std::string& name) const {
@@ -157,31 +117,27 @@ class CommandLine {
   const std::vector<std::string>& Texts(const std::string& name) const { return texts_.at(name); }
 
  private:
-  CLI::App* AddSubcommand(const char* name, bool& help) {
-    CLI::App* command = app_.add_subcommand(name);
-    command->set_help_flag();  // --help prints the subcommand's text
-    command->allow_extras();
-    command->add_flag("--help,-h", help);
-    return command;
+  static bool Repeatable(const std::string& name) {
+    return std::any_of(OptionTable().begin(), OptionTable().end(),
+                       [&](const OptionSpec& option) { return option.name == name && option.repeatable; });
   }
-  void AddValueOption(CLI::App& app, const std::string& name) {
-    // One value each time it is given: a word after it is not taken too.
-    app.add_option(name, texts_[name])
-        ->expected(1)
-        ->allow_extra_args(false)
-        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  }
+  CLI::App& Subcommand(Command command) { return *apps_[static_cast<int>(command)]; }
 
   CLI::App app_;
-  CLI::App* merge_;
-  CLI::App* verify_;
-  CLI::App* report_;
-  CLI::App* convert_;
-  CLI::App* gantt_;
-  bool record_trace_ = false;
-  std::vector<std::string> verify_words_, report_words_, gantt_words_;
+  std::array<CLI::App*, kCommandCount> apps_{};
+  std::vector<std::string> positional_;
+  std::map<std::string, bool> flags_;
   std::map<std::string, std::vector<std::string>> texts_;
 };
+
+// The refusal of a benchmark's name, with the nearest when it is near.
+UsageError NotABenchmark(const std::string& name) {
+  std::vector<std::string> names;
+  for (const BenchmarkInstance& benchmark : kBenchmarkInstances) names.emplace_back(benchmark.Name);
+  const std::string nearest = NearestName(name, names);
+  return UsageError("--benchmark is ft06, ft10 or ft20, not '" + name + "'" +
+                    (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
+}
 
 // The problems of a problem option's text: its comma-separated elements. A
 // path that is there is taken whole, commas and all.
@@ -209,7 +165,7 @@ void ReadExperiment(const CommandLine& command_line, BatchOptions& options) {
     std::vector<std::string> defining(std::begin(kDefiningOptions), std::end(kDefiningOptions));
     for (const FieldOption& field : kFieldOptions) defining.emplace_back(field.name);
     for (const auto& [name, budget] : kBudgetOptions) defining.emplace_back(name);
-    if (command_line.RecordTrace()) defining.emplace_back("--record-trace");
+    if (command_line.Flag("--record-trace")) defining.emplace_back("--record-trace");
     for (const std::string& name : defining)
       if (name == "--record-trace" || !command_line.Texts(name).empty())
         throw UsageError("--experiment " + *file + " defines the experiment; " + name +
@@ -230,7 +186,7 @@ void ReadExperiment(const CommandLine& command_line, BatchOptions& options) {
     for (const std::string& text : command_line.Texts(ProblemOption(source))) {
       for (const std::string& element : ProblemElements(source, text)) {
         if (source == ProblemSource::Benchmark && BenchmarkIndex(element.c_str()) < 0)
-          throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + element + "'");
+          throw NotABenchmark(element);
         for (const std::string& instance : InstanceElements(source, element))
           experiment.instances.push_back({source, instance});
       }
@@ -253,13 +209,13 @@ void ReadExperiment(const CommandLine& command_line, BatchOptions& options) {
   for (const auto& [name, budget] : kBudgetOptions)
     if (const std::string* text = command_line.Text(name)) SetBudget(experiment.budgets, budget, name, *text);
   if (const std::string* text = command_line.Text("--seed"))
-    options.seed = WholeNumber("--seed", *text, 0, kSeedCount - 1);
+    options.seed = int(WholeNumber("--seed", *text, 0, kSeedCount - 1));
   if (const std::string* text = command_line.Text("--runs"))
-    options.runs = WholeNumber("--runs", *text, 1, kSeedCount);
+    options.runs = int(WholeNumber("--runs", *text, 1, kSeedCount));
   experiment.first_seed = options.seed.value_or(0);
   experiment.runs = options.runs;
   if (const std::string* out = command_line.Text("--out")) experiment.out_dir = *out;
-  experiment.record_trace = command_line.RecordTrace();
+  experiment.record_trace = command_line.Flag("--record-trace");
 }
 
 // Raises UsageError when a path or name the experiment uses holds a control
@@ -349,8 +305,8 @@ void ReadVerify(const CommandLine& command_line, BatchOptions& options) {
     for (const std::string& element : ListElements(text)) {
       const std::size_t equals = element.find('=');
       if (equals == std::string::npos) throw UsageError("--makespan is SEED=MAKESPAN, not '" + element + "'");
-      const int seed = WholeNumber("--makespan", element.substr(0, equals), 0, kSeedCount - 1);
-      const int makespan = WholeNumber("--makespan", element.substr(equals + 1), 0, 2147483647);
+      const int seed = int(WholeNumber("--makespan", element.substr(0, equals), 0, kSeedCount - 1));
+      const int makespan = int(WholeNumber("--makespan", element.substr(equals + 1), 0, 2147483647));
       if (!options.verify_makespans.emplace(seed, makespan).second)
         throw UsageError("--makespan gives seed " + std::to_string(seed) + " twice");
     }
@@ -382,8 +338,7 @@ void ReadConvert(const CommandLine& command_line, BatchOptions& options) {
   if (!benchmarks.empty()) {
     options.source = ProblemSource::Benchmark;
     options.benchmark = BenchmarkIndex(benchmarks.front().c_str());
-    if (options.benchmark < 0)
-      throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + benchmarks.front() + "'");
+    if (options.benchmark < 0) throw NotABenchmark(benchmarks.front());
   } else {
     options.source = ProblemSource::Instance;
     options.problem_path = instances.front();
@@ -415,8 +370,7 @@ void ReadGantt(const CommandLine& command_line, BatchOptions& options) {
     throw UsageError("gantt: give the problem once: --instance NAME|PATH, --file PATH or --benchmark NAME");
   if (options.source == ProblemSource::Benchmark) {
     options.benchmark = BenchmarkIndex(options.problem_path.c_str());
-    if (options.benchmark < 0)
-      throw UsageError("--benchmark is ft06, ft10 or ft20, not '" + options.problem_path + "'");
+    if (options.benchmark < 0) throw NotABenchmark(options.problem_path);
   }
   const std::string* out = command_line.Text("--out");
   if (!out) throw UsageError("gantt: give the picture's file: --out FILE.svg, FILE.pdf or FILE.png");
@@ -424,7 +378,7 @@ void ReadGantt(const CommandLine& command_line, BatchOptions& options) {
     throw UsageError("--out must name a .svg, .pdf or .png file, not '" + *out + "'");
   gantt.out = *out;
   if (const std::string* text = command_line.Text("--seed"))
-    gantt.seed = WholeNumber("--seed", *text, 0, kSeedCount - 1);
+    gantt.seed = int(WholeNumber("--seed", *text, 0, kSeedCount - 1));
   if (const std::string* text = command_line.Text("--size")) {
     gantt.size = ParseImageSize(*text);
     if (!gantt.size)
@@ -478,10 +432,17 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   BatchOptions options;
-  CommandLine command_line(options);
+  CommandLine command_line;
   command_line.Parse(args);
   options.command = command_line.Parsed();
-  if (options.help || options.list_instances) return options;
+  options.help = command_line.Flag("--help");
+  options.version = command_line.Flag("--version");
+  options.json = command_line.Flag("--json");
+  options.list_runs = command_line.Flag("--list-runs");
+  options.list_instances = command_line.Flag("--list-instances");
+  options.gantt.critical_path = command_line.Flag("--critical-path");
+  if (options.command == Command::Merge) options.merge_folders = command_line.Positional();
+  if (options.help || options.version || options.list_instances) return options;
   if (options.command == Command::Verify) {
     ReadVerify(command_line, options);
     return options;
@@ -514,7 +475,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
     options.budgets = first.budgets;
   }
   if (const std::string* text = command_line.Text("--jobs"))
-    options.jobs = WholeNumber("--jobs", *text, 1, 256);
+    options.jobs = int(WholeNumber("--jobs", *text, 1, 256));
   if (const std::string* text = command_line.Text("--write-problem-file")) options.write_problem_file = *text;
   if (const std::string* text = command_line.Text("--trace")) options.trace_file = *text;
   if (const std::string* text = command_line.Text("--schedule")) options.schedule_file = *text;
@@ -589,37 +550,7 @@ Usage: corvane-batch PROBLEM [PARAMETERS] [RUNS] [BUDGETS] [OUTPUT]
        corvane-batch gantt PROBLEM SCHEDULE.csv --out FILE [--critical-path]
 
 Problem (one of; several make an experiment, below):
-  --benchmark ft06|ft10|ft20  a built-in benchmark, as choosing it in the window:
-                              the run stops at its known optimum
-  --file PATH                 a problem data file, read as "Read File" reads it
-                              (rows "[machine,time,machine,time,...]"); no
-                              optimum stop. A pipe or /dev/stdin is read once;
-                              a device and more than 1 MiB are refused
-  --instance NAME or PATH     a bundled instance by its name (la01, ta15; see
-                              below), or a file in the standard form of
-                              benchmark collections: "jobs machines", then a
-                              line per job of machine-time pairs; lines
-                              starting with # are comments. It must be a proper
-                              problem: every job visits every machine once. A
-                              path that is there wins over a name. The file
-                              may also be in the Taillard form ("jobs
-                              machines", the times, then the machines from 1,
-                              a row per job; Taillard's headings allowed) or
-                              an OR-Library collection ("instance NAME", a
-                              description, a row of +, the standard form, per
-                              instance); a file that reads as the standard form
-                              is taken as one. --json and records say which
-                              ("format": standard, taillard, or-library)
-  --instance FILE#NAME        the instance NAME of the collection FILE; a
-                              collection of several is refused whole. In an
-                              experiment, FILE#* is every instance of FILE
-  --lower-bound N, --upper-bound N
-                              the best known bounds of the makespan of a
-                              problem of your own (the benchmarks and bundled
-                              instances carry theirs)
-  --write-problem-file OUT    write the chosen problem as a problem data file
-                              that the window can open, and run nothing
-
+{Problem}
 Bundled instances: the 162 instances of the classic collections (abz5-9,
 ft06/10/20, la01-40, orb01-10, swv01-20, yn1-4, ta01-80) with the best known
 lower and upper bounds of their makespans, from the ScheduleOpt benchmarks
@@ -629,39 +560,21 @@ window's "Read File" in share/corvane/instances/ under the install prefix
 (/usr/share/corvane/instances/la01.dat from the Debian package), with
 bounds.tsv and ATTRIBUTION beside them. ta71 ... ta80 are 100 x 20: they do
 not fit Corvane's 50 x 50 and are refused when run.
-  --list-instances            list each with its size, bounds, closed or open
-                              and whether it fits, then the bounds' source,
-                              and run nothing
-
+{Bundled instances}
 Parameters, as typed into the window's fields (defaults as there; decimals
 are written with a point whatever the locale):
-  --population 50   --generations 200   --crossover 0.6   --mutation 0.02
-  --elite 0.03      --selection roulette|tournament|random   --tournament 10
-  Each field given is checked as leaving it in the window checks it, then
+{Parameters}  Each field given is checked as leaving it in the window checks it, then
   START's checks run. A value the window would refuse is refused with the
   window's message on standard error after the option it concerns, and the
   exit status is 2. An option that takes a value takes one (or one list,
   below).
 
 Runs:
-  --seed N          the first run's seed, 0 ... 59999 (default: from the clock,
-                    as in the window)
-  --runs K          K runs with the seeds N, N+1, ... (after 59999 comes 0;
-                    default 1)
-  --jobs J          make the runs in J worker processes (default 1); the
-                    results come in seed order whatever J is
-
+{Runs}
 Budgets (batch only; each ends a run after the generation at which it holds,
 in this order; none changes a draw, so a run ended at generation g is, up
 to g, the run without it; a benchmark still stops at its optimum):
-  --target N        the best makespan is N or less; "--target ub": the
-                    instance's best known upper bound
-  --stagnation G    G generations without a better best
-  --max-evaluations N  no generation is begun that would take the chromosomes
-                    evaluated past N (generation 0 always runs)
-  --time-limit S    S seconds since the run's start: the one rule that makes
-                    a run depend on the machine
-
+{Budgets}
 Experiments:
   --benchmark, --instance and --file may be given more than once and take
   comma-separated lists (a path that is there is taken whole), and every
@@ -672,15 +585,7 @@ Experiments:
   --runs seeds, and seed r of every setup and problem is N + r. An experiment
   needs --seed N and --out DIR; every problem and every element of every
   list is checked before the first run.
-  --out DIR         a record per run, DIR/<instance>/<setup>/s<seed>.json,
-                    written whole; the same command again makes only the
-                    runs without a complete record there
-  --record-trace    records hold every generation's best and average
-  --experiment FILE the experiment from a TOML file (see README)
-  --shard I/N       only the runs whose index is I modulo N (a Slurm array:
-                    --shard $SLURM_ARRAY_TASK_ID/$SLURM_ARRAY_TASK_COUNT)
-  --list-runs       print one stand-alone command per run, and run nothing
-  Progress (runs done, skipped, failed, time left) goes to standard error on
+{Experiments}  Progress (runs done, skipped, failed, time left) goes to standard error on
   a terminal; one summary line at the end.
 
 Subcommands:
@@ -700,25 +605,7 @@ Output:
                     of the run's best to it, (best - upper) / upper x 100 in
                     percent with one decimal, and a second summary line the
                     mean and best gap and how many runs reached the bound
-  --trace FILE      CSV: run seed, generation, best and average makespan of
-                    every generation of every run
-  --schedule FILE   CSV: seed,job,operation,machine,start,end of every run's
-                    best schedule (the one the Gantt charts show), jobs and
-                    operations from 0, by seed, job and operation; check it
-                    with corvane-batch verify
-  --json            everything above as JSON on standard output, with the
-                    bounds once and each run's gap and best schedule
-  --charts DIR      the convergence chart and both Gantt charts of each run,
-                    as BMP (as the window saves them) and PNG, named after
-                    the problem and the seed (ft10-s1234-jobs.png); DIR is
-                    made when missing
-  --chart-format png|svg|pdf  save the charts of --charts in these formats
-                    instead (a comma-separated list); SVG and PDF keep text as
-                    text and every bar a shape of its own
-  --chart-size WxH  draw the charts of --charts at W x H pixels (a PDF page of
-                    W x H points; default: the window's size, 297 x 209);
-                    where the rows fit, every row is labelled
-  Every output is checked before the first run. A file is written whole or
+{Output}  Every output is checked before the first run. A file is written whole or
   not at all: the one it replaces stays as it was when writing fails. When
   an output fails, a run fails or a signal ends the program, the runs
   already finished are printed all the same.
@@ -738,6 +625,8 @@ Exit status:
   that applies of: 128+N for a signal that ended them, 1, 141 for a closed
   pipe, 255, 3.
 
+Help:
+{Help}
 Examples:
   corvane-batch --benchmark ft06 --seed 1234
   corvane-batch --benchmark ft10 --selection tournament --runs 30 --jobs 4 --seed 100
@@ -764,14 +653,7 @@ Reads every record (s*.json) below the folders and writes one row per run,
 in the experiment's order (records of several experiments: each in its
 order, the first met first). A run that is there twice is told with both
 files, a failed run with its error.
-  --csv FILE        the table, written whole or not at all: columns
-                    instance,setup,population,generations,crossover,mutation,
-                    elite,selection,tournament,seed,best,generation,
-                    evaluations,stop_reason,gap,host,started,ms,
-                    generations_run,evaluations_run,lower_bound,upper_bound,
-                    status,index,experiment (an empty field for none)
-  --json            the records as a JSON array on standard output
-  The options that define the experiment (--benchmark, --instance, --file,
+{options}  The options that define the experiment (--benchmark, --instance, --file,
   the parameter lists, --seed, --runs, the budgets, or --experiment FILE)
   name the runs it should hold: those without a complete record are told,
   and records of other experiments are left out. The experiment's command
@@ -800,15 +682,7 @@ the machine and for the time the problem gives, each job's operations in
 their order, none before 0, no two overlapping on a machine. Prints a line
 per seed, "seed 7: valid, makespan 1002" with the makespan recomputed, or
 the first fault found, naming its job, operation and machine.
-  --instance NAME or PATH   the problem: a bundled instance or a file in the
-                    standard form, the Taillard form or a collection
-                    (FILE#NAME), as for the runs
-  --file PATH       the problem: a problem data file, read as the window reads it
-  --makespan SEED=M the makespan the seed's run reported (its log's last
-                    line, or "best" of --json); a schedule whose makespan is
-                    another is not valid, and so is a seed given that the
-                    file lacks. Comma-separated pairs, or the option again
-
+{options}
 Example:
   corvane-batch --benchmark ft10 --seed 1234 --schedule ft10.csv
   corvane-batch verify --instance ft10 ft10.csv --makespan 1234=1049
@@ -836,20 +710,7 @@ distinct colours beyond them), a legend of the jobs and the time axis. In
 SVG each bar carries a title (job, operation, machine, start, end,
 duration) that a browser shows on hover; SVG and PDF keep text as text.
 Prints the file's name and the chart's caption.
-  --out FILE        the picture: FILE.svg, FILE.pdf or FILE.png, its ending
-                    chooses the format
-  --seed N          the seed whose schedule is drawn (needed when the file
-                    holds several)
-  --size WxH        the picture's size in pixels (a PDF page of W x H points);
-                    default 1000 wide and 20 pixels a row
-  --by job|machine|both  the rows: by machine (default), by job, or both
-                    charts one above the other
-  --critical-path   mark one critical path: a chain of operations, each
-                    starting when its predecessor on its job or its machine
-                    ends, from time 0 to the makespan, in bold outlines joined
-                    by lines; the caption gives its length (the makespan) and
-                    its number of operations
-
+{options}
 Example:
   corvane-batch --benchmark ft06 --seed 1234 --schedule ft06.csv
   corvane-batch gantt --benchmark ft06 ft06.csv --out ft06.svg --critical-path
@@ -878,20 +739,7 @@ under plots/ as PNG and SVG, and index.html, which shows them all and opens
 from the file system without a server. Each file is written whole or not at
 all, the page last. Convergence figures need records with traces
 (--record-trace); without, the page says so.
-  --out REPORT_DIR  where the report goes
-  --target T        what a run must reach: ub (the default), each instance's
-                    best known upper bound; lb, its lower bound; or a makespan
-                    from 0 to 2147483647
-  --experiment FILE of the records in DIR, exactly the runs of the experiment
-                    the file defines (a folder that an experiment grew into
-                    holds the runs of each command that made it)
-  --axis evaluations|generations|ms
-                    the effort the convergence figures are drawn over:
-                    chromosomes evaluated (the default, fair between
-                    populations), generations, or milliseconds (estimated
-                    from each run's time to its best); logarithmic when it
-                    spans more than two decades
-
+{options}
 Example:
   corvane-batch --benchmark ft06,ft10 --selection roulette,tournament --tournament 5 \
                 --runs 10 --seed 100 --record-trace --out runs
@@ -913,15 +761,8 @@ Usage: corvane-batch convert PROBLEM --to standard|taillard|dat --out FILE
 
 Reads the problem as the runs do (a file in the standard form, the Taillard
 form or an OR-Library collection; up to 100 jobs and machines, so that
-ta71 ... ta80 convert too) and writes it, whole or not at all, in the form:
-  --to standard     "jobs machines", then a line of machine-time pairs per
-                    job, machines from 0
-  --to taillard     "jobs machines", a line of times per job, then a line of
-                    machines (from 1) per job, without headings
-  --to dat          the window's problem data file, as --write-problem-file
-                    writes it, for "Read File"
-  --out FILE        the file written
-Reading what convert wrote gives the same problem.
+ta71 ... ta80 convert too) and writes it, whole or not at all:
+{options}Reading what convert wrote gives the same problem.
 
 Example:
   corvane-batch convert --instance ta15 --to taillard --out ta15.txt
@@ -934,22 +775,35 @@ Exit status:
 )";
 }
 
+// The help text with each "{Section}" replaced by the command's options of
+// that section ("{options}": a subcommand's own).
+std::string Filled(std::string text, Command command) {
+  for (std::size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open)) {
+    const std::size_t close = text.find('}', open);
+    const std::string section = text.substr(open + 1, close - open - 1);
+    const std::string list = HelpList(static_cast<int>(command), section == "options" ? "" : section);
+    text.replace(open, close - open + 1, list);
+    open += list.size();
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string HelpText(Command command) {
   switch (command) {
     case Command::Convert:
-      return ConvertHelpText();
+      return Filled(ConvertHelpText(), command);
     case Command::Merge:
-      return MergeHelpText();
+      return Filled(MergeHelpText(), command);
     case Command::Verify:
-      return VerifyHelpText();
+      return Filled(VerifyHelpText(), command);
     case Command::Report:
-      return ReportHelpText();
+      return Filled(ReportHelpText(), command);
     case Command::Gantt:
-      return GanttHelpText();
+      return Filled(GanttHelpText(), command);
     case Command::Runs:
       break;
   }
-  return BatchHelpText();
+  return Filled(BatchHelpText(), command);
 }

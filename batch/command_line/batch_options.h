@@ -60,6 +60,7 @@ struct BatchOptions {
   std::vector<std::string> chart_formats;
   std::optional<ImageSize> chart_size;
   bool help = false;
+  bool version = false;  // --version: print the program's version, run nothing
 
   // The budgets of every run (for one problem, the target "ub" is resolved
   // before the runs).

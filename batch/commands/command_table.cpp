@@ -58,6 +58,10 @@ int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, st
     out << HelpText(options.command);
     return FlushStandardOutput(out, err);
   }
+  if (options.version) {
+    out << "corvane-batch " CORVANE_VERSION "\n";
+    return FlushStandardOutput(out, err);
+  }
   if (options.list_instances) {
     WriteInstanceList(out);
     return FlushStandardOutput(out, err);

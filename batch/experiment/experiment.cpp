@@ -10,6 +10,7 @@
 #include <set>
 
 #include "batch/command_line/usage_error.h"
+#include "batch/command_line/whole_number.h"
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
 #include "library/chart_names.h"
@@ -36,15 +37,6 @@ std::optional<Number> Parse(const std::string& text) {
   const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
   if (view.empty() || error != std::errc() || end != view.data() + view.size()) return std::nullopt;
   return value;
-}
-
-template <class Number>
-Number WholeNumber(const std::string& option, const std::string& text, Number low, Number high) {
-  const std::optional<Number> value = Parse<Number>(text);
-  if (!value || *value < low || *value > high)
-    throw UsageError(option + " needs a whole number from " + std::to_string(low) + " to " +
-                     std::to_string(high) + ", not '" + text + "'");
-  return *value;
 }
 
 }  // namespace
@@ -98,7 +90,7 @@ void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBoun
                        std::to_string(bundled->bounds.lower) + ", upper " +
                        std::to_string(bundled->bounds.upper) + "); " + option +
                        " is for a problem of one's own");
-    bound[i] = WholeNumber<std::int32_t>(option, given[i]->text, 1, 2147483647);
+    bound[i] = std::int32_t(WholeNumber(option, given[i]->text, 1, 2147483647));
   }
   if (bound[0] && bound[1] && *bound[0] > *bound[1])
     throw UsageError(lower.option + " " + std::to_string(*bound[0]) + " is above " + upper.option + " " +
@@ -173,12 +165,12 @@ void CheckRunCount(const Experiment& experiment) {
 
 Shard ParseShard(const std::string& text) {
   const std::size_t slash = text.find('/');
-  const std::optional<int> index = Parse<int>(text.substr(0, slash));
-  const std::optional<int> count =
-      slash == std::string::npos ? std::nullopt : Parse<int>(text.substr(slash + 1));
-  if (!index || !count || *count < 1 || *index < 0 || *index >= *count)
+  const std::optional<std::int64_t> index = ReadWholeNumber(text.substr(0, slash));
+  const std::optional<std::int64_t> count =
+      slash == std::string::npos ? std::nullopt : ReadWholeNumber(text.substr(slash + 1));
+  if (!index || !count || *count < 1 || *count > INT32_MAX || *index < 0 || *index >= *count)
     throw UsageError("--shard is I/N with N at least 1 and I from 0 to N - 1, not '" + text + "'");
-  return {*index, *count};
+  return {int(*index), int(*count)};
 }
 
 std::vector<std::string> ListElements(const std::string& text) {
@@ -205,19 +197,19 @@ void SetBudget(Budgets& budgets, Budget budget, const std::string& option, const
         budgets.target_upper_bound = true;
         budgets.target.reset();
       } else {
-        const std::optional<std::int32_t> makespan = Parse<std::int32_t>(text);
+        const std::optional<std::int64_t> makespan = ReadWholeNumber(text);
         if (!makespan || *makespan < 0 || *makespan > kMaxMakespan)
           throw UsageError(option + " is ub or a makespan from 0 to " + std::to_string(kMaxMakespan) +
                            ", not '" + text + "'");
-        budgets.target = *makespan;
+        budgets.target = std::int32_t(*makespan);
         budgets.target_upper_bound = false;
       }
       break;
     case Budget::Stagnation:
-      budgets.stagnation = WholeNumber<std::int32_t>(option, text, 1, 2147483647);
+      budgets.stagnation = std::int32_t(WholeNumber(option, text, 1, 2147483647));
       break;
     case Budget::MaxEvaluations:
-      budgets.max_evaluations = WholeNumber<std::int64_t>(option, text, 1, INT64_MAX);
+      budgets.max_evaluations = WholeNumber(option, text, 1, INT64_MAX);
       break;
     case Budget::TimeLimit: {
       const std::optional<double> seconds = Parse<double>(text);

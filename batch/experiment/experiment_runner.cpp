@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 
 #include "batch/command_line/batch_options.h"
 #include "batch/experiment/experiment_record.h"
@@ -30,6 +31,31 @@ InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index, Instanc
   return identity;
 }
 
+// "--crossover 0,6" is the list 0 and 6. When its elements are two runs of
+// digits and the one value with a point between them (0.6) passes the
+// checks, the hint that commas separate list elements.
+std::optional<std::string> CommaHint(const Experiment& experiment, int instance, const ParameterTexts& setup,
+                                     const FieldOption& field, int list) {
+  const std::vector<std::string>& elements = experiment.lists.texts[list];
+  const auto digits = [](const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (elements.size() != 2 || !digits(elements[0]) || !digits(elements[1])) return std::nullopt;
+  const std::string pointed = elements[0] + "." + elements[1];
+  ParameterTexts one_value = setup;
+  one_value.*field.text = pointed;
+  try {
+    const BatchOptions options = RunOptionsOf(experiment, instance, one_value);
+    PrepareWindow(options);
+    CheckBeforeRuns(options);
+  } catch (const Refusal&) {
+    return std::nullopt;
+  }
+  return std::string("commas separate list elements: ") + field.name + " " + elements[0] + "," + elements[1] +
+         " is the list " + elements[0] + " and " + elements[1] + "; the one value is written " + pointed;
+}
+
 // A refusal that concerns one element of a list option names the element.
 [[noreturn]] void Refuse(const Refusal& refusal, const Experiment& experiment, int instance,
                          const ParameterTexts& setup) {
@@ -41,7 +67,14 @@ InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index, Instanc
     if (option != std::string("--") + kSetupOptionNames[i] || experiment.lists.texts[i].size() < 2) continue;
     const auto field = std::find_if(std::begin(kFieldOptions), std::end(kFieldOptions),
                                     [&](const FieldOption& f) { return option == f.name; });
-    if (field != std::end(kFieldOptions)) option += " " + ShellWord(setup.*field->text);
+    if (field == std::end(kFieldOptions)) continue;
+    option += " " + ShellWord(setup.*field->text);
+    const std::optional<std::string> hint = CommaHint(experiment, instance, setup, *field, i);
+    if (hint) {
+      std::vector<std::string> messages = refusal.messages;
+      messages.push_back(*hint);
+      throw Refusal(option, messages);
+    }
   }
   throw Refusal(option, refusal.messages);
 }

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "batch/command_line/option_table.h"
 #include "batch/commands/command_table.h"
 #include "batch/runs/instance_file.h"
 #include "batch/runs/worker_pool.h"
@@ -207,6 +208,7 @@ TEST_F(BatchProgramTest, TheCommandTableIsWhatTheHelpListsAndWhatRuns) {
     EXPECT_NE(help.find(line + entry.summary + ": corvane-batch " + name + " --help\n"), std::string::npos)
         << name;
     EXPECT_EQ(Batch({name, "--help"}).out.rfind("corvane-batch " + name + ": ", 0), 0u) << name;
+    EXPECT_EQ(kCommandWords[int(entry.command)], name);
   }
   const struct {
     std::vector<std::string> args;
