@@ -260,8 +260,14 @@ const char* ProblemOption(ProblemSource source) {
   return "";
 }
 
-BatchOptions RunOptionsOf(const Experiment& experiment, int instance, const ParameterTexts& setup) {
-  BatchOptions options;
+RunSpec RunSpecOf(const BatchOptions& options) {
+  return {options.source,     options.benchmark,     options.problem_path, options.problem_name,
+          options.bounds,     options.parameters,    options.typed,        options.budgets,
+          options.charts_dir, options.chart_formats, options.chart_size};
+}
+
+RunSpec RunSpecOf(const Experiment& experiment, int instance, const ParameterTexts& setup) {
+  RunSpec options;
   const ExperimentInstance& chosen = experiment.instances[instance];
   options.source = chosen.source;
   if (chosen.source == ProblemSource::Benchmark)
@@ -463,8 +469,7 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   if (const std::string* text = command_line.Text("--shard")) options.shard = ParseShard(*text);
   // The fields of one run: the experiment's first.
   if (!options.experiment.instances.empty()) {
-    const BatchOptions first =
-        RunOptionsOf(options.experiment, 0, ExpandSetups(options.experiment.lists).front());
+    const RunSpec first = RunSpecOf(options.experiment, 0, ExpandSetups(options.experiment.lists).front());
     options.source = first.source;
     options.benchmark = first.benchmark;
     options.problem_path = first.problem_path;

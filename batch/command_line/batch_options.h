@@ -15,6 +15,7 @@
 #include "batch/experiment/experiment.h"
 #include "batch/experiment/problem_source.h"
 #include "batch/runs/run_budget.h"
+#include "batch/runs/run_spec.h"
 #include "main_window/parameter_fields.h"
 
 // The options that type into the window's parameter fields, in the fields'
@@ -23,7 +24,7 @@ struct FieldOption {
   const char* name;
   std::string ParameterTexts::*text;
 };
-inline constexpr std::size_t kFieldOptionCount = 6;
+inline constexpr std::size_t kFieldOptionCount = kParameterFieldCount;
 extern const FieldOption kFieldOptions[kFieldOptionCount];
 
 // What the command line asks for: runs (or an experiment's), or a subcommand.
@@ -113,9 +114,12 @@ struct ParsedCommandLine {
 };
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// The options of one run of the experiment: its instance's problem, the
-// setup's texts typed into the fields the experiment's options give.
-BatchOptions RunOptionsOf(const Experiment& experiment, int instance, const ParameterTexts& setup);
+// The run the options give: their problem, texts, budgets and charts.
+RunSpec RunSpecOf(const BatchOptions& options);
+
+// One run of the experiment: its instance's problem, the setup's texts
+// typed into the fields the experiment's options give.
+RunSpec RunSpecOf(const Experiment& experiment, int instance, const ParameterTexts& setup);
 
 // The option that chose the problem: "--benchmark", "--file" or "--instance".
 const char* ProblemOption(ProblemSource source);

@@ -157,7 +157,7 @@ int MakeRuns(const BatchOptions& options, const std::optional<MemoryFile>& probl
 
 int RunRunsProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
   InstanceForm form = InstanceForm::Standard;
-  const std::optional<MemoryFile> problem = PrepareWindow(options, &form);
+  const std::optional<MemoryFile> problem = PrepareWindow(RunSpecOf(options), &form);
   if (!options.write_problem_file.empty()) {
     try {
       WriteOutputFile(options.write_problem_file, ProblemFileText());
@@ -166,7 +166,7 @@ int RunRunsProgram(const BatchOptions& options, std::ostream& out, std::ostream&
     }
     return kDone;
   }
-  CheckBeforeRuns(options);
+  CheckBeforeRuns(RunSpecOf(options));
   // A target that cannot be resolved refuses the command before any
   // output is checked, so that no charts folder is made for it.
   BatchOptions resolved = WithTarget(options);

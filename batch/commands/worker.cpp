@@ -57,21 +57,22 @@ int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& set
     const BatchOptions& options = *command_line.options;
     if (options.IsExperiment())
       return RunExperimentWorker(options, setup.keep_generations, commands, records, err);
-    PrepareWindow(options);
-    CheckBeforeRuns(options);
+    const RunSpec spec = RunSpecOf(options);
+    PrepareWindow(spec);
+    CheckBeforeRuns(spec);
     int run = 0, seed = 0;
     while (commands >> run >> seed) {
-      RunResult result = RunOnce(options, options.budgets, run, seed, setup.keep_generations, err);
+      RunResult result = RunOnce(spec, spec.budgets, run, seed, setup.keep_generations, err);
       if (setup.keep_schedules) result.schedule = RunSchedule();
       WriteWorkerMessage(records, result);
       if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
-      if (options.charts_dir.empty()) continue;
+      if (spec.charts_dir.empty()) continue;
       // Ending signals wait until the files are whole.
       const sigset_t ending = EndingSignals();
       sigset_t before;
       sigprocmask(SIG_BLOCK, &ending, &before);
       try {
-        SaveCharts(options, setup.problem_name, result.seed);
+        SaveCharts(spec, setup.problem_name, result.seed);
       } catch (const Exception& e) {
         err << "corvane-batch: --charts: " << e.Message() << std::endl;
         return kOutputFailed;

@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 
+#include "batch/command_line/usage_error.h"
 #include "ga_loop/random_source.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"

@@ -4,6 +4,7 @@
 #include <new>
 #include <string_view>
 
+#include "batch/command_line/batch_options.h"
 #include "batch/runs/instance_file.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
@@ -67,10 +68,10 @@ std::string ProblemFileBytes(const std::string& path) {
 // Each field typed into is left as a user leaves it, in the fields' order:
 // its exit check runs as the window runs it, a text that is not a number
 // showing in the error box.
-void LeaveTypedFields(const BatchOptions& options) {
+void LeaveTypedFields(const RunSpec& spec) {
   const std::array<TEdit*, kFieldOptionCount> fields = ParameterFields();
   for (std::size_t i = 0; i < kFieldOptionCount; ++i) {
-    if (!options.typed[i]) continue;
+    if (!spec.typed[i]) continue;
     MessageRecorder recorder;
     DispatchEvent(fields[i]->OnExit, fields[i]);
     if (!recorder.texts.empty()) throw Refusal(kFieldOptions[i].name, recorder.texts);
@@ -110,22 +111,22 @@ MemoryFile ReadFileIntoGrid(const std::string& path) {
   }
 }
 
-std::optional<MemoryFile> PrepareWindow(const BatchOptions& options, InstanceForm* form) {
+std::optional<MemoryFile> PrepareWindow(const RunSpec& spec, InstanceForm* form) {
   std::optional<MemoryFile> problem;
-  switch (options.source) {
+  switch (spec.source) {
     case ProblemSource::Benchmark:
       // Chosen afresh, so the grid holds it whatever was selected before.
       BenchmarkChoice().SetItemIndex(-1);
-      BenchmarkChoice().SetItemIndex(options.benchmark);
+      BenchmarkChoice().SetItemIndex(spec.benchmark);
       break;
     case ProblemSource::File:
-      problem = ReadFileIntoGrid(options.problem_path);
+      problem = ReadFileIntoGrid(spec.problem_path);
       BenchmarkChoice().SetItemIndex(-1);
       break;
     case ProblemSource::Instance: {
       LoadedProblem loaded;
       try {
-        ChosenInstance chosen = ReadInstanceArgument(options.problem_path);
+        ChosenInstance chosen = ReadInstanceArgument(spec.problem_path);
         loaded = std::move(chosen.problem);
         if (form) *form = chosen.form;
         problem.emplace(StandardFormText(loaded.Instance()));
@@ -139,30 +140,30 @@ std::optional<MemoryFile> PrepareWindow(const BatchOptions& options, InstanceFor
     case ProblemSource::None:
       break;
   }
-  EnterParameterTexts(options.parameters);
-  LeaveTypedFields(options);
+  EnterParameterTexts(spec.parameters);
+  LeaveTypedFields(spec);
   return problem;
 }
 
-void CheckBeforeRuns(const BatchOptions& options) {
+void CheckBeforeRuns(const RunSpec& spec) {
   const std::vector<std::string> shown = StartCheckMessages();
   if (shown.empty()) return;
   // Once every typed field has passed its exit check, START refuses either
   // the problem in the grid, which it checks first, or Tournament Size for
   // a tournament; the same checks with roulette selected tell which.
-  if (options.parameters.Selection == kTournamentSelection) {
+  if (spec.parameters.Selection == kTournamentSelection) {
     SelectionChoice().SetItemIndex(kRouletteSelection);
     const bool problem_passes = StartCheckMessages().empty();
     SelectionChoice().SetItemIndex(kTournamentSelection);
     if (problem_passes) throw Refusal("--tournament", shown);
   }
-  throw Refusal(ProblemOption(options.source), shown);
+  throw Refusal(ProblemOption(spec.source), shown);
 }
 
-RunResult RunOnce(const BatchOptions& options, const Budgets& budgets, int run, int seed,
-                  bool keep_generations, std::ostream& err) {
+RunResult RunOnce(const RunSpec& spec, const Budgets& budgets, int run, int seed, bool keep_generations,
+                  std::ostream& err) {
   MessageRecorder recorder(&err);
-  RunWatch watch(budgets, {keep_generations, !options.charts_dir.empty()});
+  RunWatch watch(budgets, {keep_generations, !spec.charts_dir.empty()});
   SetFixedSeed(seed);
   // START as a click runs it, but memory exhausted anywhere in the run goes
   // to the caller, which ends as the window ends without memory ("Memory
@@ -186,8 +187,8 @@ RunResult RunOnce(const BatchOptions& options, const Budgets& budgets, int run, 
   result.generation = watch.BestGeneration();
   result.trace = std::move(watch.Trace());
   result.watch = watch.Result();
-  result.optimum_reached = options.source == ProblemSource::Benchmark &&
-                           result.best == kBenchmarkInstances[options.benchmark].Optimum;
+  result.optimum_reached =
+      spec.source == ProblemSource::Benchmark && result.best == kBenchmarkInstances[spec.benchmark].Optimum;
   return result;
 }
 
@@ -195,23 +196,23 @@ std::vector<ScheduledOperation> RunSchedule() {
   return BestSchedule(ProblemGrid().RowCount(), ProblemGrid().ColCount());
 }
 
-void SaveCharts(const BatchOptions& options, const std::string& problem, int seed) {
+void SaveCharts(const RunSpec& spec, const std::string& problem, int seed) {
   const std::pair<TChart*, const char*> charts[] = {
       {&ConvergenceChart(), "convergence"}, {&JobChart(), "jobs"}, {&MachineChart(), "machines"}};
-  const std::string folder = options.charts_dir + "/";
+  const std::string folder = spec.charts_dir + "/";
   for (const auto& [chart, name] : charts) {
-    const int width = options.chart_size ? options.chart_size->width : chart->Width();
-    const int height = options.chart_size ? options.chart_size->height : chart->Height();
-    if (options.chart_formats.empty()) {
+    const int width = spec.chart_size ? spec.chart_size->width : chart->Width();
+    const int height = spec.chart_size ? spec.chart_size->height : chart->Height();
+    if (spec.chart_formats.empty()) {
       chart->SaveBitmapFile(folder + ChartFileName(problem, seed, name, "bmp"), AtPath::Replace);
       const std::string png = folder + ChartFileName(problem, seed, name, "png");
-      if (options.chart_size)
+      if (spec.chart_size)
         chart->SaveChartFile(png, TChartFormat::Png, width, height, AtPath::Replace);
       else
         chart->SavePngFile(png, AtPath::Replace);
       continue;
     }
-    for (const std::string& format : options.chart_formats) {
+    for (const std::string& format : spec.chart_formats) {
       const TChartFormat kind = format == "svg"   ? TChartFormat::Svg
                                 : format == "pdf" ? TChartFormat::Pdf
                                                   : TChartFormat::Png;
