@@ -875,9 +875,11 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
             --trace trace.csv)sh",
        255, "Memory Allocation Error!\n"},
       // Records are written by threads of their own: each thread's calls in
-      // a file of their own (calls.TID).
+      // a file of their own (calls.TID). LeakSanitizer cannot run under
+      // ptrace, so a sanitizer build looks for no leaks here.
       {"a record's folder is synced after its rename",
        R"sh(strace -o /dev/null true 2>/dev/null || exit 77
+          export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
           strace -ff -y -e trace=fsync,rename -o calls {prog} --benchmark ft06 --seed 1 --runs 1 --out r)sh",
        0, "corvane-batch: 1 run: 1 made\n",
        R"sh(for calls in calls.*; do
