@@ -18,29 +18,6 @@
 #include "platform/exceptions.h"
 #include "platform/exit_status.h"
 
-std::string WorkerSetupText(const WorkerSetup& setup) {
-  return std::to_string(setup.parent) + " " + (setup.keep_generations ? "1" : "0") + " " +
-         (setup.keep_schedules ? "1" : "0") + " " + setup.problem_name;
-}
-
-std::optional<WorkerSetup> TakeWorkerSetup() {
-  const char* text = std::getenv(kWorkerVariable);
-  if (!text) return std::nullopt;
-  std::istringstream in(text);
-  WorkerSetup setup;
-  if (!(in >> setup.parent >> setup.keep_generations >> setup.keep_schedules) || in.get() != ' ')
-    return std::nullopt;
-  std::getline(in, setup.problem_name, '\0');
-  unsetenv(kWorkerVariable);
-  // SIGTERM ends a worker: its parent sends it, and the kernel does when
-  // the parent ends; a parent that ended before this line is no longer its
-  // parent.
-  signal(SIGTERM, SIG_DFL);
-  prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (getppid() != setup.parent) _exit(kRunFailed);
-  return setup;
-}
-
 bool WorkerSavesCharts(const ParsedCommandLine& command_line) {
   // A command line refused saves nothing: RunBatchWorker says why.
   return command_line.options && !command_line.options->charts_dir.empty();

@@ -5,8 +5,6 @@
 // input ends. Users never start one: there is no option for it.
 #pragma once
 
-#include <sys/types.h>
-
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -14,22 +12,7 @@
 #include <vector>
 
 #include "batch/command_line/batch_options.h"
-
-// Its value: the parent's process id, whether records carry every
-// generation and the best schedule, and the problem's name, as "1234 1 0 ft10".
-inline constexpr const char* kWorkerVariable = "CORVANE_BATCH_WORKER";
-
-struct WorkerSetup {
-  pid_t parent = 0;
-  bool keep_generations = false;
-  bool keep_schedules = false;
-  std::string problem_name;  // what chart files are named after
-};
-
-// When this process is a worker, ties it to its parent (it is ended when
-// the parent ends, even by SIGKILL) and says how to work; run first thing.
-std::optional<WorkerSetup> TakeWorkerSetup();
-std::string WorkerSetupText(const WorkerSetup& setup);
+#include "batch/runs/worker_messages.h"
 
 // Whether a worker started with this command line saves charts, and so
 // draws its window; false for a command line it refuses. Needs no

@@ -1,7 +1,15 @@
 #include "batch/runs/worker_messages.h"
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
+
+#include "platform/exit_status.h"
 
 namespace {
 
@@ -118,4 +126,27 @@ void WorkerMessageReader::TakeLine(const std::string& text, std::size_t begin, s
     done.push_back(std::move(run_));
     in_record_ = false;
   }
+}
+
+std::string WorkerSetupText(const WorkerSetup& setup) {
+  return std::to_string(setup.parent) + " " + (setup.keep_generations ? "1" : "0") + " " +
+         (setup.keep_schedules ? "1" : "0") + " " + setup.problem_name;
+}
+
+std::optional<WorkerSetup> TakeWorkerSetup() {
+  const char* text = std::getenv(kWorkerVariable);
+  if (!text) return std::nullopt;
+  std::istringstream in(text);
+  WorkerSetup setup;
+  if (!(in >> setup.parent >> setup.keep_generations >> setup.keep_schedules) || in.get() != ' ')
+    return std::nullopt;
+  std::getline(in, setup.problem_name, '\0');
+  unsetenv(kWorkerVariable);
+  // SIGTERM ends a worker: its parent sends it, and the kernel does when
+  // the parent ends; a parent that ended before this line is no longer its
+  // parent.
+  signal(SIGTERM, SIG_DFL);
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != setup.parent) _exit(kRunFailed);
+  return setup;
 }

@@ -5,7 +5,10 @@
 // kept.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -37,3 +40,21 @@ class WorkerMessageReader {
   RunResult run_;                                                 // the message being read
   std::size_t log_lines_ = 0, generations_ = 0, operations_ = 0;  // announced by its header
 };
+
+// How a worker is told to work: the variable set in its environment when
+// it is started. Its value: the parent's process id, whether records carry
+// every generation and the best schedule, and the problem's name, as
+// "1234 1 0 ft10".
+inline constexpr const char* kWorkerVariable = "CORVANE_BATCH_WORKER";
+
+struct WorkerSetup {
+  pid_t parent = 0;
+  bool keep_generations = false;
+  bool keep_schedules = false;
+  std::string problem_name;  // what chart files are named after
+};
+
+// When this process is a worker, ties it to its parent (it is ended when
+// the parent ends, even by SIGKILL) and says how to work; run first thing.
+std::optional<WorkerSetup> TakeWorkerSetup();
+std::string WorkerSetupText(const WorkerSetup& setup);

@@ -13,7 +13,6 @@
 #include <list>
 #include <optional>
 
-#include "batch/commands/worker.h"
 #include "batch/runs/worker_messages.h"
 #include "batch/runs/worker_server.h"
 #include "ga_loop/random_source.h"

@@ -19,7 +19,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "batch/commands/worker.h"
+#include "batch/runs/worker_messages.h"
 
 extern char** environ;
 
