@@ -11,12 +11,12 @@ void TGaOperation::InitPopulation() {
   const int machines = JspProblem->MachineNum;
   for (int i = 0; i < PopulationSize; ++i) {
     std::int32_t* row = Children[i];
-    // 1 - Sorted start: each job number repeated MachineNum times in a block.
+    // Sorted start: each job number repeated MachineNum times in a block.
     for (int j = 0; j < jobs; ++j)
       for (int k = 0; k < machines; ++k) row[j * machines + k] = j;
     // A single gene has no other position to exchange with: it stays.
     if (GeneLength < 2) continue;
-    // 2 - Exchanges, at least GeneLength and at most GeneLength + 39 of them;
+    // Exchanges, at least GeneLength and at most GeneLength + 39 of them;
     // the stopping bound is drawn afresh before each.
     for (int n = 0;;) {
       if (n >= RandomDraw() % 40 + GeneLength) break;

@@ -8,9 +8,9 @@
 #include "init/jsp_problem.h"
 
 void TGaOperation::Reproduce() {
-  // 1 - The elites.
+  // The elites.
   CopyElite();
-  // 2 - Pairs: two selections, then the crossover decision.
+  // Pairs: two selections, then the crossover decision.
   for (std::int32_t slot = EliteNum; slot < PopulationSize; slot += 2) {
     const std::int32_t a = Select();
     const std::int32_t b = Select();
@@ -20,7 +20,7 @@ void TGaOperation::Reproduce() {
       CopyPair(a, b, slot);
     }
   }
-  // 3 - Mutation.
+  // Mutation.
   Mutate();
 }
 
@@ -62,7 +62,7 @@ void TGaOperation::CopyPair(std::int32_t a, std::int32_t b, std::int32_t slot) {
 // the rest of each middle keeps its parent's order.
 void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) {
   const int genes = GeneLength;
-  // 1 - The rows of the two children.
+  // The rows of the two children.
   std::int32_t first, second;
   PairRows(slot, first, second);
   std::int32_t* const child1 = Children[first];
@@ -71,7 +71,7 @@ void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) 
   copy_of_[first] = a == b ? a + 1 : 0;
   if (second >= 0) copy_of_[second] = copy_of_[first];
 
-  // 2 - The middle segment cut1 ... cut2 - 1; never the last gene. A single
+  // The middle segment cut1 ... cut2 - 1; never the last gene. A single
   // gene cannot be cut: both children are then their parents.
   int cut1 = 0, cut2 = 0;
   if (genes >= 2) {
@@ -80,7 +80,7 @@ void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) 
     cut1 = RandomDraw() % cut2;
   }
 
-  // 3 - Scratch copies of the parents' middles, all that the steps below
+  // Scratch copies of the parents' middles, all that the steps below
   // read or change of them; one and the same row when a = b.
   const std::size_t middle = sizeof(std::int32_t) * std::size_t(cut2 - cut1);
   std::memcpy(Work[a] + cut1, Parents[a] + cut1, middle);
@@ -88,7 +88,7 @@ void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) 
   std::int32_t* const A = Work[a];
   std::int32_t* const B = Work[b];
 
-  // 4, 5 - Outside the middle each child takes its parent's genes; the
+  // Outside the middle each child takes its parent's genes; the
   // middle starts empty (-1).
   const std::size_t after = sizeof(std::int32_t) * std::size_t(genes - cut2);
   std::memcpy(child1, Parents[a], sizeof(std::int32_t) * std::size_t(cut1));
@@ -98,7 +98,7 @@ void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) 
   std::fill(child1 + cut1, child1 + cut2, -1);
   std::fill(child2 + cut1, child2 + cut2, -1);
 
-  // 6 - Matching: each middle position j of A, in ascending order, takes the
+  // Matching: each middle position j of A, in ascending order, takes the
   // first middle position k of B still holding the same job. So the n-th
   // copy of a job in A's middle meets the n-th copy in B's middle; each
   // job's copies in B's middle are kept in a list, in ascending order.
@@ -120,7 +120,7 @@ void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) 
     B[k] = -1;
   }
 
-  // 7 - Filling: what is left of each middle goes, in its parent's order,
+  // Filling: what is left of each middle goes, in its parent's order,
   // to the first empty middle positions of its child.
   int empty1 = cut1, empty2 = cut1;
   for (int j = cut1; j < cut2; ++j) {
