@@ -9,11 +9,11 @@
 #include "analysis/report_schedule.h"
 #include "analysis/report_tables.h"
 #include "analysis/summary_tables.h"
+#include "platform/exit_status.h"
 #include "platform/output_files.h"
 
 namespace {
 
-constexpr int kWritten = 0, kWriteFailed = 1, kRefused = 2;
 constexpr const char* kPrefix = "corvane-batch report: ";
 
 std::string Count(std::size_t count, const std::string& thing) {
@@ -89,10 +89,10 @@ int RunReport(const ReportRequest& request, std::ostream& out, std::ostream& err
     WriteReportFiles(records, analysis, request);
   } catch (const std::exception& e) {
     err << kPrefix << e.what() << '\n';
-    return kWriteFailed;
+    return kOutputFailed;
   }
   out << "report of " << Count(std::size_t(analysis.runs), "run") << " ("
       << Count(analysis.instances.size(), "instance") << ", " << Count(analysis.setups.size(), "setup")
       << "): " << (std::filesystem::path(request.out_dir) / "index.html").string() << '\n';
-  return kWritten;
+  return kDone;
 }

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "batch/batch_program.h"
-#include "batch/batch_worker.h"
-#include "batch/checked_output.h"
-#include "batch/worker_server.h"
+#include "batch/commands/command_table.h"
+#include "batch/commands/worker.h"
+#include "batch/posix/checked_output.h"
+#include "batch/runs/worker_server.h"
 #include "main_window/form1.h"
 #include "platform/application.h"
 #include "platform/conversions.h"

@@ -7,15 +7,15 @@
 #include <iostream>
 #include <sstream>
 
-#include "batch/batch_run.h"
-#include "batch/run_record.h"
+#include "batch/runs/batch_run.h"
+#include "batch/runs/worker_messages.h"
 #include "main_window/form1.h"
 
 namespace {
 
 void BM_BatchRun(benchmark::State& state) {
   Form1->Widget()->hide();
-  BatchOptions options;
+  RunSpec options;
   options.source = ProblemSource::Benchmark;
   options.benchmark = 1;
   options.parameters.Generations = std::to_string(state.range(0));
@@ -35,10 +35,10 @@ void BM_ReadRecord(benchmark::State& state) {
   run.log = {"指定世代を終了しました", "", "乱数シード=1"};
   for (int g = 0; g < state.range(0); ++g) run.trace.push_back({g, 1000 + g % 7, 1234.5677490234375});
   std::ostringstream out;
-  WriteRecord(out, run);
+  WriteWorkerMessage(out, run);
   const std::string record = out.str();
   for (auto _ : state) {
-    RecordReader reader;
+    WorkerMessageReader reader;
     std::vector<RunResult> done;
     for (std::size_t at = 0; at < record.size(); at += 65536)
       reader.Take(record.data() + at, std::min<std::size_t>(65536, record.size() - at), done);

@@ -1,13 +1,13 @@
-#include "batch/batch_program.h"
-
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
 
-#include "batch/instance_file.h"
-#include "batch/worker_pool.h"
+#include "batch/command_line/option_table.h"
+#include "batch/commands/command_table.h"
+#include "batch/runs/instance_file.h"
+#include "batch/runs/worker_pool.h"
 #include "ga_loop/random_source.h"
 #include "init/problem_file.h"
 #include "main_window/benchmark_select.h"
@@ -194,6 +194,41 @@ TEST_F(BatchProgramTest, ABadCommandLineIsRefusedWithItsReason) {
   const Outcome blanks = Batch({"--benchmark", "ft06", "--seed", " 7 ", "--runs", "+2", "--jobs", " 2"});
   EXPECT_EQ(blanks.status, 0) << blanks.err;
   EXPECT_EQ(blanks.out, Batch({"--benchmark", "ft06", "--seed", "7", "--runs", "2"}).out);
+}
+
+// Every subcommand of the table is listed by --help with its line, has its
+// own help, and a command line reaches the entry of the command it asks for.
+TEST_F(BatchProgramTest, TheCommandTableIsWhatTheHelpListsAndWhatRuns) {
+  const std::string help = Batch({"--help"}).out;
+  for (const CommandEntry& entry : CommandTable()) {
+    if (entry.command == Command::Runs) continue;
+    const std::string name = entry.name;
+    std::string line = "  " + name;
+    line.resize(20, ' ');
+    EXPECT_NE(help.find(line + entry.summary + ": corvane-batch " + name + " --help\n"), std::string::npos)
+        << name;
+    EXPECT_EQ(Batch({name, "--help"}).out.rfind("corvane-batch " + name + ": ", 0), 0u) << name;
+    EXPECT_EQ(kCommandWords[int(entry.command)], name);
+  }
+  const struct {
+    std::vector<std::string> args;
+    const char* command;
+  } cases[] = {
+      {{"--benchmark", "ft06"}, "runs"},
+      {{"--benchmark", "ft06", "--write-problem-file", "p.dat"}, "runs"},
+      {{"--benchmark", "ft06,ft10", "--seed", "1", "--out", "records"}, "experiment"},
+      {{"--benchmark", "ft06", "--population", "50,60", "--seed", "1", "--out", "records"}, "experiment"},
+      {{"merge", "records", "--csv", "runs.csv"}, "merge"},
+      {{"verify", "--instance", "ft06", "s.csv"}, "verify"},
+      {{"report", "runs.csv", "--out", "report"}, "report"},
+      {{"convert", "--benchmark", "ft06", "--to", "standard", "--out", "ft06.txt"}, "convert"},
+      {{"gantt", "--benchmark", "ft06", "s.csv", "--out", "g.svg"}, "gantt"},
+  };
+  for (const auto& c : cases) {
+    const ParsedCommandLine command_line = ParseCommandLine(c.args);
+    ASSERT_TRUE(command_line.options) << c.command << ": " << command_line.usage_error;
+    EXPECT_STREQ(CommandOf(*command_line.options).name, c.command);
+  }
 }
 
 TEST_F(BatchProgramTest, SeveralRunsGiveTheSameResultsWhateverTheNumberOfProcesses) {

@@ -1,11 +1,11 @@
-#include "batch/experiment_file.h"
+#include "batch/experiment/experiment_file.h"
 
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "batch/batch_options.h"
+#include "batch/command_line/batch_options.h"
 
 namespace {
 

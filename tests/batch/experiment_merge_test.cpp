@@ -1,5 +1,3 @@
-#include "batch/experiment_merge.h"
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -7,10 +5,11 @@
 #include <sstream>
 
 #include "analysis/record_loader.h"
-#include "batch/batch_program.h"
-#include "batch/experiment_record.h"
-#include "batch/experiment_runner.h"
-#include "batch/worker_pool.h"
+#include "batch/commands/command_table.h"
+#include "batch/commands/merge.h"
+#include "batch/experiment/experiment_record.h"
+#include "batch/experiment/experiment_runner.h"
+#include "batch/runs/worker_pool.h"
 #include "support/window_fixture.h"
 
 namespace {

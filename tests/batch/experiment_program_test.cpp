@@ -1,5 +1,3 @@
-#include "batch/experiment_program.h"
-
 #include <unistd.h>
 
 #include <QDir>
@@ -14,11 +12,12 @@
 #include <regex>
 #include <sstream>
 
-#include "batch/batch_program.h"
-#include "batch/experiment_file.h"
-#include "batch/experiment_record.h"
-#include "batch/experiment_runner.h"
-#include "batch/worker_pool.h"
+#include "batch/commands/command_table.h"
+#include "batch/commands/experiment.h"
+#include "batch/experiment/experiment_file.h"
+#include "batch/experiment/experiment_record.h"
+#include "batch/experiment/experiment_runner.h"
+#include "batch/runs/worker_pool.h"
 #include "support/window_fixture.h"
 
 namespace {

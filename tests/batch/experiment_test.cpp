@@ -1,4 +1,4 @@
-#include "batch/experiment.h"
+#include "batch/experiment/experiment.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <set>
 
-#include "batch/batch_options.h"
+#include "batch/command_line/batch_options.h"
 
 namespace {
 

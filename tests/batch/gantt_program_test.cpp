@@ -1,5 +1,3 @@
-#include "batch/gantt_program.h"
-
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -8,8 +6,9 @@
 #include <regex>
 #include <sstream>
 
-#include "batch/batch_program.h"
-#include "batch/worker_pool.h"
+#include "batch/commands/command_table.h"
+#include "batch/commands/gantt.h"
+#include "batch/runs/worker_pool.h"
 #include "support/svg_elements.h"
 #include "support/window_fixture.h"
 

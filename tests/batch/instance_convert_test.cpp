@@ -1,5 +1,3 @@
-#include "batch/instance_convert.h"
-
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -7,10 +5,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "batch/batch_options.h"
-#include "batch/batch_program.h"
-#include "batch/experiment_file.h"
-#include "batch/worker_pool.h"
+#include "batch/command_line/batch_options.h"
+#include "batch/commands/command_table.h"
+#include "batch/commands/convert.h"
+#include "batch/experiment/experiment_file.h"
+#include "batch/runs/worker_pool.h"
 #include "init/problem_cells.h"
 #include "init/problem_file.h"
 #include "library/bundled_instances.h"

@@ -1,4 +1,4 @@
-#include "batch/instance_file.h"
+#include "batch/runs/instance_file.h"
 
 #include "benchmarks/benchmark_instances.h"
 #include "init/problem_file.h"

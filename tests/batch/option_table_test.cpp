@@ -1,15 +1,15 @@
 // The table of corvane-batch's options, what is made from it, and the
 // readers and hints of the command line.
-#include "batch/option_table.h"
+#include "batch/command_line/option_table.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <set>
 #include <sstream>
 
-#include "batch/batch_options.h"
-#include "batch/batch_program.h"
-#include "batch/whole_number.h"
+#include "batch/command_line/batch_options.h"
+#include "batch/command_line/whole_number.h"
+#include "batch/commands/command_table.h"
 #include "support/window_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "batch/record_writer.h"
+#include "batch/experiment/record_writer.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

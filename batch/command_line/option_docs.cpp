@@ -1,0 +1,105 @@
+// corvane-batch-options: writes what the build makes from the table of
+// options.
+//
+//   corvane-batch-options manual TEMPLATE OUT   the manual page: each line
+//       '.\" OPTIONS COMMAND [SECTION]' of TEMPLATE replaced by the option
+//       list of that command ("runs" or a subcommand) and section
+//   corvane-batch-options completion OUT        the bash completion
+//
+// OUT is written whole or not at all.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "batch/command_line/option_table.h"
+
+namespace {
+
+// The manual page with its option lists in place, or an error naming the
+// marker that names no command, or the option that no marker lists.
+std::string Manual(std::istream& in, std::string& error) {
+  const std::string marker = ".\\\" OPTIONS ";
+  std::set<std::pair<int, std::string>> listed;
+  std::string out, line;
+  while (std::getline(in, line)) {
+    if (!line.starts_with(marker)) {
+      out += line + "\n";
+      continue;
+    }
+    const std::string rest = line.substr(marker.size());
+    const std::size_t blank = rest.find(' ');
+    const std::string word = rest.substr(0, blank);
+    const std::string section = blank == std::string::npos ? "" : rest.substr(blank + 1);
+    int command = 0;
+    while (command < kCommandCount && (command == 0 ? word != "runs" : word != kCommandWords[command]))
+      ++command;
+    if (command == kCommandCount) {
+      error = "no command '" + word + "' in: " + line;
+      return "";
+    }
+    const std::string list = ManualList(command, section);
+    if (list.empty()) {
+      error = "no options listed by: " + line;
+      return "";
+    }
+    out += list;
+    listed.emplace(command, section);
+  }
+  for (const OptionSpec& option : OptionTable())
+    for (int command = 0; command < kCommandCount; ++command)
+      if (TakesOption(option, command) && (command == 0 || *option.section == '\0') &&
+          !listed.contains({command, option.section})) {
+        error = std::string("no line lists ") + option.name + " of " +
+                (command ? kCommandWords[command] : "runs");
+        return "";
+      }
+  return out;
+}
+
+// Writes the text into a new file beside OUT, renamed over OUT once whole.
+bool WriteWhole(const std::string& path, const std::string& text) {
+  const std::string temporary = path + ".new";
+  {
+    std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) return false;
+  }
+  return std::rename(temporary.c_str(), path.c_str()) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string what = argc > 1 ? argv[1] : "";
+  std::string text, error;
+  std::string out;
+  if (what == "manual" && argc == 4) {
+    std::ifstream in(argv[2]);
+    if (!in) {
+      std::cerr << "corvane-batch-options: cannot read " << argv[2] << "\n";
+      return 1;
+    }
+    text = Manual(in, error);
+    out = argv[3];
+  } else if (what == "completion" && argc == 3) {
+    text = CompletionScript();
+    out = argv[2];
+  } else {
+    std::cerr << "usage: corvane-batch-options manual TEMPLATE OUT | completion OUT\n";
+    return 2;
+  }
+  if (!error.empty()) {
+    std::cerr << "corvane-batch-options: " << argv[2] << ": " << error << "\n";
+    return 1;
+  }
+  if (!WriteWhole(out, text)) {
+    std::cerr << "corvane-batch-options: cannot write " << out << "\n";
+    return 1;
+  }
+  return 0;
+}

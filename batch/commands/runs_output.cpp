@@ -1,0 +1,164 @@
+#include "batch/commands/runs_output.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "analysis/text_format.h"
+#include "benchmarks/benchmark_instances.h"
+#include "library/gap.h"
+#include "library/schedule_export.h"
+
+namespace {
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += char(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      out += escaped;
+    } else {
+      out += char(c);
+    }
+  }
+  return out + "\"";
+}
+
+template <class T>
+std::string JsonOrNull(const std::optional<T>& value) {
+  if (!value) return "null";
+  if constexpr (std::is_same_v<T, bool>) return *value ? "true" : "false";
+  return std::to_string(*value);
+}
+
+std::vector<int> Bests(const std::vector<RunResult>& runs) {
+  std::vector<int> bests;
+  for (const RunResult& run : runs) bests.push_back(run.best);
+  return bests;
+}
+
+std::string ProblemName(const BatchOptions& options) {
+  return options.source == ProblemSource::Benchmark ? kBenchmarkInstances[options.benchmark].Name
+                                                    : options.problem_path;
+}
+
+}  // namespace
+
+std::string FloatText(double value) {
+  // Nine digits give every 32-bit float back; from 1e9 on they would take an
+  // exponent and round, so those floats (all whole numbers) are written in full.
+  return value < 1e9 ? SignificantText(value, 9) : NumberText(value);
+}
+
+std::string NumberText(double value) {
+  char text[400];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+  return std::string(text, end);
+}
+
+Summary Summarize(const std::vector<RunResult>& runs) {
+  std::vector<int> bests = Bests(runs);
+  std::sort(bests.begin(), bests.end());
+  const std::size_t n = bests.size();
+  Summary summary{};
+  summary.best = bests.front();
+  summary.worst = bests.back();
+  // In 64 bits: two makespans near 2^31 add up beyond an int, and every
+  // sum of up to 60000 of them is exact as a double.
+  summary.median = n % 2 ? bests[n / 2] : double(std::int64_t(bests[n / 2 - 1]) + bests[n / 2]) / 2;
+  std::int64_t sum = 0;
+  for (const int best : bests) sum += best;
+  summary.mean = double(sum) / double(n);
+  summary.reached =
+      int(std::count_if(runs.begin(), runs.end(), [](const RunResult& r) { return r.optimum_reached; }));
+  return summary;
+}
+
+void WriteLog(std::ostream& out, const RunResult& run) {
+  for (const std::string& line : run.log) out << line << '\n';
+}
+
+void WriteTable(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
+  const bool benchmark = options.source == ProblemSource::Benchmark;
+  // The gap column only where an upper bound is known: without one the
+  // table is as it always was.
+  const std::optional<std::int32_t> upper = options.bounds.upper;
+  out << (upper ? " seed   best  generation  optimum   gap%\n" : " seed   best  generation  optimum\n");
+  for (const RunResult& run : runs) {
+    const char* optimum = benchmark ? (run.optimum_reached ? "yes" : "no") : "-";
+    char line[96];
+    if (upper)
+      std::snprintf(line, sizeof line, "%5d %6d %11d  %-7s %6s\n", run.seed, run.best, run.generation,
+                    optimum, GapText(GapPercent(run.best, *upper)).c_str());
+    else
+      std::snprintf(line, sizeof line, "%5d %6d %11d  %s\n", run.seed, run.best, run.generation, optimum);
+    out << line;
+  }
+  const Summary s = Summarize(runs);
+  // The median and the mean are never below 0, so never "-0.0".
+  out << "runs " << runs.size() << ": best " << s.best << ", median " << FixedText(s.median, 1) << ", mean "
+      << FixedText(s.mean, 2) << ", worst " << s.worst;
+  if (benchmark) out << "; optimum reached in " << s.reached << " of " << runs.size();
+  out << '\n';
+  if (upper) {
+    const GapSummary gaps = SummarizeGaps(Bests(runs), *upper);
+    out << "gap to the upper bound " << *upper << ": mean " << GapText(gaps.mean) << "%, best "
+        << GapText(gaps.best) << "%; upper bound reached in " << gaps.reached << " of " << runs.size()
+        << '\n';
+  }
+}
+
+void WriteTrace(std::ostream& out, const std::vector<RunResult>& runs) {
+  out << "seed,generation,best,average\n";
+  for (const RunResult& run : runs)
+    for (const GenerationPoint& point : run.trace)
+      out << run.seed << ',' << point.generation << ',' << point.best << ',' << FloatText(point.average)
+          << '\n';
+}
+
+void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
+  out << "{\n  \"problem\": " << JsonString(ProblemName(options)) << ",\n";
+  if (!options.problem_format.empty()) out << "  \"format\": " << JsonString(options.problem_format) << ",\n";
+  out << "  \"parameters\": {\"population\": " << JsonString(options.parameters.Population)
+      << ", \"generations\": " << JsonString(options.parameters.Generations)
+      << ", \"crossover\": " << JsonString(options.parameters.Crossover)
+      << ", \"mutation\": " << JsonString(options.parameters.Mutation)
+      << ", \"elite\": " << JsonString(options.parameters.Elite)
+      << ", \"selection\": " << JsonString(kSelectionNames[options.parameters.Selection])
+      << ", \"tournament\": " << JsonString(options.parameters.Tournament) << "},\n";
+  const ProblemBounds& bounds = options.bounds;
+  if (bounds.Known())
+    out << "  \"bounds\": {\"lower\": " << JsonOrNull(bounds.lower)
+        << ", \"upper\": " << JsonOrNull(bounds.upper) << ", \"closed\": " << JsonOrNull(bounds.closed)
+        << "},\n";
+  out << "  \"runs\": [";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const RunResult& run = runs[i];
+    out << (i ? ",\n" : "\n") << "    {\"seed\": " << run.seed << ", \"best\": " << run.best
+        << ", \"generation\": " << run.generation
+        << ", \"optimum_reached\": " << (run.optimum_reached ? "true" : "false");
+    if (bounds.upper) out << ", \"gap\": " << NumberText(GapPercent(run.best, *bounds.upper));
+    out << ",\n     \"log\": [";
+    for (std::size_t k = 0; k < run.log.size(); ++k) out << (k ? ", " : "") << JsonString(run.log[k]);
+    out << "],\n     \"trace\": [";
+    for (std::size_t k = 0; k < run.trace.size(); ++k)
+      out << (k ? ", " : "") << '[' << run.trace[k].best << ", " << FloatText(run.trace[k].average) << ']';
+    out << "],\n     \"schedule\": " << ScheduleJson(run.schedule).dump() << "}";
+  }
+  const Summary s = Summarize(runs);
+  out << "\n  ],\n  \"summary\": {\"runs\": " << runs.size() << ", \"best\": " << s.best
+      << ", \"median\": " << NumberText(s.median) << ", \"mean\": " << NumberText(s.mean)
+      << ", \"worst\": " << s.worst << ", \"optimum_reached\": " << s.reached;
+  if (bounds.upper) {
+    const GapSummary gaps = SummarizeGaps(Bests(runs), *bounds.upper);
+    out << ", \"mean_gap\": " << NumberText(gaps.mean) << ", \"best_gap\": " << NumberText(gaps.best)
+        << ", \"upper_bound_reached\": " << gaps.reached;
+  }
+  out << "}\n}\n";
+}

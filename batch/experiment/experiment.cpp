@@ -1,0 +1,359 @@
+#include "batch/experiment/experiment.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+
+#include "batch/command_line/usage_error.h"
+#include "batch/command_line/whole_number.h"
+#include "ga_loop/random_source.h"
+#include "library/bundled_instances.h"
+#include "library/chart_names.h"
+#include "platform/sha256.h"
+
+const char* const kSetupOptionNames[kSetupOptionCount] = {
+    "population", "generations", "crossover", "mutation", "elite", "selection", "tournament"};
+
+namespace {
+
+// The text without blanks around it and without a leading '+'.
+std::string_view Bare(const std::string& text) {
+  std::string_view view(text);
+  while (!view.empty() && (view.front() == ' ' || view.front() == '\t')) view.remove_prefix(1);
+  while (!view.empty() && (view.back() == ' ' || view.back() == '\t')) view.remove_suffix(1);
+  if (!view.empty() && view.front() == '+') view.remove_prefix(1);
+  return view;
+}
+
+template <class Number>
+std::optional<Number> Parse(const std::string& text) {
+  const std::string_view view = Bare(text);
+  Number value{};
+  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+  if (view.empty() || error != std::errc() || end != view.data() + view.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+namespace {
+
+// The bundled instance the experiment's instance is, if any: a built-in
+// benchmark by its name, an --instance argument that names one.
+const BundledInstance* BundledOf(const ExperimentInstance& instance) {
+  switch (instance.source) {
+    case ProblemSource::Benchmark:
+      return FindBundledInstance(instance.text);
+    case ProblemSource::Instance:
+      return BundledInstanceNamed(instance.text);
+    case ProblemSource::File:
+    case ProblemSource::None:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ProblemBounds BoundsOf(const Experiment& experiment, int instance) {
+  if (const BundledInstance* bundled = BundledOf(experiment.instances[instance]))
+    return {bundled->bounds.lower, bundled->bounds.upper, bundled->bounds.closed};
+  ProblemBounds bounds{experiment.lower_bound, experiment.upper_bound, std::nullopt};
+  if (bounds.lower && bounds.upper) bounds.closed = *bounds.lower == *bounds.upper;
+  return bounds;
+}
+
+std::string InstanceName(const ExperimentInstance& instance) {
+  if (instance.source == ProblemSource::Benchmark || BundledOf(instance)) return instance.text;
+  if (instance.source == ProblemSource::Instance)
+    if (const std::optional<CollectionMember> member = CollectionMemberOf(instance.text)) return member->name;
+  return ProblemNameOfPath(instance.text);
+}
+
+void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBound& upper) {
+  std::optional<std::int32_t> bound[2];
+  const GivenBound* given[2] = {&lower, &upper};
+  for (int i = 0; i < 2; ++i) {
+    if (given[i]->text.empty()) continue;
+    const std::string& option = given[i]->option;
+    if (experiment.instances.size() != 1)
+      throw UsageError(option + " is the bound of one problem; the experiment has " +
+                       std::to_string(experiment.instances.size()) + " problems");
+    const ExperimentInstance& instance = experiment.instances.front();
+    if (const BundledInstance* bundled = BundledOf(instance))
+      throw UsageError(option + ": " + instance.text + " carries its best known bounds (lower " +
+                       std::to_string(bundled->bounds.lower) + ", upper " +
+                       std::to_string(bundled->bounds.upper) + "); " + option +
+                       " is for a problem of one's own");
+    bound[i] = std::int32_t(WholeNumber(option, given[i]->text, 1, 2147483647));
+  }
+  if (bound[0] && bound[1] && *bound[0] > *bound[1])
+    throw UsageError(lower.option + " " + std::to_string(*bound[0]) + " is above " + upper.option + " " +
+                     std::to_string(*bound[1]));
+  if (bound[0]) experiment.lower_bound = bound[0];
+  if (bound[1]) experiment.upper_bound = bound[1];
+}
+
+SetupTexts DefaultSetupTexts() {
+  const ParameterTexts window;
+  return {{{window.Population},
+           {window.Generations},
+           {window.Crossover},
+           {window.Mutation},
+           {window.Elite},
+           {kSelectionNames[window.Selection]},
+           {window.Tournament}}};
+}
+
+std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists) {
+  std::vector<ParameterTexts> setups;
+  const auto& texts = lists.texts;
+  for (const std::string& population : texts[kPopulationOption])
+    for (const std::string& generations : texts[kGenerationsOption])
+      for (const std::string& crossover : texts[kCrossoverOption])
+        for (const std::string& mutation : texts[kMutationOption])
+          for (const std::string& elite : texts[kEliteOption])
+            for (const std::string& method : texts[kSelectionOption])
+              for (const std::string& tournament : texts[kTournamentOption]) {
+                const std::int32_t selection = SelectionOf("--selection", method);
+                setups.push_back(
+                    {population, generations, crossover, mutation, elite, selection, tournament});
+                if (selection != kTournamentSelection) break;
+              }
+  return setups;
+}
+
+std::string SetupName(const ParameterTexts& setup) {
+  std::string readable = "p" + setup.Population + "-g" + setup.Generations + "-c" + setup.Crossover + "-m" +
+                         setup.Mutation + "-e" + setup.Elite + "-" + kSelectionNames[setup.Selection];
+  if (setup.Selection == kTournamentSelection) readable += setup.Tournament;
+  // The texts separated by a byte no text holds, so that no two setups
+  // share the hashed text.
+  const std::string texts = setup.Population + '\n' + setup.Generations + '\n' + setup.Crossover + '\n' +
+                            setup.Mutation + '\n' + setup.Elite + '\n' + kSelectionNames[setup.Selection] +
+                            '\n' + setup.Tournament;
+  return FolderName(readable) + "-" + Sha256Hex(texts).substr(0, 8);
+}
+
+int RunCount(const Experiment& experiment) {
+  return int(experiment.instances.size() * experiment.setups.size() * std::size_t(experiment.runs));
+}
+
+RunSlot SlotAt(const Experiment& experiment, int index) {
+  const int setups = int(experiment.setups.size());
+  RunSlot slot;
+  slot.index = index;
+  slot.repeat = index % experiment.runs;
+  slot.setup = index / experiment.runs % setups;
+  slot.instance = index / experiment.runs / setups;
+  slot.seed = (experiment.first_seed + slot.repeat) % kSeedCount;
+  return slot;
+}
+
+void CheckRunCount(const Experiment& experiment) {
+  const long double runs = static_cast<long double>(experiment.instances.size()) *
+                           static_cast<long double>(experiment.setups.size()) * experiment.runs;
+  if (runs > static_cast<long double>(kMaxExperimentRuns))
+    throw UsageError("the experiment has " + std::to_string(std::llround(double(runs))) +
+                     " runs; corvane-batch numbers at most " + std::to_string(kMaxExperimentRuns));
+}
+
+Shard ParseShard(const std::string& text) {
+  const std::size_t slash = text.find('/');
+  const std::optional<std::int64_t> index = ReadWholeNumber(text.substr(0, slash));
+  const std::optional<std::int64_t> count =
+      slash == std::string::npos ? std::nullopt : ReadWholeNumber(text.substr(slash + 1));
+  if (!index || !count || *count < 1 || *count > INT32_MAX || *index < 0 || *index >= *count)
+    throw UsageError("--shard is I/N with N at least 1 and I from 0 to N - 1, not '" + text + "'");
+  return {int(*index), int(*count)};
+}
+
+std::vector<std::string> ListElements(const std::string& text) {
+  std::vector<std::string> elements;
+  for (std::size_t from = 0;;) {
+    const std::size_t comma = text.find(',', from);
+    elements.push_back(text.substr(from, comma - from));
+    if (comma == std::string::npos) return elements;
+    from = comma + 1;
+  }
+}
+
+std::int32_t SelectionOf(const std::string& option, const std::string& name) {
+  const auto known = std::find(std::begin(kSelectionNames), std::end(kSelectionNames), name);
+  if (known == std::end(kSelectionNames))
+    throw UsageError(option + " is roulette, tournament or random, not '" + name + "'");
+  return std::int32_t(known - std::begin(kSelectionNames));
+}
+
+void SetBudget(Budgets& budgets, Budget budget, const std::string& option, const std::string& text) {
+  switch (budget) {
+    case Budget::Target:
+      if (Bare(text) == "ub") {
+        budgets.target_upper_bound = true;
+        budgets.target.reset();
+      } else {
+        const std::optional<std::int64_t> makespan = ReadWholeNumber(text);
+        if (!makespan || *makespan < 0 || *makespan > kMaxMakespan)
+          throw UsageError(option + " is ub or a makespan from 0 to " + std::to_string(kMaxMakespan) +
+                           ", not '" + text + "'");
+        budgets.target = std::int32_t(*makespan);
+        budgets.target_upper_bound = false;
+      }
+      break;
+    case Budget::Stagnation:
+      budgets.stagnation = std::int32_t(WholeNumber(option, text, 1, 2147483647));
+      break;
+    case Budget::MaxEvaluations:
+      budgets.max_evaluations = WholeNumber(option, text, 1, INT64_MAX);
+      break;
+    case Budget::TimeLimit: {
+      const std::optional<double> seconds = Parse<double>(text);
+      if (!seconds || !std::isfinite(*seconds) || *seconds <= 0)
+        throw UsageError(option + " needs a number of seconds above 0, not '" + text + "'");
+      budgets.time_limit = *seconds;
+      break;
+    }
+  }
+}
+
+ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances) {
+  ExperimentPlan plan{std::move(experiment), std::move(instances), {}, {}};
+  const Experiment& e = plan.experiment;
+  CheckRunCount(e);
+  std::set<std::string> names;
+  // The instance each record folder is named after: two names may be
+  // written as one folder name ("my job" and "my_job").
+  std::map<std::string, std::string> folders;
+  for (const InstanceIdentity& instance : plan.instances) {
+    if (!names.insert(instance.name).second)
+      throw UsageError("two instances are named " + instance.name + "; give each instance once");
+    const auto [folder, added] = folders.try_emplace(FolderName(instance.name), instance.name);
+    if (!added)
+      throw UsageError("the instances " + ShellWord(folder->second) + " and " + ShellWord(instance.name) +
+                       " would share the record folder " + folder->first + "; rename one of them");
+    if (e.budgets.target_upper_bound && !instance.bounds.upper)
+      throw UsageError("--target ub: no upper bound is known for " + instance.name);
+  }
+  std::set<std::string> setup_names;
+  for (const ParameterTexts& setup : e.setups) {
+    plan.setup_names.push_back(SetupName(setup));
+    if (!setup_names.insert(plan.setup_names.back()).second)
+      throw UsageError("the setup " + plan.setup_names.back() + " is given twice; give each value once");
+  }
+
+  nlohmann::ordered_json definition;
+  definition["format"] = "corvane-experiment/1";
+  for (const InstanceIdentity& instance : plan.instances)
+    definition["instances"].push_back(
+        {{"name", instance.name}, {"sha256", instance.sha256}, {"optimum_stop", instance.optimum_stop}});
+  // Bounds given for a problem of one's own are part of the definition.
+  if (e.lower_bound) definition["lower_bound"] = *e.lower_bound;
+  if (e.upper_bound) definition["upper_bound"] = *e.upper_bound;
+  for (const ParameterTexts& setup : e.setups)
+    definition["setups"].push_back({setup.Population, setup.Generations, setup.Crossover, setup.Mutation,
+                                    setup.Elite, kSelectionNames[setup.Selection], setup.Tournament});
+  definition["runs"] = e.runs;
+  definition["seed"] = e.first_seed;
+  nlohmann::ordered_json& budgets = definition["budgets"];
+  budgets["target"] = e.budgets.target_upper_bound ? nlohmann::ordered_json("ub")
+                      : e.budgets.target           ? nlohmann::ordered_json(*e.budgets.target)
+                                                   : nlohmann::ordered_json();
+  budgets["stagnation"] = e.budgets.stagnation ? nlohmann::ordered_json(*e.budgets.stagnation) : nullptr;
+  budgets["max_evaluations"] =
+      e.budgets.max_evaluations ? nlohmann::ordered_json(*e.budgets.max_evaluations) : nullptr;
+  budgets["time_limit"] = e.budgets.time_limit ? nlohmann::ordered_json(*e.budgets.time_limit) : nullptr;
+  plan.hash = Sha256Hex(definition.dump()).substr(0, 16);
+  return plan;
+}
+
+Budgets RulesFor(const ExperimentPlan& plan, int instance) {
+  Budgets rules = plan.experiment.budgets;
+  if (rules.target_upper_bound) rules.target = plan.instances[instance].bounds.upper;
+  rules.target_upper_bound = false;
+  return rules;
+}
+
+std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
+  auto absolute = [](const std::string& path) {
+    return std::filesystem::absolute(path).lexically_normal().string();
+  };
+  auto joined = [](const std::vector<std::string>& texts) {
+    std::string list;
+    for (const std::string& text : texts) list += (list.empty() ? "" : ",") + text;
+    return list;
+  };
+  std::vector<std::string> args;
+  for (const ProblemSource source :
+       {ProblemSource::Benchmark, ProblemSource::Instance, ProblemSource::File}) {
+    const char* option = source == ProblemSource::Benchmark  ? "--benchmark"
+                         : source == ProblemSource::Instance ? "--instance"
+                                                             : "--file";
+    // Names follow each other in one list; a path, which may hold commas,
+    // is an option of its own, so that it is read back whole.
+    bool after_name = false;
+    for (const ExperimentInstance& instance : experiment.instances) {
+      if (instance.source != source) continue;
+      // A bundled instance's name stays a name; a path, and the collection
+      // of FILE#NAME, becomes absolute.
+      const std::optional<CollectionMember> member =
+          source == ProblemSource::Instance ? CollectionMemberOf(instance.text) : std::nullopt;
+      const bool path = source == ProblemSource::File || member ||
+                        (source == ProblemSource::Instance && std::filesystem::exists(instance.text));
+      if (member)
+        args.insert(args.end(), {option, absolute(member->path) + "#" + member->name});
+      else if (path)
+        args.insert(args.end(), {option, absolute(instance.text)});
+      else if (after_name)
+        args.back() += "," + instance.text;
+      else
+        args.insert(args.end(), {option, instance.text});
+      after_name = !path;
+    }
+  }
+  if (experiment.lower_bound)
+    args.insert(args.end(), {"--lower-bound", std::to_string(*experiment.lower_bound)});
+  if (experiment.upper_bound)
+    args.insert(args.end(), {"--upper-bound", std::to_string(*experiment.upper_bound)});
+  for (int option = 0; option < kSetupOptionCount; ++option)
+    if (experiment.lists.given[option])
+      args.insert(args.end(),
+                  {std::string("--") + kSetupOptionNames[option], joined(experiment.lists.texts[option])});
+  args.insert(args.end(),
+              {"--runs", std::to_string(experiment.runs), "--seed", std::to_string(experiment.first_seed)});
+  const std::vector<std::string> budgets = BudgetArguments(experiment.budgets);
+  args.insert(args.end(), budgets.begin(), budgets.end());
+  if (!experiment.out_dir.empty()) args.insert(args.end(), {"--out", absolute(experiment.out_dir)});
+  if (experiment.record_trace) args.emplace_back("--record-trace");
+  return args;
+}
+
+std::vector<std::string> BudgetArguments(const Budgets& budgets) {
+  std::vector<std::string> args;
+  if (budgets.target_upper_bound) args.insert(args.end(), {"--target", "ub"});
+  if (budgets.target) args.insert(args.end(), {"--target", std::to_string(*budgets.target)});
+  if (budgets.stagnation) args.insert(args.end(), {"--stagnation", std::to_string(*budgets.stagnation)});
+  if (budgets.max_evaluations)
+    args.insert(args.end(), {"--max-evaluations", std::to_string(*budgets.max_evaluations)});
+  if (budgets.time_limit) {
+    char seconds[64];
+    const char* end = std::to_chars(seconds, seconds + sizeof seconds, *budgets.time_limit).ptr;
+    const char* begin = seconds;
+    args.insert(args.end(), {"--time-limit", std::string(begin, end)});
+  }
+  return args;
+}
+
+std::string ShellWord(const std::string& text) {
+  const bool plain = !text.empty() && text.find_first_not_of(
+                                          "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                          "0123456789@%+=:,./_-") == std::string::npos;
+  if (plain) return text;
+  std::string word = "'";
+  for (const char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}

@@ -1,0 +1,185 @@
+// An experiment: instances x setups x seeds, every run with a stable index
+// and identity. The order is fixed: instances in the order given, for each
+// the setups, for each setup the seeds; run index
+// (instance x setups + setup) x runs + r has the seed first_seed + r (after
+// 59999 comes 0), so every setup and instance is run on the same seeds.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/experiment/problem_source.h"
+#include "batch/runs/run_budget.h"
+#include "main_window/parameter_fields.h"
+#include "records/record_folder.h"
+
+struct ExperimentInstance {
+  ProblemSource source = ProblemSource::None;  // Benchmark, Instance or File
+  std::string text;  // the benchmark's name, a bundled instance's or the path, as given
+};
+
+// The parameter options in the fields' order, named as their options
+// without "--" and as the experiment file's keys in [setup].
+enum SetupOption {
+  kPopulationOption,
+  kGenerationsOption,
+  kCrossoverOption,
+  kMutationOption,
+  kEliteOption,
+  kSelectionOption,
+  kTournamentOption,
+  kSetupOptionCount
+};
+extern const char* const kSetupOptionNames[kSetupOptionCount];
+
+using SetupTexts = std::array<std::vector<std::string>, kSetupOptionCount>;
+// The window's default texts (ParameterTexts{}), one element each.
+SetupTexts DefaultSetupTexts();
+
+// The texts each parameter option was given, element by element (selection
+// methods by their names, checked); the window's defaults when an option is
+// not given.
+struct SetupLists {
+  SetupTexts texts = DefaultSetupTexts();
+  // Which options were given: their fields are typed into and left as a
+  // user leaves them.
+  std::array<bool, kSetupOptionCount> given{};
+
+  void Set(SetupOption option, std::vector<std::string> elements) {
+    texts[option] = std::move(elements);
+    given[option] = true;
+  }
+};
+
+struct Experiment {
+  std::vector<ExperimentInstance> instances;
+  SetupLists lists;
+  std::vector<ParameterTexts> setups;  // ExpandSetups(lists)
+  int runs = 1;
+  int first_seed = 0;
+  Budgets budgets;
+  bool record_trace = false;  // records hold the best and average of every generation
+  std::string out_dir;        // where the records go; empty: none
+  // The bounds of its one problem when that is a problem of one's own, given
+  // with --lower-bound and --upper-bound or the experiment file's keys
+  // (GiveBounds).
+  std::optional<std::int32_t> lower_bound, upper_bound;
+};
+
+// The best known bounds of an instance's makespan, each when known.
+struct ProblemBounds {
+  std::optional<std::int32_t> lower, upper;
+  std::optional<bool> closed;  // the optimum is proven: the two are equal
+  bool Known() const { return lower || upper; }
+};
+
+// The bounds of the experiment's instance: a bundled instance's (the
+// built-in benchmarks are bundled too), or those given for a problem of
+// one's own; none for a path without them.
+ProblemBounds BoundsOf(const Experiment& experiment, int instance);
+
+// The instance's name in records and chart files: the benchmark's or the
+// bundled instance's, or the file's name without its folder and extension.
+std::string InstanceName(const ExperimentInstance& instance);
+
+// Gives the experiment's one problem the bounds of a problem of one's own:
+// the options' (or keys') names and their texts. Raises UsageError naming
+// the option when there are several problems, when the problem carries
+// bounds of its own, for a text that is no makespan, and for a lower bound
+// above the upper.
+struct GivenBound {
+  std::string option;  // "--lower-bound", or the experiment file's key
+  std::string text;    // empty: not given
+};
+void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBound& upper);
+
+// The setups of the lists: every combination, the first option's elements
+// varying slowest (population, generations, crossover, mutation, elite,
+// selection, tournament). Tournament sizes multiply only the tournament
+// setups; the others carry the first size given, which their runs never use.
+std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists);
+
+// A setup's name in record paths: the parameter texts, readable, and a short
+// hash of the texts themselves, e.g. "p50-g200-c0.6-m0.02-e0.03-roulette-1f0c9a3e".
+std::string SetupName(const ParameterTexts& setup);
+
+struct RunSlot {
+  int index = 0;
+  int instance = 0;
+  int setup = 0;
+  int repeat = 0;  // 0 ... runs - 1
+  int seed = 0;
+};
+
+// The number of runs; at most kMaxExperimentRuns.
+constexpr std::int64_t kMaxExperimentRuns = 2147483647;
+int RunCount(const Experiment& experiment);
+RunSlot SlotAt(const Experiment& experiment, int index);
+
+// --shard I/N: the runs whose index is I modulo N.
+struct Shard {
+  int index = 0;
+  int count = 1;
+};
+
+// Raises UsageError naming the option.
+Shard ParseShard(const std::string& text);
+// Splits a list option's text at its commas.
+std::vector<std::string> ListElements(const std::string& text);
+// A selection method's name as SelectionMethodIndex.
+std::int32_t SelectionOf(const std::string& option, const std::string& name);
+
+enum class Budget { Target, Stagnation, MaxEvaluations, TimeLimit };
+// Sets one budget from its text: --target N|ub (N a makespan, 0 or more),
+// --stagnation G (1 or more), --max-evaluations N (1 or more),
+// --time-limit SECONDS (more than 0). Raises UsageError naming the option
+// (or the experiment file's key) and the text.
+void SetBudget(Budgets& budgets, Budget budget, const std::string& option, const std::string& text);
+
+// Raises UsageError when the experiment has more runs than it can number.
+void CheckRunCount(const Experiment& experiment);
+
+// What identifies an instance in records: its name, its data and its bounds.
+struct InstanceIdentity {
+  std::string name;    // the benchmark's or bundled instance's name, or the file's name
+  std::string sha256;  // of the problem data as the grid holds it
+  int jobs = 0;
+  int machines = 0;
+  ProblemBounds bounds;
+  bool optimum_stop = false;  // a built-in benchmark: its runs stop at its optimum
+  std::string format;         // the form an --instance's file was read in (InstanceFormName); else empty
+};
+
+// An experiment whose instances have been read: their identities, the
+// setups' names and the experiment's hash.
+struct ExperimentPlan {
+  Experiment experiment;
+  std::vector<InstanceIdentity> instances;  // by experiment.instances
+  std::vector<std::string> setup_names;     // by experiment.setups
+  std::string hash;                         // 16 hex digits
+};
+
+// Names the setups and hashes the definition: the instances with their
+// data, the setups, the runs, the first seed and the budgets. Raises
+// UsageError for two instances or setups of the same name, for two
+// instances whose records would share a folder (FolderName), and for
+// --target ub on an instance without a known upper bound.
+ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances);
+
+// The budgets of the instance's runs, the target "ub" made its upper bound.
+Budgets RulesFor(const ExperimentPlan& plan, int instance);
+
+// The experiment as a command line of its own (without the program's name),
+// the options its definition was given from, paths made absolute: the
+// stand-alone command of its runs.
+std::vector<std::string> ExperimentArguments(const Experiment& experiment);
+
+// The budgets as their options.
+std::vector<std::string> BudgetArguments(const Budgets& budgets);
+
+// The text as one word of a POSIX shell: as it is when it holds only safe
+// characters, else in single quotes.
+std::string ShellWord(const std::string& text);

@@ -1,0 +1,198 @@
+#include "batch/experiment/experiment_runner.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <iterator>
+#include <optional>
+
+#include "batch/command_line/batch_options.h"
+#include "batch/experiment/experiment_record.h"
+#include "batch/runs/instance_file.h"
+#include "ga_loop/random_source.h"
+#include "main_window/widget_roles.h"
+#include "platform/printable.h"
+#include "platform/sha256.h"
+#include "records/csv_text.h"
+#include "records/record_folder.h"
+
+namespace {
+
+InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index, InstanceForm form) {
+  const ExperimentInstance& instance = experiment.instances[index];
+  InstanceIdentity identity;
+  identity.sha256 = Sha256Hex(ProblemFileText());
+  identity.jobs = ProblemGrid().RowCount();
+  identity.machines = ProblemGrid().ColCount();
+  identity.name = InstanceName(instance);
+  identity.optimum_stop = instance.source == ProblemSource::Benchmark;
+  identity.bounds = BoundsOf(experiment, index);
+  if (instance.source == ProblemSource::Instance) identity.format = InstanceFormName(form);
+  return identity;
+}
+
+// "--crossover 0,6" is the list 0 and 6. When its elements are two runs of
+// digits and the one value with a point between them (0.6) passes the
+// checks, the hint that commas separate list elements.
+std::optional<std::string> CommaHint(const Experiment& experiment, int instance, const ParameterTexts& setup,
+                                     const FieldOption& field, int list) {
+  const std::vector<std::string>& elements = experiment.lists.texts[list];
+  const auto digits = [](const std::string& text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (elements.size() != 2 || !digits(elements[0]) || !digits(elements[1])) return std::nullopt;
+  const std::string pointed = elements[0] + "." + elements[1];
+  ParameterTexts one_value = setup;
+  one_value.*field.text = pointed;
+  try {
+    const RunSpec options = RunSpecOf(experiment, instance, one_value);
+    PrepareWindow(options);
+    CheckBeforeRuns(options);
+  } catch (const Refusal&) {
+    return std::nullopt;
+  }
+  return std::string("commas separate list elements: ") + field.name + " " + elements[0] + "," + elements[1] +
+         " is the list " + elements[0] + " and " + elements[1] + "; the one value is written " + pointed;
+}
+
+// A refusal that concerns one element of a list option names the element.
+[[noreturn]] void Refuse(const Refusal& refusal, const Experiment& experiment, int instance,
+                         const ParameterTexts& setup) {
+  std::string option = refusal.option;
+  const bool problem = option == "--benchmark" || option == "--instance" || option == "--file";
+  if (problem && experiment.instances.size() > 1)
+    option += " " + ShellWord(experiment.instances[instance].text);
+  for (int i = 0; i < kSetupOptionCount; ++i) {
+    if (option != std::string("--") + kSetupOptionNames[i] || experiment.lists.texts[i].size() < 2) continue;
+    const auto field = std::find_if(std::begin(kFieldOptions), std::end(kFieldOptions),
+                                    [&](const FieldOption& f) { return option == f.name; });
+    if (field == std::end(kFieldOptions)) continue;
+    option += " " + ShellWord(setup.*field->text);
+    const std::optional<std::string> hint = CommaHint(experiment, instance, setup, *field, i);
+    if (hint) {
+      std::vector<std::string> messages = refusal.messages;
+      messages.push_back(*hint);
+      throw Refusal(option, messages);
+    }
+  }
+  throw Refusal(option, refusal.messages);
+}
+
+}  // namespace
+
+ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks) {
+  experiment.setups = ExpandSetups(experiment.lists);
+  const bool check = checks == PlanChecks::BeforeRuns;
+  // START checks the problem apart from the fields, so each instance once
+  // (read with the first setup) and each setup once tell every refusal.
+  std::vector<InstanceIdentity> instances;
+  for (int i = 0; i < int(experiment.instances.size()); ++i) {
+    const RunSpec options = RunSpecOf(experiment, i, experiment.setups.front());
+    try {
+      InstanceForm form = InstanceForm::Standard;
+      PrepareWindow(options, &form);
+      instances.push_back(IdentityOfGrid(experiment, i, form));
+      if (check) CheckBeforeRuns(options);
+    } catch (const Refusal& refusal) {
+      Refuse(refusal, experiment, i, experiment.setups.front());
+    }
+  }
+  ExperimentPlan plan = PlanExperiment(std::move(experiment), std::move(instances));
+  if (!check) return plan;
+  // The first setup was checked with the first instance.
+  const Experiment& planned = plan.experiment;
+  for (std::size_t s = 1; s < planned.setups.size(); ++s) {
+    const ParameterTexts& setup = planned.setups[s];
+    const RunSpec options = RunSpecOf(planned, 0, setup);
+    try {
+      PrepareWindow(options);
+      CheckBeforeRuns(options);
+    } catch (const Refusal& refusal) {
+      Refuse(refusal, planned, 0, setup);
+    }
+  }
+  return plan;
+}
+
+RunResult ExperimentRunMaker::Make(int index, bool keep_generations, std::ostream& err) {
+  const RunSlot slot = SlotAt(plan_.experiment, index);
+  const RunSpec options = RunSpecOf(plan_.experiment, slot.instance, plan_.experiment.setups[slot.setup]);
+  if (slot.instance != prepared_instance_ || slot.setup != prepared_setup_) {
+    PrepareWindow(options);
+    prepared_instance_ = slot.instance;
+    prepared_setup_ = slot.setup;
+  }
+  RunResult result =
+      RunOnce(options, RulesFor(plan_, slot.instance), index, slot.seed, keep_generations, err);
+  result.schedule = RunSchedule();
+  return result;
+}
+
+namespace {
+
+// Whether the record file, its path below the experiment's folder, is at
+// the place of one of its runs: <instance>/<setup>/s<seed>.json of an
+// instance and a setup it has and a seed it runs.
+bool AskedFor(const ExperimentPlan& plan, const std::filesystem::path& below) {
+  const std::vector<std::string> parts(below.begin(), below.end());
+  if (parts.size() != 3) return false;
+  const std::string& file = parts[2];
+  const std::optional<std::int64_t> seed = ParseInteger(file.substr(1, file.size() - 6));
+  const Experiment& e = plan.experiment;
+  const bool known_seed = seed && *seed >= 0 && *seed < kSeedCount &&
+                          (*seed - e.first_seed + kSeedCount) % kSeedCount < e.runs &&
+                          file == "s" + std::to_string(*seed) + ".json";
+  const bool known_instance =
+      std::any_of(plan.instances.begin(), plan.instances.end(),
+                  [&](const InstanceIdentity& instance) { return FolderName(instance.name) == parts[0]; });
+  const bool known_setup =
+      std::find(plan.setup_names.begin(), plan.setup_names.end(), parts[1]) != plan.setup_names.end();
+  return known_seed && known_instance && known_setup;
+}
+
+// Tells, in one line, of the records in the experiment's folder that are
+// of runs it does not ask for (another experiment's, or a smaller one's
+// that this one no longer makes): they stay as they are.
+void TellOtherRecords(const ExperimentPlan& plan, std::ostream& err) {
+  if (!std::filesystem::is_directory(plan.experiment.out_dir)) return;
+  std::vector<std::string> others;
+  for (const std::string& file : RecordFiles({plan.experiment.out_dir}, EmptyFolder::Allowed))
+    if (const auto below = std::filesystem::path(file).lexically_relative(plan.experiment.out_dir);
+        !AskedFor(plan, below))
+      others.push_back(below.string());
+  if (others.empty()) return;
+  constexpr std::size_t kNamed = 5;
+  std::string named;
+  for (std::size_t i = 0; i < std::min(others.size(), kNamed); ++i)
+    named += (i ? ", " : "") + Printable(others[i]);
+  if (others.size() > kNamed) named += " and " + std::to_string(others.size() - kNamed) + " more";
+  err << "corvane-batch: " << others.size() << (others.size() == 1 ? " record" : " records")
+      << " in --out of runs this experiment does not make, left as they are: " << named << '\n';
+}
+
+}  // namespace
+
+std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
+                             std::ostream& err) {
+  RemoveEndedClaimFiles(plan.experiment.out_dir);
+  TellOtherRecords(plan, err);
+  std::vector<int> runs;
+  // 64 bits: index + count is beyond an int for a count near its largest.
+  for (std::int64_t next = shard.index; next < RunCount(plan.experiment); next += shard.count) {
+    const int index = int(next);
+    ++tally.selected;
+    const RunSlot slot = SlotAt(plan.experiment, index);
+    if (ExistingRecord(plan, slot) == RecordState::Done) {
+      ++tally.skipped;
+    } else if (const std::string holder = ClaimHolder(RecordPath(plan, slot)); !holder.empty()) {
+      // The first few by name; the summary counts them all.
+      constexpr int kNamed = 10;
+      if (tally.claimed++ < kNamed)
+        err << "corvane-batch: run " << index << " is left to " << holder << ", which holds its claim\n";
+    } else {
+      runs.push_back(index);
+    }
+  }
+  return runs;
+}

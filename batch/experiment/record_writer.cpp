@@ -1,0 +1,193 @@
+#include "batch/experiment/record_writer.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "platform/output_files.h"
+#include "platform/printable.h"
+
+namespace {
+
+// The most records a thread takes as one group.
+constexpr std::size_t kLargestGroup = 256;
+
+// One record of a group on its way: the file it is written into beside its
+// path, and the first error met (0 while there is none).
+struct Pending {
+  std::string temporary;
+  int fd = -1;
+  int error = 0;
+};
+
+int WriteAll(int fd, const std::string& text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = write(fd, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    data += written;
+    left -= std::size_t(written);
+  }
+  return 0;
+}
+
+// A new file beside path, its name taken by no other file.
+int CreateBeside(const std::string& path, std::string& name, int& error) {
+  for (int attempt = 0;; ++attempt) {
+    name = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EEXIST || attempt == 100) {
+      error = errno;
+      name.clear();
+      return -1;
+    }
+  }
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = fsync(fd) == 0 ? 0 : errno;
+  close(fd);
+  return error;
+}
+
+// Writes the records whole, each in a file beside its path renamed over it
+// once complete, and syncs them and their folders: the data of every file
+// is sent to the disk before the first waits for it, so that the syncs
+// after the first find their files' journal commit made.
+void WriteGroup(const std::vector<std::string>& paths, const std::vector<std::string>& texts,
+                std::vector<Pending>& pending) {
+  const std::size_t n = paths.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Pending& record = pending[i];
+    record.fd = CreateBeside(paths[i], record.temporary, record.error);
+    if (record.fd >= 0) record.error = WriteAll(record.fd, texts[i]);
+    if (record.error == 0) sync_file_range(record.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  }
+  for (Pending& record : pending)
+    if (record.error == 0 && fsync(record.fd) != 0) record.error = errno;
+  for (Pending& record : pending)
+    if (record.fd >= 0 && close(record.fd) != 0 && record.error == 0) record.error = errno;
+  std::map<std::string, int> folders;  // of the records renamed, and the error syncing each
+  for (std::size_t i = 0; i < n; ++i) {
+    Pending& record = pending[i];
+    if (record.error == 0 && rename(record.temporary.c_str(), paths[i].c_str()) != 0) record.error = errno;
+    if (record.error == 0) {
+      folders[FolderOf(paths[i])] = 0;
+    } else if (!record.temporary.empty()) {
+      unlink(record.temporary.c_str());
+    }
+  }
+  for (auto& [folder, error] : folders) error = SyncFolder(folder);
+  for (std::size_t i = 0; i < n; ++i)
+    if (pending[i].error == 0) pending[i].error = folders[FolderOf(paths[i])];
+}
+
+}  // namespace
+
+RecordWriter::RecordWriter(int threads) {
+  // The signals stay with the thread that watches for them.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+RecordWriter::~RecordWriter() {
+  {
+    const std::lock_guard lock(mutex_);
+    ending_ = true;
+    waiting_.clear();
+  }
+  added_.notify_all();
+  for (std::thread& thread : threads_) thread.join();
+}
+
+void RecordWriter::Add(std::string path, std::function<std::string()> text, std::function<void()> written) {
+  {
+    const std::lock_guard lock(mutex_);
+    waiting_.push_back({std::move(path), std::move(text), std::move(written)});
+  }
+  added_.notify_one();
+}
+
+void RecordWriter::TakeWritten() {
+  std::vector<std::function<void()>> written;
+  std::exception_ptr failure;
+  {
+    const std::lock_guard lock(mutex_);
+    written.swap(written_);
+    failure = std::exchange(failure_, nullptr);
+  }
+  for (const std::function<void()>& done : written) done();
+  if (failure) std::rethrow_exception(failure);
+}
+
+void RecordWriter::Finish() {
+  {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [this] { return waiting_.empty() && under_way_ == 0; });
+  }
+  TakeWritten();
+}
+
+void RecordWriter::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    added_.wait(lock, [this] { return ending_ || !waiting_.empty(); });
+    if (waiting_.empty()) return;
+    std::vector<Record> group;
+    while (!waiting_.empty() && group.size() < kLargestGroup) {
+      group.push_back(std::move(waiting_.front()));
+      waiting_.pop_front();
+    }
+    under_way_ += int(group.size());
+    lock.unlock();
+
+    std::vector<std::string> paths, texts;
+    std::vector<Pending> pending(group.size());
+    std::exception_ptr failure;
+    for (Record& record : group) {
+      paths.push_back(record.path);
+      try {
+        texts.push_back(record.text());
+      } catch (...) {
+        failure = std::current_exception();
+        break;
+      }
+    }
+    const bool made = !failure;  // every text made, so the group written
+    if (made) {
+      WriteGroup(paths, texts, pending);
+      for (std::size_t i = 0; i < group.size() && !failure; ++i)
+        if (pending[i].error != 0)
+          failure = std::make_exception_ptr(
+              OutputError("cannot write " + Printable(paths[i]) + ": " + std::strerror(pending[i].error)));
+    }
+    // What the records hold (their runs' claims) is given up before they count.
+    for (Record& record : group) record.text = nullptr;
+
+    lock.lock();
+    under_way_ -= int(group.size());
+    if (failure && !failure_) failure_ = failure;
+    for (std::size_t i = 0; i < group.size(); ++i)
+      if (made && pending[i].error == 0) written_.push_back(std::move(group[i].written));
+    finished_.notify_all();
+  }
+}
