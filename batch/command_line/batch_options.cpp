@@ -15,6 +15,7 @@
 #include "library/bundled_instances.h"
 #include "platform/conversions.h"
 #include "platform/exceptions.h"
+#include "platform/nearest_name.h"
 #include "platform/printable.h"
 
 const FieldOption kFieldOptions[kFieldOptionCount] = {

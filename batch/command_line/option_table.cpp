@@ -1,9 +1,7 @@
 #include "batch/command_line/option_table.h"
 
-#include <algorithm>
 #include <cctype>
 #include <sstream>
-#include <vector>
 
 namespace {
 
@@ -212,33 +210,6 @@ std::string Quoted(const std::string& words) { return "'" + words + "'"; }
 std::span<const OptionSpec> OptionTable() { return kOptions; }
 
 bool TakesOption(const OptionSpec& option, int command) { return (option.commands & (1U << command)) != 0; }
-
-std::string NearestName(std::string_view word, std::span<const std::string> names) {
-  std::string nearest;
-  std::size_t best = std::string::npos;
-  for (const std::string& name : names) {
-    // Levenshtein distance, one row at a time.
-    std::vector<std::size_t> row(name.size() + 1);
-    for (std::size_t j = 0; j <= name.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= word.size(); ++i) {
-      std::size_t diagonal = row[0];
-      row[0] = i;
-      for (std::size_t j = 1; j <= name.size(); ++j) {
-        const std::size_t above = row[j];
-        row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (word[i - 1] == name[j - 1] ? 0 : 1)});
-        diagonal = above;
-      }
-    }
-    if (row[name.size()] < best) {
-      best = row[name.size()];
-      nearest = name;
-    }
-  }
-  // Near enough: a slip or two in a long name, one in a short one; never
-  // more than a third of the word.
-  const std::size_t allowed = std::min<std::size_t>(2, std::max<std::size_t>(1, word.size() / 3));
-  return best <= allowed && best < word.size() ? nearest : std::string();
-}
 
 std::string HelpList(int command, std::string_view section) {
   std::string out;

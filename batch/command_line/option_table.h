@@ -48,10 +48,6 @@ std::span<const OptionSpec> OptionTable();
 // The options of the command (by its index in kCommandWords).
 bool TakesOption(const OptionSpec& option, int command);
 
-// The nearest of the names to the word by edit distance, or empty when none
-// is near enough to be what was meant.
-std::string NearestName(std::string_view word, std::span<const std::string> names);
-
 // The help's list of the command's options in the section ("" for a
 // subcommand's own options): each as "  --name VALUE  help", the help
 // wrapped to the screen.

@@ -10,6 +10,7 @@
 #include "batch/command_line/batch_options.h"
 #include "batch/command_line/whole_number.h"
 #include "batch/commands/command_table.h"
+#include "platform/nearest_name.h"
 #include "support/window_fixture.h"
 
 namespace {
