@@ -7,10 +7,10 @@
 #include <map>
 #include <memory>
 
-#include "batch/experiment/experiment_progress.h"
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
 #include "batch/experiment/record_writer.h"
+#include "batch/experiment/run_progress.h"
 #include "batch/posix/checked_output.h"
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/worker_messages.h"
@@ -64,7 +64,7 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
     return kRefused;
   }
 
-  ExperimentProgress progress(stderr);
+  RunProgress progress(stderr);
   progress.Show(tally);
   WorkerJob job;
   job.args = ExperimentArguments(experiment);
@@ -146,7 +146,7 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
     return kRefused;
   }
   progress.Hide();
-  err << "corvane-batch: " << ExperimentProgress::Summary(tally) << '\n';
+  err << "corvane-batch: " << RunProgress::Summary(tally) << '\n';
   if (const int signal = watch.Caught()) {
     err << "corvane-batch: ended by signal " << signal << " (" << strsignal(signal) << ")\n";
     return kEndedBySignal + signal;

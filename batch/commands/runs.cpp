@@ -12,6 +12,7 @@
 
 #include "batch/command_line/batch_options.h"
 #include "batch/commands/runs_output.h"
+#include "batch/experiment/run_progress.h"
 #include "batch/posix/checked_output.h"
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/batch_run.h"
@@ -23,32 +24,6 @@
 #include "platform/output_files.h"
 
 namespace {
-
-// A bar on standard error while runs finish, when it is a terminal.
-class ProgressBar {
- public:
-  explicit ProgressBar(int runs) : runs_(runs), shown_(runs > 1 && isatty(STDERR_FILENO)) {}
-  ~ProgressBar() { Hide(); }
-  void Show(int done) {
-    if (!shown_) return;
-    constexpr int kWidth = 40;
-    const int filled = done * kWidth / runs_;
-    std::fprintf(stderr, "\r[%.*s%*s] %d/%d", filled, "########################################",
-                 kWidth - filled, "", done, runs_);
-    std::fflush(stderr);
-    showing_ = true;
-  }
-  // Clears the bar's line, for a message or the end.
-  void Hide() {
-    if (showing_) std::fputs("\r\033[K", stderr);
-    showing_ = false;
-  }
-
- private:
-  int runs_;
-  bool shown_;
-  bool showing_ = false;
-};
 
 // Every output is checked before the first run, the charts folder made.
 bool OutputsCanBeWritten(const BatchOptions& options, const std::ostream& out, std::ostream& err) {
@@ -131,16 +106,22 @@ int MakeRuns(const BatchOptions& options, const std::optional<MemoryFile>& probl
                       options.ShowsGenerations(),
                       options.ShowsSchedules(),
                       options.problem_name};
-  ProgressBar bar(options.runs);
+  // A single run shows no progress.
+  RunProgress progress(options.runs > 1 ? stderr : nullptr);
+  RunTally tally;
+  tally.selected = options.runs;
   const SignalWatch watch;
   WorkerEvents events;
-  events.progress = [&](int done) { bar.Show(done); };
+  events.progress = [&](int done) {
+    tally.made = done;
+    progress.Show(tally);
+  };
   events.tell = [&](const std::string& message) {
-    bar.Hide();
+    progress.Hide();
     err << message << '\n';
   };
   const WorkerOutcome outcome = RunInWorkers(job, watch, events);
-  bar.Hide();
+  progress.Hide();
   const int written = WriteOutputs(options, outcome.finished, out, err);
   if (const int signal = watch.Caught()) {
     err << "corvane-batch: ended by signal " << signal << " (" << strsignal(signal) << "); "

@@ -254,6 +254,33 @@ TEST_F(BatchProgramTest, SeveralRunsGiveTheSameResultsWhateverTheNumberOfProcess
   EXPECT_EQ(std::count(trace_one.begin(), trace_one.end(), '\n'), 1 + 8 * 31);
 }
 
+// On a terminal (a pseudo-terminal that script(1) gives the program) the
+// runs' status line is drawn in place and cleared at the end; a single run,
+// and standard error that is no terminal, show none.
+TEST_F(BatchProgramTest, TheStatusLineIsDrawnInPlaceOnATerminalOnly) {
+  QTemporaryDir folder;
+  const auto on_terminal = [&](const std::string& args) {
+    const std::string typescript = folder.filePath("typescript").toStdString();
+    const std::string command = "script -qfec '" + std::string(CORVANE_BATCH_PROGRAM) + " " + args +
+                                " >/dev/null' " + typescript + " </dev/null >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream in(typescript);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    // script(1) writes a line of its own before and after the session.
+    const std::size_t begin = text.find('\n') + 1, end = text.rfind("\nScript done");
+    return text.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  };
+  const std::string several = on_terminal("--benchmark ft06 --runs 6 --seed 1 --jobs 2");
+  EXPECT_EQ(several.rfind("\r\033[K", 0), 0u) << several;
+  EXPECT_NE(several.find("\r\033[K6 of 6 runs done"), std::string::npos) << several;
+  EXPECT_EQ(several.substr(several.size() - 4), "\r\033[K") << several;
+  EXPECT_EQ(several.find('\n'), std::string::npos) << several;
+  EXPECT_EQ(on_terminal("--benchmark ft06 --runs 1 --seed 1"), "");
+  const Outcome piped = BatchProgram({"--benchmark", "ft06", "--runs", "6", "--seed", "1"});
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+}
+
 TEST_F(BatchProgramTest, AnInstanceInTheStandardFormRunsAndConvertsToAProblemFile) {
   QTemporaryDir folder;
   const std::string converted = folder.filePath("small.dat").toStdString();

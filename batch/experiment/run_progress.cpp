@@ -1,4 +1,4 @@
-#include "batch/experiment/experiment_progress.h"
+#include "batch/experiment/run_progress.h"
 
 #include <unistd.h>
 
@@ -18,17 +18,16 @@ std::string Duration(double seconds) {
 
 }  // namespace
 
-ExperimentProgress::ExperimentProgress(std::FILE* stream)
-    : stream_(isatty(fileno(stream)) ? stream : nullptr) {}
+RunProgress::RunProgress(std::FILE* stream) : stream_(stream && isatty(fileno(stream)) ? stream : nullptr) {}
 
-ExperimentProgress::~ExperimentProgress() { Hide(); }
+RunProgress::~RunProgress() { Hide(); }
 
-void ExperimentProgress::Hide() {
+void RunProgress::Hide() {
   if (shown_) std::fputs("\r\033[K", stream_);
   shown_ = false;
 }
 
-void ExperimentProgress::Show(const RunTally& tally) {
+void RunProgress::Show(const RunTally& tally) {
   if (!stream_) return;
   const auto now = std::chrono::steady_clock::now();
   const int ran = tally.made + tally.failed;
@@ -47,15 +46,16 @@ void ExperimentProgress::Show(const RunTally& tally) {
   shown_ = true;
 }
 
-std::string ExperimentProgress::Line(const RunTally& tally, double seconds_left) {
+std::string RunProgress::Line(const RunTally& tally, double seconds_left) {
   std::string line = std::to_string(tally.made + tally.skipped + tally.failed) + " of " +
-                     std::to_string(tally.selected) + " runs done, " + std::to_string(tally.skipped) +
-                     " skipped, " + std::to_string(tally.failed) + " failed";
+                     std::to_string(tally.selected) + " runs done";
+  if (tally.skipped) line += ", " + std::to_string(tally.skipped) + " skipped";
+  if (tally.failed) line += ", " + std::to_string(tally.failed) + " failed";
   if (seconds_left >= 0) line += ", about " + Duration(seconds_left) + " left";
   return line;
 }
 
-std::string ExperimentProgress::Summary(const RunTally& tally) {
+std::string RunProgress::Summary(const RunTally& tally) {
   std::string line = std::to_string(tally.selected) + (tally.selected == 1 ? " run: " : " runs: ") +
                      std::to_string(tally.made) + " made";
   if (tally.skipped) line += ", " + std::to_string(tally.skipped) + " already recorded";
