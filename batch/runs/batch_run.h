@@ -50,10 +50,10 @@ class RunFailure : public std::runtime_error {
 // problem as worker processes read it (nothing for a benchmark); form, when
 // given, is set to the form an --instance's file was read in. Raises
 // Refusal.
-std::optional<MemoryFile> PrepareWindow(const RunSpec& spec, InstanceForm* form = nullptr);
+std::optional<MemoryFile> PrepareWindow(const RunSpec& run_spec, InstanceForm* form = nullptr);
 
 // START's checks alone; raises Refusal with what they showed.
-void CheckBeforeRuns(const RunSpec& spec);
+void CheckBeforeRuns(const RunSpec& run_spec);
 
 // Presses START with the seed installed in place of the clock's, watched
 // under the budgets (RunWatch), and collects the log the window shows, with
@@ -62,7 +62,7 @@ void CheckBeforeRuns(const RunSpec& spec);
 // START still shows goes to err at once (the window may end the program
 // right after it, as for "Memory Allocation Error!"), and then RunFailure is
 // raised. Memory exhausted in the run raises std::bad_alloc.
-RunResult RunOnce(const RunSpec& spec, const Budgets& budgets, int run, int seed, bool keep_generations,
+RunResult RunOnce(const RunSpec& run_spec, const Budgets& budgets, int run, int seed, bool keep_generations,
                   std::ostream& err);
 
 // The best schedule of the run just made: the one the Gantt charts show.
@@ -72,7 +72,7 @@ std::vector<ScheduledOperation> RunSchedule();
 // after the problem and the seed (ChartFileName), or in the formats and at
 // the size of --chart-format and --chart-size, each replacing whatever is at
 // its name, a link too. Raises Exception when a file cannot be created.
-void SaveCharts(const RunSpec& spec, const std::string& problem, int seed);
+void SaveCharts(const RunSpec& run_spec, const std::string& problem, int seed);
 
 // Reads the problem data file into the window's grid, once, with the
 // window's reader, as "Read File" does; returns its bytes as worker
