@@ -33,7 +33,7 @@ void BM_BatchRun(benchmark::State& state) {
 void BM_ReadRecord(benchmark::State& state) {
   RunResult run;
   run.log = {"指定世代を終了しました", "", "乱数シード=1"};
-  for (int g = 0; g < state.range(0); ++g) run.trace.push_back({g, 1000 + g % 7, 1234.5677490234375});
+  for (int g = 0; g < state.range(0); ++g) run.trace.push_back({1000 + g % 7, 1234.5677490234375f});
   std::ostringstream out;
   WriteWorkerMessage(out, run);
   const std::string record = out.str();

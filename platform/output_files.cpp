@@ -100,11 +100,35 @@ int WriteAll(int fd, std::string_view text) {
   return 0;
 }
 
+// The pieces written to the descriptor through a buffer: the errno of the
+// first write that failed (the pieces after it are passed over), or 0.
+int WritePieces(int fd, const TextPieces& pieces) {
+  constexpr std::size_t kBuffer = 1 << 16;
+  std::string buffer;
+  int error = 0;
+  const auto flush = [&] {
+    if (error == 0) error = WriteAll(fd, buffer);
+    buffer.clear();
+  };
+  pieces([&](std::string_view piece) {
+    if (error != 0) return;
+    if (buffer.size() + piece.size() > kBuffer) flush();
+    // A piece of the buffer's size or more goes out as it is, uncopied.
+    if (piece.size() >= kBuffer) {
+      if (error == 0) error = WriteAll(fd, piece);
+    } else {
+      buffer.append(piece);
+    }
+  });
+  flush();
+  return error;
+}
+
 // The text as a new file at path, made in place; nothing may be there.
-void WriteNewFile(const std::string& path, std::string_view text) {
+void WriteNewFile(const std::string& path, const TextPieces& pieces) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) Fail(path, errno);
-  int error = WriteAll(fd, text);
+  int error = WritePieces(fd, pieces);
   if (error == 0 && fsync(fd) != 0) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0) error = SyncFolderOf(path);
@@ -117,26 +141,31 @@ void WriteNewFile(const std::string& path, std::string_view text) {
 }  // namespace
 
 void WriteOutputFile(const std::string& path, std::string_view text, AtPath at_path) {
-  if (at_path == AtPath::Refuse) return WriteNewFile(path, text);
+  WriteOutputFileInPieces(
+      path, [text](const auto& write) { write(text); }, at_path);
+}
+
+void WriteOutputFileInPieces(const std::string& path, const TextPieces& pieces, AtPath at_path) {
+  if (at_path == AtPath::Refuse) return WriteNewFile(path, pieces);
   const bool follow = at_path == AtPath::Follow;
   const Target target = TargetOf(path, follow);
   if (target.descriptor >= 0) {
     // Replacing the file would leave what the descriptor writes, before and
     // after, in a file that no name reaches any more.
-    if (const int error = WriteAll(target.descriptor, text)) Fail(path, error);
+    if (const int error = WritePieces(target.descriptor, pieces)) Fail(path, error);
     return;
   }
   if (follow && IsStream(target)) {
     const int fd = open(target.path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) Fail(path, errno);
-    int error = WriteAll(fd, text);
+    int error = WritePieces(fd, pieces);
     if (close(fd) != 0 && error == 0) error = errno;
     if (error != 0) Fail(path, error);
     return;
   }
   std::string temporary;
   const int fd = CreateBeside(target, temporary, path);
-  int error = WriteAll(fd, text);
+  int error = WritePieces(fd, pieces);
   // The new file keeps the permissions of the one it replaces.
   if (error == 0 && target.exists && S_ISREG(target.info.st_mode) &&
       fchmod(fd, target.info.st_mode & 07777) != 0)

@@ -3,6 +3,7 @@
 // file. Plain POSIX: no Qt.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -46,6 +47,14 @@ enum class AtPath {
 // the new file in place and removes it again when the writing fails. Raises
 // OutputError.
 void WriteOutputFile(const std::string& path, std::string_view text, AtPath at_path = AtPath::Follow);
+
+// A text made piece by piece: the function hands each piece in turn to the
+// writer it is given.
+using TextPieces = std::function<void(const std::function<void(std::string_view piece)>& write)>;
+// As WriteOutputFile, for a text written as it is made, so that a long one
+// is never held whole.
+void WriteOutputFileInPieces(const std::string& path, const TextPieces& pieces,
+                             AtPath at_path = AtPath::Follow);
 
 // Raises OutputError unless WriteOutputFile could write path (links
 // followed): a file is created beside it and removed again, nothing else

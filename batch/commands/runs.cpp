@@ -58,9 +58,9 @@ int WriteOutputs(const BatchOptions& options, const std::vector<RunResult>& runs
     WriteTable(out, options, runs);
   }
   int status = FlushStandardOutput(out, err);
-  const auto write_file = [&](const char* option, const std::string& path, const std::string& text) {
+  const auto write_file = [&](const char* option, const std::string& path, const TextPieces& pieces) {
     try {
-      WriteOutputFile(path, text);
+      WriteOutputFileInPieces(path, pieces);
     } catch (const OutputError& e) {
       // A closed pipe's quiet end gives way to a failure already told.
       const int failed = OutputFailureStatus(e, option, err);
@@ -68,16 +68,15 @@ int WriteOutputs(const BatchOptions& options, const std::vector<RunResult>& runs
     }
   };
   if (!options.trace_file.empty()) {
-    std::ostringstream trace;
-    WriteTrace(trace, runs);
-    write_file("--trace", options.trace_file, std::move(trace).str());
+    write_file("--trace", options.trace_file, [&](const auto& write) { WriteTrace(write, runs); });
   }
   if (!options.schedule_file.empty()) {
     std::vector<SeedSchedule> schedules;
     for (const RunResult& run : runs) schedules.push_back({run.seed, run.schedule});
     std::ostringstream csv;
     WriteScheduleCsv(csv, schedules);
-    write_file("--schedule", options.schedule_file, std::move(csv).str());
+    write_file("--schedule", options.schedule_file,
+               [text = std::move(csv).str()](const auto& write) { write(text); });
   }
   return status;
 }

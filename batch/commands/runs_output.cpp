@@ -114,12 +114,15 @@ void WriteTable(std::ostream& out, const BatchOptions& options, const std::vecto
   }
 }
 
-void WriteTrace(std::ostream& out, const std::vector<RunResult>& runs) {
-  out << "seed,generation,best,average\n";
+void WriteTrace(const std::function<void(std::string_view)>& write, const std::vector<RunResult>& runs) {
+  write("seed,generation,best,average\n");
+  std::string line;
   for (const RunResult& run : runs)
-    for (const GenerationPoint& point : run.trace)
-      out << run.seed << ',' << point.generation << ',' << point.best << ',' << FloatText(point.average)
-          << '\n';
+    for (std::size_t g = 0; g < run.trace.size(); ++g) {
+      line = std::to_string(run.seed) + ',' + std::to_string(g) + ',' + std::to_string(run.trace[g].best) +
+             ',' + FloatText(run.trace[g].average) + '\n';
+      write(line);
+    }
 }
 
 void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {

@@ -2,7 +2,9 @@
 // several, the CSV trace and the JSON document.
 #pragma once
 
+#include <functional>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "batch/command_line/batch_options.h"
@@ -12,8 +14,9 @@
 void WriteLog(std::ostream& out, const RunResult& run);
 // A line per run and the summary; runs is not empty.
 void WriteTable(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs);
-// seed,generation,best,average for every generation of every run.
-void WriteTrace(std::ostream& out, const std::vector<RunResult>& runs);
+// seed,generation,best,average for every generation of every run, a line
+// at a time, so that a long trace is never held as text whole.
+void WriteTrace(const std::function<void(std::string_view)>& write, const std::vector<RunResult>& runs);
 // The problem, the parameters, every run and the summary; runs is not empty.
 void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs);
 

@@ -32,7 +32,7 @@ bool RunWatch::EndsAfter(const GenerationFigures& figures) {
   if (figures.best_generation == generation) result_.best_ms = seconds * 1000;
   best_ = figures.best_so_far;
   best_generation_ = figures.best_generation;
-  if (settings_.keep_generations) trace_.push_back({generation, figures.best, double(figures.average)});
+  if (settings_.keep_generations) trace_.push_back({figures.best, figures.average});
   // A run that ends here anyway ends for its own reason.
   if (figures.optimum) {
     result_.stop_reason = StopReason::Optimum;

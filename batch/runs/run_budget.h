@@ -30,10 +30,12 @@ struct WatchedRun {
   double best_ms = 0;       // from the start to the end of the generation that first reached the best
 };
 
+// A generation of a trace, which holds every generation from 0 in order: its
+// number is its place there. Eight bytes, so that a kept trace takes less
+// memory than its text.
 struct GenerationPoint {
-  int generation;
-  int best;        // the generation's best makespan
-  double average;  // its mean makespan (a 32-bit float)
+  std::int32_t best;  // the generation's best makespan
+  float average;      // its mean makespan
 };
 
 // What to keep of the runs watched.

@@ -51,11 +51,11 @@ void WriteWorkerMessage(std::ostream& out, const RunResult& run) {
       << run.trace.size() << ' ' << run.schedule.size() << '\n';
   for (const std::string& line : run.log) out << line << '\n';
   char average[64];
-  for (const GenerationPoint& point : run.trace) {
-    // The shortest digits that give the double back.
-    const auto end = std::to_chars(average, average + sizeof average, point.average).ptr;
-    out << point.generation << ' ' << point.best << ' '
-        << std::string_view(average, std::size_t(end - average)) << '\n';
+  for (std::size_t g = 0; g < run.trace.size(); ++g) {
+    // The shortest digits that give the average back, as a double.
+    const auto end = std::to_chars(average, average + sizeof average, double(run.trace[g].average)).ptr;
+    out << g << ' ' << run.trace[g].best << ' ' << std::string_view(average, std::size_t(end - average))
+        << '\n';
   }
   for (const ScheduledOperation& operation : run.schedule)
     out << operation.job << ' ' << operation.operation << ' ' << operation.machine << ' ' << operation.start
@@ -104,10 +104,11 @@ void WorkerMessageReader::TakeLine(const std::string& text, std::size_t begin, s
     run_.log.emplace_back(line, line_end);
   } else if (run_.trace.size() < generations_) {
     Numbers numbers(line, line_end);
+    if (numbers.Next<std::size_t>() != run_.trace.size())
+      throw WorkerStreamError("a record's generations are not in order");
     GenerationPoint point{};
-    point.generation = numbers.Next<int>();
-    point.best = numbers.Next<int>();
-    point.average = numbers.Next<double>();
+    point.best = numbers.Next<std::int32_t>();
+    point.average = float(numbers.Next<double>());
     numbers.End();
     run_.trace.push_back(point);
   } else {
