@@ -15,7 +15,7 @@ namespace {
 
 void BM_BatchRun(benchmark::State& state) {
   Form1->Widget()->hide();
-  RunSpec options;
+  RunRequest options;
   options.source = ProblemSource::Benchmark;
   options.benchmark = 1;
   options.parameters.Generations = std::to_string(state.range(0));

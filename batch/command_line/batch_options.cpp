@@ -54,7 +54,7 @@ class CommandLine {
     Subcommand(Command::Merge).add_option("folders", positional_)->expected(0, -1);
     for (const Command command : {Command::Verify, Command::Report, Command::Gantt})
       Subcommand(command).add_option("input", positional_)->expected(0, -1);
-    for (const OptionSpec& option : OptionTable())
+    for (const OptionEntry& option : OptionTable())
       for (int command = 0; command < kCommandCount; ++command) {
         if (!TakesOption(option, command)) continue;
         if (!option.value) {
@@ -88,7 +88,7 @@ class CommandLine {
         const std::string word = apps_[command]->remaining().front();
         if (!word.starts_with('-')) throw UsageError("unexpected word '" + word + "'");
         std::vector<std::string> names;
-        for (const OptionSpec& option : OptionTable())
+        for (const OptionEntry& option : OptionTable())
           if (TakesOption(option, command)) names.emplace_back(option.name);
         const std::string nearest = NearestName(word, names);
         throw UsageError("unknown option '" + word + "'" +
@@ -120,7 +120,7 @@ class CommandLine {
  private:
   static bool Repeatable(const std::string& name) {
     return std::any_of(OptionTable().begin(), OptionTable().end(),
-                       [&](const OptionSpec& option) { return option.name == name && option.repeatable; });
+                       [&](const OptionEntry& option) { return option.name == name && option.repeatable; });
   }
   CLI::App& Subcommand(Command command) { return *apps_[static_cast<int>(command)]; }
 
@@ -261,14 +261,14 @@ const char* ProblemOption(ProblemSource source) {
   return "";
 }
 
-RunSpec RunSpecOf(const BatchOptions& options) {
+RunRequest RunRequestOf(const BatchOptions& options) {
   return {options.source,     options.benchmark,     options.problem_path, options.problem_name,
           options.bounds,     options.parameters,    options.typed,        options.budgets,
           options.charts_dir, options.chart_formats, options.chart_size};
 }
 
-RunSpec RunSpecOf(const Experiment& experiment, int instance, const ParameterTexts& setup) {
-  RunSpec options;
+RunRequest RunRequestOf(const Experiment& experiment, int instance, const ParameterTexts& setup) {
+  RunRequest options;
   const ExperimentInstance& chosen = experiment.instances[instance];
   options.source = chosen.source;
   if (chosen.source == ProblemSource::Benchmark)
@@ -470,7 +470,8 @@ BatchOptions ParseBatchOptions(const std::vector<std::string>& args) {
   if (const std::string* text = command_line.Text("--shard")) options.shard = ParseShard(*text);
   // The fields of one run: the experiment's first.
   if (!options.experiment.instances.empty()) {
-    const RunSpec first = RunSpecOf(options.experiment, 0, ExpandSetups(options.experiment.lists).front());
+    const RunRequest first =
+        RunRequestOf(options.experiment, 0, ExpandSetups(options.experiment.lists).front());
     options.source = first.source;
     options.benchmark = first.benchmark;
     options.problem_path = first.problem_path;

@@ -15,7 +15,7 @@
 #include "batch/experiment/experiment.h"
 #include "batch/experiment/problem_source.h"
 #include "batch/runs/run_budget.h"
-#include "batch/runs/run_spec.h"
+#include "batch/runs/run_request.h"
 #include "main_window/parameter_fields.h"
 
 // The options that type into the window's parameter fields, in the fields'
@@ -115,11 +115,11 @@ struct ParsedCommandLine {
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
 // The run the options give: their problem, texts, budgets and charts.
-RunSpec RunSpecOf(const BatchOptions& options);
+RunRequest RunRequestOf(const BatchOptions& options);
 
 // One run of the experiment: its instance's problem, the setup's texts
 // typed into the fields the experiment's options give.
-RunSpec RunSpecOf(const Experiment& experiment, int instance, const ParameterTexts& setup);
+RunRequest RunRequestOf(const Experiment& experiment, int instance, const ParameterTexts& setup);
 
 // The option that chose the problem: "--benchmark", "--file" or "--instance".
 const char* ProblemOption(ProblemSource source);

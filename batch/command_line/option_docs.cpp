@@ -49,7 +49,7 @@ std::string Manual(std::istream& in, std::string& error) {
     out += list;
     listed.emplace(command, section);
   }
-  for (const OptionSpec& option : OptionTable())
+  for (const OptionEntry& option : OptionTable())
     for (int command = 0; command < kCommandCount; ++command)
       if (TakesOption(option, command) && (command == 0 || *option.section == '\0') &&
           !listed.contains({command, option.section})) {

@@ -9,7 +9,7 @@ constexpr unsigned kExperimentOptions = kRuns | kMerge;  // the options that def
 constexpr unsigned kProblemOptions = kRuns | kMerge | kConvert | kGantt;
 
 // clang-format off
-const OptionSpec kOptions[] = {
+const OptionEntry kOptions[] = {
     {"--benchmark", "ft06|ft10|ft20", "ft06 ft10 ft20", Completion::Words, kProblemOptions, "Problem",
      "a built-in benchmark, as choosing it in the window: the run stops at its known optimum", true},
     {"--file", "PATH", nullptr, Completion::File, kRuns | kMerge | kGantt, "Problem",
@@ -181,7 +181,7 @@ std::string Wrapped(const std::string& text, std::size_t first) {
   return out;
 }
 
-bool Listed(const OptionSpec& option, int command, std::string_view section) {
+bool Listed(const OptionEntry& option, int command, std::string_view section) {
   return TakesOption(option, command) && option.section == section;
 }
 
@@ -207,13 +207,13 @@ std::string Quoted(const std::string& words) { return "'" + words + "'"; }
 
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() { return kOptions; }
+std::span<const OptionEntry> OptionTable() { return kOptions; }
 
-bool TakesOption(const OptionSpec& option, int command) { return (option.commands & (1U << command)) != 0; }
+bool TakesOption(const OptionEntry& option, int command) { return (option.commands & (1U << command)) != 0; }
 
 std::string HelpList(int command, std::string_view section) {
   std::string out;
-  for (const OptionSpec& option : kOptions) {
+  for (const OptionEntry& option : kOptions) {
     if (!Listed(option, command, section)) continue;
     std::string head = "  ";
     if (option.short_name) head += std::string(option.short_name) + ", ";
@@ -231,7 +231,7 @@ std::string HelpList(int command, std::string_view section) {
 
 std::string ManualList(int command, std::string_view section) {
   std::string out;
-  for (const OptionSpec& option : kOptions) {
+  for (const OptionEntry& option : kOptions) {
     if (!Listed(option, command, section)) continue;
     out += ".TP\n";
     std::string tag = option.short_name ? ".BR " + Roff(option.short_name) + " \", \" " : ".B ";
@@ -254,7 +254,7 @@ std::string CompletionScript() {
   for (int command = 0; command < kCommandCount; ++command) {
     const std::string key = command == 0 ? "runs" : kCommandWords[command];
     std::string names;
-    for (const OptionSpec& option : kOptions) {
+    for (const OptionEntry& option : kOptions) {
       if (!TakesOption(option, command)) continue;
       names += std::string(names.empty() ? "" : " ") + option.name;
       if (option.short_name) names += std::string(" ") + option.short_name;

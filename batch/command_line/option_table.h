@@ -26,7 +26,7 @@ enum CommandBits : unsigned {
 // What the completion offers for an option's value.
 enum class Completion { Nothing, Words, File, Folder, Instance };
 
-struct OptionSpec {
+struct OptionEntry {
   const char* name;   // "--benchmark"
   const char* value;  // its value as the help writes it ("N", "ft06|ft10|ft20"); nullptr: a flag
   const char* words;  // the values the completion offers, separated by blanks
@@ -43,10 +43,10 @@ struct OptionSpec {
 
 // The table, in the order the help lists the options. A name is there at
 // most once for each command.
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionEntry> OptionTable();
 
 // The options of the command (by its index in kCommandWords).
-bool TakesOption(const OptionSpec& option, int command);
+bool TakesOption(const OptionEntry& option, int command);
 
 // The help's list of the command's options in the section ("" for a
 // subcommand's own options): each as "  --name VALUE  help", the help

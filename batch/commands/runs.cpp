@@ -137,7 +137,7 @@ int MakeRuns(const BatchOptions& options, const std::optional<MemoryFile>& probl
 
 int RunRunsProgram(const BatchOptions& options, std::ostream& out, std::ostream& err) {
   InstanceForm form = InstanceForm::Standard;
-  const std::optional<MemoryFile> problem = PrepareWindow(RunSpecOf(options), &form);
+  const std::optional<MemoryFile> problem = PrepareWindow(RunRequestOf(options), &form);
   if (!options.write_problem_file.empty()) {
     try {
       WriteOutputFile(options.write_problem_file, ProblemFileText());
@@ -146,7 +146,7 @@ int RunRunsProgram(const BatchOptions& options, std::ostream& out, std::ostream&
     }
     return kDone;
   }
-  CheckBeforeRuns(RunSpecOf(options));
+  CheckBeforeRuns(RunRequestOf(options));
   // A target that cannot be resolved refuses the command before any
   // output is checked, so that no charts folder is made for it.
   BatchOptions resolved = WithTarget(options);

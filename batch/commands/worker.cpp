@@ -34,22 +34,22 @@ int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& set
     const BatchOptions& options = *command_line.options;
     if (options.IsExperiment())
       return RunExperimentWorker(options, setup.keep_generations, commands, records, err);
-    const RunSpec run_spec = RunSpecOf(options);
-    PrepareWindow(run_spec);
-    CheckBeforeRuns(run_spec);
+    const RunRequest run_request = RunRequestOf(options);
+    PrepareWindow(run_request);
+    CheckBeforeRuns(run_request);
     int run = 0, seed = 0;
     while (commands >> run >> seed) {
-      RunResult result = RunOnce(run_spec, run_spec.budgets, run, seed, setup.keep_generations, err);
+      RunResult result = RunOnce(run_request, run_request.budgets, run, seed, setup.keep_generations, err);
       if (setup.keep_schedules) result.schedule = RunSchedule();
       WriteWorkerMessage(records, result);
       if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
-      if (run_spec.charts_dir.empty()) continue;
+      if (run_request.charts_dir.empty()) continue;
       // Ending signals wait until the files are whole.
       const sigset_t ending = EndingSignals();
       sigset_t before;
       sigprocmask(SIG_BLOCK, &ending, &before);
       try {
-        SaveCharts(run_spec, setup.problem_name, result.seed);
+        SaveCharts(run_request, setup.problem_name, result.seed);
       } catch (const Exception& e) {
         err << "corvane-batch: --charts: " << e.Message() << std::endl;
         return kOutputFailed;

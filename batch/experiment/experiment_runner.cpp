@@ -46,7 +46,7 @@ std::optional<std::string> CommaHint(const Experiment& experiment, int instance,
   ParameterTexts one_value = setup;
   one_value.*field.text = pointed;
   try {
-    const RunSpec options = RunSpecOf(experiment, instance, one_value);
+    const RunRequest options = RunRequestOf(experiment, instance, one_value);
     PrepareWindow(options);
     CheckBeforeRuns(options);
   } catch (const Refusal&) {
@@ -88,7 +88,7 @@ ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks) {
   // (read with the first setup) and each setup once tell every refusal.
   std::vector<InstanceIdentity> instances;
   for (int i = 0; i < int(experiment.instances.size()); ++i) {
-    const RunSpec options = RunSpecOf(experiment, i, experiment.setups.front());
+    const RunRequest options = RunRequestOf(experiment, i, experiment.setups.front());
     try {
       InstanceForm form = InstanceForm::Standard;
       PrepareWindow(options, &form);
@@ -104,7 +104,7 @@ ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks) {
   const Experiment& planned = plan.experiment;
   for (std::size_t s = 1; s < planned.setups.size(); ++s) {
     const ParameterTexts& setup = planned.setups[s];
-    const RunSpec options = RunSpecOf(planned, 0, setup);
+    const RunRequest options = RunRequestOf(planned, 0, setup);
     try {
       PrepareWindow(options);
       CheckBeforeRuns(options);
@@ -117,7 +117,8 @@ ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks) {
 
 RunResult ExperimentRunMaker::Make(int index, bool keep_generations, std::ostream& err) {
   const RunSlot slot = SlotAt(plan_.experiment, index);
-  const RunSpec options = RunSpecOf(plan_.experiment, slot.instance, plan_.experiment.setups[slot.setup]);
+  const RunRequest options =
+      RunRequestOf(plan_.experiment, slot.instance, plan_.experiment.setups[slot.setup]);
   if (slot.instance != prepared_instance_ || slot.setup != prepared_setup_) {
     PrepareWindow(options);
     prepared_instance_ = slot.instance;

@@ -68,10 +68,10 @@ std::string ProblemFileBytes(const std::string& path) {
 // Each field typed into is left as a user leaves it, in the fields' order:
 // its exit check runs as the window runs it, a text that is not a number
 // showing in the error box.
-void LeaveTypedFields(const RunSpec& run_spec) {
+void LeaveTypedFields(const RunRequest& run_request) {
   const std::array<TEdit*, kFieldOptionCount> fields = ParameterFields();
   for (std::size_t i = 0; i < kFieldOptionCount; ++i) {
-    if (!run_spec.typed[i]) continue;
+    if (!run_request.typed[i]) continue;
     MessageRecorder recorder;
     DispatchEvent(fields[i]->OnExit, fields[i]);
     if (!recorder.texts.empty()) throw Refusal(kFieldOptions[i].name, recorder.texts);
@@ -111,22 +111,22 @@ MemoryFile ReadFileIntoGrid(const std::string& path) {
   }
 }
 
-std::optional<MemoryFile> PrepareWindow(const RunSpec& run_spec, InstanceForm* form) {
+std::optional<MemoryFile> PrepareWindow(const RunRequest& run_request, InstanceForm* form) {
   std::optional<MemoryFile> problem;
-  switch (run_spec.source) {
+  switch (run_request.source) {
     case ProblemSource::Benchmark:
       // Chosen afresh, so the grid holds it whatever was selected before.
       BenchmarkChoice().SetItemIndex(-1);
-      BenchmarkChoice().SetItemIndex(run_spec.benchmark);
+      BenchmarkChoice().SetItemIndex(run_request.benchmark);
       break;
     case ProblemSource::File:
-      problem = ReadFileIntoGrid(run_spec.problem_path);
+      problem = ReadFileIntoGrid(run_request.problem_path);
       BenchmarkChoice().SetItemIndex(-1);
       break;
     case ProblemSource::Instance: {
       LoadedProblem loaded;
       try {
-        ChosenInstance chosen = ReadInstanceArgument(run_spec.problem_path);
+        ChosenInstance chosen = ReadInstanceArgument(run_request.problem_path);
         loaded = std::move(chosen.problem);
         if (form) *form = chosen.form;
         problem.emplace(StandardFormText(loaded.Instance()));
@@ -140,30 +140,30 @@ std::optional<MemoryFile> PrepareWindow(const RunSpec& run_spec, InstanceForm* f
     case ProblemSource::None:
       break;
   }
-  EnterParameterTexts(run_spec.parameters);
-  LeaveTypedFields(run_spec);
+  EnterParameterTexts(run_request.parameters);
+  LeaveTypedFields(run_request);
   return problem;
 }
 
-void CheckBeforeRuns(const RunSpec& run_spec) {
+void CheckBeforeRuns(const RunRequest& run_request) {
   const std::vector<std::string> shown = StartCheckMessages();
   if (shown.empty()) return;
   // Once every typed field has passed its exit check, START refuses either
   // the problem in the grid, which it checks first, or Tournament Size for
   // a tournament; the same checks with roulette selected tell which.
-  if (run_spec.parameters.Selection == kTournamentSelection) {
+  if (run_request.parameters.Selection == kTournamentSelection) {
     SelectionChoice().SetItemIndex(kRouletteSelection);
     const bool problem_passes = StartCheckMessages().empty();
     SelectionChoice().SetItemIndex(kTournamentSelection);
     if (problem_passes) throw Refusal("--tournament", shown);
   }
-  throw Refusal(ProblemOption(run_spec.source), shown);
+  throw Refusal(ProblemOption(run_request.source), shown);
 }
 
-RunResult RunOnce(const RunSpec& run_spec, const Budgets& budgets, int run, int seed, bool keep_generations,
-                  std::ostream& err) {
+RunResult RunOnce(const RunRequest& run_request, const Budgets& budgets, int run, int seed,
+                  bool keep_generations, std::ostream& err) {
   MessageRecorder recorder(&err);
-  RunWatch watch(budgets, {keep_generations, !run_spec.charts_dir.empty()});
+  RunWatch watch(budgets, {keep_generations, !run_request.charts_dir.empty()});
   SetFixedSeed(seed);
   // START as a click runs it, but memory exhausted anywhere in the run goes
   // to the caller, which ends as the window ends without memory ("Memory
@@ -187,8 +187,8 @@ RunResult RunOnce(const RunSpec& run_spec, const Budgets& budgets, int run, int 
   result.generation = watch.BestGeneration();
   result.trace = std::move(watch.Trace());
   result.watch = watch.Result();
-  result.optimum_reached = run_spec.source == ProblemSource::Benchmark &&
-                           result.best == kBenchmarkInstances[run_spec.benchmark].Optimum;
+  result.optimum_reached = run_request.source == ProblemSource::Benchmark &&
+                           result.best == kBenchmarkInstances[run_request.benchmark].Optimum;
   return result;
 }
 
@@ -196,23 +196,23 @@ std::vector<ScheduledOperation> RunSchedule() {
   return BestSchedule(ProblemGrid().RowCount(), ProblemGrid().ColCount());
 }
 
-void SaveCharts(const RunSpec& run_spec, const std::string& problem, int seed) {
+void SaveCharts(const RunRequest& run_request, const std::string& problem, int seed) {
   const std::pair<TChart*, const char*> charts[] = {
       {&ConvergenceChart(), "convergence"}, {&JobChart(), "jobs"}, {&MachineChart(), "machines"}};
-  const std::string folder = run_spec.charts_dir + "/";
+  const std::string folder = run_request.charts_dir + "/";
   for (const auto& [chart, name] : charts) {
-    const int width = run_spec.chart_size ? run_spec.chart_size->width : chart->Width();
-    const int height = run_spec.chart_size ? run_spec.chart_size->height : chart->Height();
-    if (run_spec.chart_formats.empty()) {
+    const int width = run_request.chart_size ? run_request.chart_size->width : chart->Width();
+    const int height = run_request.chart_size ? run_request.chart_size->height : chart->Height();
+    if (run_request.chart_formats.empty()) {
       chart->SaveBitmapFile(folder + ChartFileName(problem, seed, name, "bmp"), AtPath::Replace);
       const std::string png = folder + ChartFileName(problem, seed, name, "png");
-      if (run_spec.chart_size)
+      if (run_request.chart_size)
         chart->SaveChartFile(png, TChartFormat::Png, width, height, AtPath::Replace);
       else
         chart->SavePngFile(png, AtPath::Replace);
       continue;
     }
-    for (const std::string& format : run_spec.chart_formats) {
+    for (const std::string& format : run_request.chart_formats) {
       const TChartFormat kind = format == "svg"   ? TChartFormat::Svg
                                 : format == "pdf" ? TChartFormat::Pdf
                                                   : TChartFormat::Png;

@@ -9,7 +9,7 @@
 
 #include "batch/posix/memory_file.h"
 #include "batch/runs/run_budget.h"
-#include "batch/runs/run_spec.h"
+#include "batch/runs/run_request.h"
 #include "library/instance_forms.h"
 #include "library/schedule_export.h"
 
@@ -50,10 +50,10 @@ class RunFailure : public std::runtime_error {
 // problem as worker processes read it (nothing for a benchmark); form, when
 // given, is set to the form an --instance's file was read in. Raises
 // Refusal.
-std::optional<MemoryFile> PrepareWindow(const RunSpec& run_spec, InstanceForm* form = nullptr);
+std::optional<MemoryFile> PrepareWindow(const RunRequest& run_request, InstanceForm* form = nullptr);
 
 // START's checks alone; raises Refusal with what they showed.
-void CheckBeforeRuns(const RunSpec& run_spec);
+void CheckBeforeRuns(const RunRequest& run_request);
 
 // Presses START with the seed installed in place of the clock's, watched
 // under the budgets (RunWatch), and collects the log the window shows, with
@@ -62,8 +62,8 @@ void CheckBeforeRuns(const RunSpec& run_spec);
 // START still shows goes to err at once (the window may end the program
 // right after it, as for "Memory Allocation Error!"), and then RunFailure is
 // raised. Memory exhausted in the run raises std::bad_alloc.
-RunResult RunOnce(const RunSpec& run_spec, const Budgets& budgets, int run, int seed, bool keep_generations,
-                  std::ostream& err);
+RunResult RunOnce(const RunRequest& run_request, const Budgets& budgets, int run, int seed,
+                  bool keep_generations, std::ostream& err);
 
 // The best schedule of the run just made: the one the Gantt charts show.
 std::vector<ScheduledOperation> RunSchedule();
@@ -72,7 +72,7 @@ std::vector<ScheduledOperation> RunSchedule();
 // after the problem and the seed (ChartFileName), or in the formats and at
 // the size of --chart-format and --chart-size, each replacing whatever is at
 // its name, a link too. Raises Exception when a file cannot be created.
-void SaveCharts(const RunSpec& run_spec, const std::string& problem, int seed);
+void SaveCharts(const RunRequest& run_request, const std::string& problem, int seed);
 
 // Reads the problem data file into the window's grid, once, with the
 // window's reader, as "Read File" does; returns its bytes as worker

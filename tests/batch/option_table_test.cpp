@@ -18,7 +18,7 @@ namespace {
 TEST(OptionTable, EachCommandTakesANameOnceAndItsHelpShowsEveryOption) {
   for (int command = 0; command < kCommandCount; ++command) {
     std::set<std::string> names;
-    for (const OptionSpec& option : OptionTable()) {
+    for (const OptionEntry& option : OptionTable()) {
       if (!TakesOption(option, command)) continue;
       EXPECT_TRUE(names.insert(option.name).second) << option.name << " twice for " << kCommandWords[command];
       // The runs' help shows their options; a subcommand's its own, the
@@ -32,7 +32,7 @@ TEST(OptionTable, EachCommandTakesANameOnceAndItsHelpShowsEveryOption) {
     }
   }
   // An option completes with words exactly when it has words to offer.
-  for (const OptionSpec& option : OptionTable())
+  for (const OptionEntry& option : OptionTable())
     EXPECT_EQ(option.completion == Completion::Words, option.words != nullptr) << option.name;
 }
 

@@ -11,8 +11,8 @@ namespace {
 class RunBudgetTest : public WindowTest {
  protected:
   // ft06 read from its file: no optimum ends these runs.
-  static RunSpec Options() {
-    RunSpec options;
+  static RunRequest Options() {
+    RunRequest options;
     options.source = ProblemSource::File;
     options.problem_path = std::string(CORVANE_TEST_DATA) + "/ft06.dat";
     options.parameters.Population = "20";
@@ -20,7 +20,7 @@ class RunBudgetTest : public WindowTest {
     return options;
   }
 
-  static RunResult Run(const RunSpec& options, const Budgets& budgets = {}) {
+  static RunResult Run(const RunRequest& options, const Budgets& budgets = {}) {
     std::ostringstream err;
     PrepareWindow(options);
     return RunOnce(options, budgets, 0, 5, true, err);
@@ -94,7 +94,7 @@ TEST_F(RunBudgetTest, EachRuleEndsTheRunAtItsGenerationAndTheRunIsTheSameUpToThe
 }
 
 TEST_F(RunBudgetTest, ABenchmarkStillEndsAtItsOptimumAndOtherRulesGiveWay) {
-  RunSpec options;
+  RunRequest options;
   options.source = ProblemSource::Benchmark;
   options.benchmark = 0;
   const RunResult run = Run(options, Budgets{55, false, {}, {}, {}});

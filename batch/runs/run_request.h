@@ -1,7 +1,7 @@
 // What a run in the hidden window needs, and all that it is given: the
 // problem, the parameter texts, the budgets, the bounds, the name chart
 // files take and the charts to save; never the command line. The command
-// line makes one (RunSpecOf), and so does each run of an experiment.
+// line makes one (RunRequestOf), and so does each run of an experiment.
 #pragma once
 
 #include <array>
@@ -19,7 +19,7 @@
 // The window's parameter fields, Population Size ... Tournament Size.
 inline constexpr std::size_t kParameterFieldCount = 6;
 
-struct RunSpec {
+struct RunRequest {
   ProblemSource source = ProblemSource::None;
   int benchmark = -1;        // index into kBenchmarkInstances
   std::string problem_path;  // a --file or --instance path, or a bundled instance's name
