@@ -63,41 +63,14 @@ Target TargetOf(const std::string& path, bool follow) {
 // cannot be replaced by a file.
 bool IsStream(const Target& target) { return target.exists && !S_ISREG(target.info.st_mode); }
 
-// Syncs the folder that holds path, so that a name made or changed in it
-// outlasts a power cut; the errno of the failure, or 0. A folder that
-// cannot be opened for reading cannot be synced, and a file system that
-// cannot sync folders (EINVAL) keeps its names as it does.
-int SyncFolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  const int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
-  close(fd);
-  return error;
-}
+// Syncs the folder that holds path (SyncFolder).
+int SyncFolderOf(const std::string& path) { return SyncFolder(FolderOf(path)); }
 
 // A new, empty file beside the target, its name taken by no other file.
 int CreateBeside(const Target& target, std::string& name, const std::string& shown_path) {
-  for (int attempt = 0;; ++attempt) {
-    name = target.path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST || attempt == 100) Fail(shown_path, errno);
-  }
-}
-
-int WriteAll(int fd, std::string_view text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t written = write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    data += written;
-    left -= std::size_t(written);
-  }
-  return 0;
+  const int fd = CreateFileBeside(target.path, name);
+  if (fd < 0) Fail(shown_path, errno);
+  return fd;
 }
 
 // The pieces written to the descriptor through a buffer: the errno of the
@@ -107,7 +80,7 @@ int WritePieces(int fd, const TextPieces& pieces) {
   std::string buffer;
   int error = 0;
   const auto flush = [&] {
-    if (error == 0) error = WriteAll(fd, buffer);
+    if (error == 0) error = WriteAllTo(fd, buffer);
     buffer.clear();
   };
   pieces([&](std::string_view piece) {
@@ -115,7 +88,7 @@ int WritePieces(int fd, const TextPieces& pieces) {
     if (buffer.size() + piece.size() > kBuffer) flush();
     // A piece of the buffer's size or more goes out as it is, uncopied.
     if (piece.size() >= kBuffer) {
-      if (error == 0) error = WriteAll(fd, piece);
+      if (error == 0) error = WriteAllTo(fd, piece);
     } else {
       buffer.append(piece);
     }
@@ -139,6 +112,40 @@ void WriteNewFile(const std::string& path, const TextPieces& pieces) {
 }
 
 }  // namespace
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int SyncFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  const int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
+  close(fd);
+  return error;
+}
+
+int CreateFileBeside(const std::string& path, std::string& name) {
+  for (int attempt = 0;; ++attempt) {
+    name = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST || attempt == 100) return fd;
+  }
+}
+
+int WriteAllTo(int fd, std::string_view text) {
+  const char* data = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t written = write(fd, data, left);
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    data += written;
+    left -= std::size_t(written);
+  }
+  return 0;
+}
 
 void WriteOutputFile(const std::string& path, std::string_view text, AtPath at_path) {
   WriteOutputFileInPieces(

@@ -56,6 +56,22 @@ using TextPieces = std::function<void(const std::function<void(std::string_view 
 void WriteOutputFileInPieces(const std::string& path, const TextPieces& pieces,
                              AtPath at_path = AtPath::Follow);
 
+// The steps of the writer, for a writer of its own that syncs files in
+// groups (an experiment's records); each returns the errno of its failure,
+// or 0 (CreateFileBeside: the descriptor, or -1 with errno set).
+// The folder that holds path ("." for a bare name).
+std::string FolderOf(const std::string& path);
+// Syncs the folder, so that a name made or changed in it outlasts a power
+// cut. A folder that cannot be opened for reading cannot be synced, and a
+// file system that cannot sync folders (EINVAL) keeps its names as it does:
+// both pass.
+int SyncFolder(const std::string& folder);
+// A new, empty file beside path, its name (returned in name) taken by no
+// other file or link.
+int CreateFileBeside(const std::string& path, std::string& name);
+// The whole text written to the descriptor.
+int WriteAllTo(int fd, std::string_view text);
+
 // Raises OutputError unless WriteOutputFile could write path (links
 // followed): a file is created beside it and removed again, nothing else
 // changes.

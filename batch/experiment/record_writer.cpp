@@ -26,46 +26,6 @@ struct Pending {
   int error = 0;
 };
 
-int WriteAll(int fd, const std::string& text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t written = write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    data += written;
-    left -= std::size_t(written);
-  }
-  return 0;
-}
-
-// A new file beside path, its name taken by no other file.
-int CreateBeside(const std::string& path, std::string& name, int& error) {
-  for (int attempt = 0;; ++attempt) {
-    name = path + ".tmp" + std::to_string(getpid()) + "-" + std::to_string(attempt);
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0) return fd;
-    if (errno != EEXIST || attempt == 100) {
-      error = errno;
-      name.clear();
-      return -1;
-    }
-  }
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-int SyncFolder(const std::string& folder) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  const int error = fsync(fd) == 0 ? 0 : errno;
-  close(fd);
-  return error;
-}
-
 // Writes the records whole, each in a file beside its path renamed over it
 // once complete, and syncs them and their folders: the data of every file
 // is sent to the disk before the first waits for it, so that the syncs
@@ -75,8 +35,13 @@ void WriteGroup(const std::vector<std::string>& paths, const std::vector<std::st
   const std::size_t n = paths.size();
   for (std::size_t i = 0; i < n; ++i) {
     Pending& record = pending[i];
-    record.fd = CreateBeside(paths[i], record.temporary, record.error);
-    if (record.fd >= 0) record.error = WriteAll(record.fd, texts[i]);
+    record.fd = CreateFileBeside(paths[i], record.temporary);
+    if (record.fd < 0) {
+      record.error = errno;
+      record.temporary.clear();
+    } else {
+      record.error = WriteAllTo(record.fd, texts[i]);
+    }
     if (record.error == 0) sync_file_range(record.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
   for (Pending& record : pending)
