@@ -13,20 +13,10 @@
 #include "main_window/benchmark_select.h"
 #include "platform/clock.h"
 #include "platform/text_file.h"
+#include "support/batch_in_process.h"
 #include "support/window_fixture.h"
 
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome Batch(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunBatchProgram(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 // The real program, as a person starts it.
 Outcome BatchProgram(const QStringList& args) {

@@ -18,16 +18,12 @@
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
 #include "batch/runs/worker_pool.h"
+#include "support/batch_in_process.h"
 #include "support/window_fixture.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
 
 std::string Data(const char* name) { return std::string(CORVANE_TEST_DATA) + "/" + name; }
 
@@ -57,12 +53,6 @@ class ExperimentProgramTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SetWorkerProgram(CORVANE_BATCH_PROGRAM);
-  }
-
-  static Outcome Batch(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunBatchProgram(args, out, err);
-    return {status, out.str(), err.str()};
   }
 
   std::string Path(const std::string& name) const {

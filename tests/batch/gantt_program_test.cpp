@@ -9,21 +9,11 @@
 #include "batch/commands/command_table.h"
 #include "batch/commands/gantt.h"
 #include "batch/runs/worker_pool.h"
+#include "support/batch_in_process.h"
 #include "support/svg_elements.h"
 #include "support/window_fixture.h"
 
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-Outcome Batch(const std::vector<std::string>& args) {
-  std::ostringstream out, err;
-  const int status = RunBatchProgram(args, out, err);
-  return {status, out.str(), err.str()};
-}
 
 // A program of poppler-utils (pdfinfo, pdftotext) on a file: its output.
 std::string Poppler(const char* program, const QStringList& args) {

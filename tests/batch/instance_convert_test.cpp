@@ -15,14 +15,10 @@
 #include "library/bundled_instances.h"
 #include "library/instance_forms.h"
 #include "platform/text_file.h"
+#include "support/batch_in_process.h"
 #include "support/window_fixture.h"
 
 namespace {
-
-struct Outcome {
-  int status;
-  std::string out, err;
-};
 
 std::string ReadAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,12 +31,6 @@ class InstanceConvertTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     SetWorkerProgram(CORVANE_BATCH_PROGRAM);
-  }
-
-  static Outcome Batch(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = RunBatchProgram(args, out, err);
-    return {status, out.str(), err.str()};
   }
 
   std::string Path(const std::string& name) const {
