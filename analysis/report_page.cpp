@@ -5,31 +5,9 @@
 #include <sstream>
 
 #include "analysis/text_format.h"
+#include "platform/markup_text.h"
 
 namespace {
-
-std::string Escape(const std::string& text) {
-  std::string escaped;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        escaped += "&amp;";
-        break;
-      case '<':
-        escaped += "&lt;";
-        break;
-      case '>':
-        escaped += "&gt;";
-        break;
-      case '"':
-        escaped += "&quot;";
-        break;
-      default:
-        escaped += c;
-    }
-  }
-  return escaped;
-}
 
 std::string Count(int count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -76,7 +54,7 @@ class Page {
   std::string Write() {
     html_ << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
           << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-          << "<title>Corvane report: experiment " << Escape(analysis_.experiment) << "</title>\n"
+          << "<title>Corvane report: experiment " << MarkupText(analysis_.experiment) << "</title>\n"
           << "<style>" << kStyle << "</style>\n</head>\n<body>\n<main>\n";
     Overview();
     Setups();
@@ -95,12 +73,12 @@ class Page {
     const ExperimentAnalysis& a = analysis_;
     html_ << "<h1>Experiment report</h1>\n<p>" << Count(a.runs, "run", "runs") << " of "
           << Count(int(a.instances.size()), "instance", "instances") << " and "
-          << Count(int(a.setups.size()), "setup", "setups") << " from <code>" << Escape(source_)
-          << "</code>; experiment <code>" << Escape(a.experiment) << "</code>";
+          << Count(int(a.setups.size()), "setup", "setups") << " from <code>" << MarkupText(source_)
+          << "</code>; experiment <code>" << MarkupText(a.experiment) << "</code>";
     if (!a.corvane_versions.empty()) {
       html_ << ", recorded by Corvane";
       for (std::size_t i = 0; i < a.corvane_versions.size(); ++i)
-        html_ << (i ? ", " : " ") << Escape(a.corvane_versions[i]);
+        html_ << (i ? ", " : " ") << MarkupText(a.corvane_versions[i]);
     }
     html_ << ". Target: " << TargetDescription() << ".";
     if (a.failed)
@@ -109,7 +87,7 @@ class Page {
     html_ << "<a href=\"#setups\">Setups</a>";
     if (a.instances.size() > 1 && a.setups.size() > 1) html_ << "<a href=\"#across\">Across instances</a>";
     for (std::size_t i = 0; i < a.instances.size(); ++i)
-      html_ << "<a href=\"#instance-" << i + 1 << "\">" << Escape(a.instances[i].name) << "</a>";
+      html_ << "<a href=\"#instance-" << i + 1 << "\">" << MarkupText(a.instances[i].name) << "</a>";
     if (!a.sweeps.empty()) html_ << "<a href=\"#parameters\">Parameters</a>";
     if (a.failed) html_ << "<a href=\"#failed\">Failed runs</a>";
     html_ << "<a href=\"#methods\">Methods</a><a href=\"#files\">Files</a></nav>\n";
@@ -138,11 +116,11 @@ class Page {
     for (std::size_t s = 0; s < analysis_.setups.size(); ++s) {
       const auto& [name, parameters] = analysis_.setups[s];
       const PlotStyleText style = DescribePlotStyle(int(s));
-      html_ << "<tr><td class=\"name\">" << Escape(analysis_.labels[s]) << "</td><td class=\"name\">"
-            << Escape(name) << "</td><td class=\"name\"><span class=\"swatch\" "
+      html_ << "<tr><td class=\"name\">" << MarkupText(analysis_.labels[s]) << "</td><td class=\"name\">"
+            << MarkupText(name) << "</td><td class=\"name\"><span class=\"swatch\" "
             << "style=\"background:" << style.color << "\"></span>" << style.color_name << ", "
             << style.marker << ", " << style.pattern << "</td>";
-      for (const std::string& text : parameters) html_ << "<td>" << Escape(text) << "</td>";
+      for (const std::string& text : parameters) html_ << "<td>" << MarkupText(text) << "</td>";
       html_ << "</tr>\n";
     }
     html_ << "</tbody></table></div>\n";
@@ -150,7 +128,8 @@ class Page {
 
   void Instance(std::size_t index) {
     const InstanceAnalysis& instance = analysis_.instances[index];
-    html_ << "<section id=\"instance-" << index + 1 << "\">\n<h2>" << Escape(instance.name) << "</h2>\n<p>";
+    html_ << "<section id=\"instance-" << index + 1 << "\">\n<h2>" << MarkupText(instance.name)
+          << "</h2>\n<p>";
     html_ << "Lower bound " << (instance.lower_bound ? std::to_string(*instance.lower_bound) : "unknown")
           << ", upper bound " << (instance.upper_bound ? std::to_string(*instance.upper_bound) : "unknown")
           << "; target "
@@ -181,7 +160,7 @@ class Page {
              "</tr></thead>\n<tbody>\n";
     for (const SetupStatistics& s : instance.setups) {
       html_ << (s.significantly_best ? "<tr class=\"best\">" : "<tr>") << "<td class=\"name\" title=\""
-            << Escape(s.setup) << "\">" << Escape(Label(s.style))
+            << MarkupText(s.setup) << "\">" << MarkupText(Label(s.style))
             << (s.significantly_best ? "<span class=\"badge\">★ best</span>" : "") << "</td><td>" << s.runs;
       if (s.failed) html_ << " (+" << s.failed << " failed)";
       html_ << "</td><td>" << Whole(s.best) << "</td><td>" << OneDecimal(s.median) << "</td><td>"
@@ -216,13 +195,13 @@ class Page {
              "(Holm)</th>"
              "<th class=\"name\">better</th></tr></thead>\n<tbody>\n";
     for (const SetupComparison& c : instance.comparisons) {
-      html_ << "<tr><td class=\"name\">" << Escape(LabelOf(c.setup_a)) << "</td><td class=\"name\">"
-            << Escape(LabelOf(c.setup_b)) << "</td><td>" << c.runs_a << "</td><td>" << c.runs_b << "</td><td>"
-            << OneDecimal(c.median_a) << "</td><td>" << OneDecimal(c.median_b) << "</td><td>"
+      html_ << "<tr><td class=\"name\">" << MarkupText(LabelOf(c.setup_a)) << "</td><td class=\"name\">"
+            << MarkupText(LabelOf(c.setup_b)) << "</td><td>" << c.runs_a << "</td><td>" << c.runs_b
+            << "</td><td>" << OneDecimal(c.median_a) << "</td><td>" << OneDecimal(c.median_b) << "</td><td>"
             << DecimalText(c.test.u, 1) << "</td><td>" << (c.test.exact ? "exact" : "normal") << "</td><td>"
             << Probability(c.test.p) << "</td><td>" << Probability(c.p_holm) << "</td><td class=\"name\">"
             << (c.better.empty() ? "no significant difference"
-                                 : "<strong>" + Escape(LabelOf(c.better)) + "</strong>")
+                                 : "<strong>" + MarkupText(LabelOf(c.better)) + "</strong>")
             << "</td></tr>\n";
     }
     html_ << "</tbody></table></div>\n";
@@ -242,7 +221,7 @@ class Page {
     if (instance.setups.size() < 2) return;
     for (const SetupStatistics& s : instance.setups)
       if (s.significantly_best) {
-        html_ << "<p class=\"verdict\"><strong>" << Escape(Label(s.style))
+        html_ << "<p class=\"verdict\"><strong>" << MarkupText(Label(s.style))
               << "</strong> is significantly better than every other setup here (Holm-corrected p &lt; "
               << DecimalText(kSignificanceLevel, 2) << " against each).</p>\n";
         return;
@@ -252,15 +231,15 @@ class Page {
     std::string alike;
     for (const SetupComparison& c : instance.comparisons) {
       if (c.better == lowest->setup || (c.setup_a != lowest->setup && c.setup_b != lowest->setup)) continue;
-      alike +=
-          (alike.empty() ? "" : ", ") + Escape(LabelOf(c.setup_a == lowest->setup ? c.setup_b : c.setup_a));
+      alike += (alike.empty() ? "" : ", ") +
+               MarkupText(LabelOf(c.setup_a == lowest->setup ? c.setup_b : c.setup_a));
     }
     std::string shared;
     for (const SetupStatistics& s : instance.setups)
       if (&s != &*lowest && s.median == lowest->median)
-        shared += (shared.empty() ? "" : ", ") + Escape(Label(s.style));
+        shared += (shared.empty() ? "" : ", ") + MarkupText(Label(s.style));
     html_ << "<p class=\"verdict\">No significant difference: the lowest median makespan, "
-          << OneDecimal(lowest->median) << ", is " << Escape(Label(lowest->style)) << "'s"
+          << OneDecimal(lowest->median) << ", is " << MarkupText(Label(lowest->style)) << "'s"
           << (shared.empty() ? "" : " (shared with " + shared + ")")
           << ", but the test does not tell it apart from " << alike << " (Holm-corrected p ≥ "
           << DecimalText(kSignificanceLevel, 2) << ").</p>\n";
@@ -281,12 +260,12 @@ class Page {
     Friedman();
     html_ << "<div class=\"scroll\"><table class=\"summary\">\n<thead><tr><th class=\"name\">instance</th>";
     for (std::size_t s = 0; s < analysis_.setups.size(); ++s)
-      html_ << "<th title=\"" << Escape(analysis_.setups[s].first) << "\">" << Escape(analysis_.labels[s])
-            << "</th>";
+      html_ << "<th title=\"" << MarkupText(analysis_.setups[s].first) << "\">"
+            << MarkupText(analysis_.labels[s]) << "</th>";
     html_ << "</tr></thead>\n<tbody>\n";
     for (std::size_t i = 0; i < analysis_.instances.size(); ++i) {
       const InstanceAnalysis& instance = analysis_.instances[i];
-      html_ << "<tr><td class=\"name\">" << Escape(instance.name)
+      html_ << "<tr><td class=\"name\">" << MarkupText(instance.name)
             << (summary.complete[i] ? "" : " (not in the mean)") << "</td>";
       for (std::size_t s = 0; s < analysis_.setups.size(); ++s) {
         const std::optional<double>& rank = summary.ranks[s][i];
@@ -328,14 +307,15 @@ class Page {
   }
 
   void Figures(const FigureGroup& group) {
-    for (const std::string& note : group.notes) html_ << "<p class=\"note\">" << Escape(note) << "</p>\n";
+    for (const std::string& note : group.notes) html_ << "<p class=\"note\">" << MarkupText(note) << "</p>\n";
     for (const Figure& figure : group.figures) {
       ++figure_number_;
       const std::string png = "plots/" + figure.name + ".png", svg = "plots/" + figure.name + ".svg";
-      html_ << "<figure id=\"" << Escape(figure.name) << "\">\n<img src=\"" << Escape(png) << "\" width=\""
-            << kReportPlotWidth << "\" alt=\"" << Escape(figure.caption) << "\">\n<figcaption><b>Figure "
-            << figure_number_ << ".</b> " << Escape(figure.caption) << " (<a href=\"" << Escape(png)
-            << "\">PNG</a>, <a href=\"" << Escape(svg) << "\">SVG</a>)</figcaption>\n</figure>\n";
+      html_ << "<figure id=\"" << MarkupText(figure.name) << "\">\n<img src=\"" << MarkupText(png)
+            << "\" width=\"" << kReportPlotWidth << "\" alt=\"" << MarkupText(figure.caption)
+            << "\">\n<figcaption><b>Figure " << figure_number_ << ".</b> " << MarkupText(figure.caption)
+            << " (<a href=\"" << MarkupText(png) << "\">PNG</a>, <a href=\"" << MarkupText(svg)
+            << "\">SVG</a>)</figcaption>\n</figure>\n";
     }
   }
 
@@ -356,9 +336,10 @@ class Page {
              "class=\"name\">error</th>"
              "<th class=\"name\">record</th></tr></thead>\n<tbody>\n";
     for (const RunRecord* run : analysis_.failed_runs)
-      html_ << "<tr><td class=\"name\">" << Escape(run->instance) << "</td><td class=\"name\">"
-            << Escape(run->setup) << "</td><td>" << run->seed << "</td><td class=\"name\">"
-            << Escape(run->error) << "</td><td class=\"name\">" << Escape(run->source) << "</td></tr>\n";
+      html_ << "<tr><td class=\"name\">" << MarkupText(run->instance) << "</td><td class=\"name\">"
+            << MarkupText(run->setup) << "</td><td>" << run->seed << "</td><td class=\"name\">"
+            << MarkupText(run->error) << "</td><td class=\"name\">" << MarkupText(run->source)
+            << "</td></tr>\n";
     html_ << "</tbody></table></div>\n</section>\n";
   }
 

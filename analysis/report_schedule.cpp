@@ -7,27 +7,11 @@
 #include <tuple>
 
 #include "analysis/schedule_chart.h"
+#include "platform/markup_text.h"
 
 namespace {
 
 using nlohmann::json;
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
-}
 
 // The best done run of the instance, or none.
 const RunRecord* BestRun(const std::vector<RunRecord>& records, const std::string& instance) {
@@ -119,12 +103,13 @@ std::string WithBestSchedules(const std::string& page, const BestSchedules& sche
       "(the lowest best makespan, then the lowest seed), by machine, coloured by job; the critical path in "
       "bold "
       "outlines joined by lines. Each bar names its operation on hover.</p>\n";
-  for (const std::string& note : schedules.notes) section += "<p class=\"note\">" + Escape(note) + "</p>\n";
+  for (const std::string& note : schedules.notes)
+    section += "<p class=\"note\">" + MarkupText(note) + "</p>\n";
   for (const BestSchedule& figure : schedules.figures)
     // The picture narrows with a narrow window, as the page's images do.
     section += "<figure class=\"schedule\">\n<div style=\"max-width: 100%; overflow-x: auto\">" + figure.svg +
-               "</div><figcaption>" + Escape(figure.caption) + " (<a href=\"plots/" + Escape(figure.file) +
-               "\">SVG</a>)</figcaption>\n</figure>\n";
+               "</div><figcaption>" + MarkupText(figure.caption) + " (<a href=\"plots/" +
+               MarkupText(figure.file) + "\">SVG</a>)</figcaption>\n</figure>\n";
   section += "</section>\n";
   const std::size_t end = page.rfind("</main>");
   if (end == std::string::npos) return page + section;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/markup_text.h"
 #include "platform/qt_bridge.h"
 
 namespace {
@@ -31,29 +32,6 @@ std::string Hex(std::uint32_t color) {
   std::string text = "#";
   for (int shift = 20; shift >= 0; shift -= 4) text += kDigits[(color >> shift) & 0xF];
   return text;
-}
-
-std::string Escape(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
 }
 
 QColor Color(std::uint32_t rgb) {
@@ -110,12 +88,12 @@ std::string PictureSvg(const VectorPicture& picture) {
   svg << "<rect width=\"" << picture.width << "\" height=\"" << picture.height << "\" fill=\""
       << Hex(picture.background) << "\"/>\n";
   for (const PictureShape& shape : picture.shapes) {
-    const std::string css = shape.css_class.empty() ? "" : " class=\"" + Escape(shape.css_class) + "\"";
+    const std::string css = shape.css_class.empty() ? "" : " class=\"" + MarkupText(shape.css_class) + "\"";
     const std::string stroke =
         shape.stroke_width > 0
             ? " stroke=\"" + Hex(shape.stroke) + "\" stroke-width=\"" + N(shape.stroke_width) + "\""
             : "";
-    const std::string title = shape.title.empty() ? "" : "<title>" + Escape(shape.title) + "</title>";
+    const std::string title = shape.title.empty() ? "" : "<title>" + MarkupText(shape.title) + "</title>";
     switch (shape.kind) {
       case PictureShape::Kind::Rect:
         svg << "<rect" << css << " x=\"" << N(shape.x) << "\" y=\"" << N(shape.y) << "\" width=\""
@@ -133,7 +111,7 @@ std::string PictureSvg(const VectorPicture& picture) {
             << kAnchors[int(shape.anchor)] << '"';
         if (shape.bold) svg << " font-weight=\"bold\"";
         if (shape.vertical) svg << " transform=\"rotate(-90 " << N(shape.x) << ' ' << N(shape.y) << ")\"";
-        svg << '>' << title << Escape(shape.text) << "</text>\n";
+        svg << '>' << title << MarkupText(shape.text) << "</text>\n";
         continue;
       }
     }
