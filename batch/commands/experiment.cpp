@@ -74,7 +74,7 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
   std::map<int, GivenRun> given;
   // Declared after `given`: a claim is given up once its record is written,
   // and the writes under way end first.
-  RecordWriter writer(kRecordWriters);
+  RecordWriter writer(kRecordWriters, BestGroupSync());
   // The record is written, its claim then given up, and only then does the
   // run count.
   auto write_record = [&](int index, std::function<std::string(const std::string& started)> record,

@@ -3,9 +3,12 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -26,11 +29,50 @@ struct Pending {
   int error = 0;
 };
 
+// Syncs, once each, the file systems that hold the group's files still
+// without an error: the data and the metadata of every file written there,
+// folder entries included, reach the disk. A file system's failure is the
+// error of each of its files.
+void SyncFileSystems(std::vector<Pending>& pending) {
+  std::map<dev_t, std::vector<Pending*>> by_file_system;
+  for (Pending& record : pending) {
+    if (record.error != 0) continue;
+    struct stat status {};
+    if (fstat(record.fd, &status) != 0)
+      record.error = errno;
+    else
+      by_file_system[status.st_dev].push_back(&record);
+  }
+  for (const auto& [device, records] : by_file_system) {
+    if (syncfs(records.front()->fd) == 0) continue;
+    const int error = errno;
+    for (Pending* record : records) record->error = error;
+  }
+}
+
+// Syncs each file still without an error. The data of every file is sent
+// to the disk before the first sync waits, so that the syncs after the first
+// find their files' journal commit made.
+void SyncEachFile(std::vector<Pending>& pending) {
+  for (Pending& record : pending)
+    if (record.error == 0) sync_file_range(record.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  for (Pending& record : pending)
+    if (record.error == 0 && fsync(record.fd) != 0) record.error = errno;
+}
+
+// Syncs, once each, the folders of the records renamed into place.
+void SyncEachFolder(const std::vector<std::string>& paths, std::vector<Pending>& pending) {
+  std::map<std::string, int> folders;  // and the error syncing each
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    if (pending[i].error == 0) folders[FolderOf(paths[i])] = 0;
+  for (auto& [folder, error] : folders) error = SyncFolder(folder);
+  for (std::size_t i = 0; i < paths.size(); ++i)
+    if (pending[i].error == 0) pending[i].error = folders[FolderOf(paths[i])];
+}
+
 // Writes the records whole, each in a file beside its path renamed over it
-// once complete, and syncs them and their folders: the data of every file
-// is sent to the disk before the first waits for it, so that the syncs
-// after the first find their files' journal commit made.
-void WriteGroup(const std::vector<std::string>& paths, const std::vector<std::string>& texts,
+// once its data is on the disk, and then syncs their folder entries.
+void WriteGroup(const std::vector<std::string>& paths, const std::vector<std::string>& texts, GroupSync sync,
                 std::vector<Pending>& pending) {
   const std::size_t n = paths.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -42,30 +84,33 @@ void WriteGroup(const std::vector<std::string>& paths, const std::vector<std::st
     } else {
       record.error = WriteAllTo(record.fd, texts[i]);
     }
-    if (record.error == 0) sync_file_range(record.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
   }
-  for (Pending& record : pending)
-    if (record.error == 0 && fsync(record.fd) != 0) record.error = errno;
-  for (Pending& record : pending)
-    if (record.fd >= 0 && close(record.fd) != 0 && record.error == 0) record.error = errno;
-  std::map<std::string, int> folders;  // of the records renamed, and the error syncing each
+  sync == GroupSync::FileSystems ? SyncFileSystems(pending) : SyncEachFile(pending);
   for (std::size_t i = 0; i < n; ++i) {
     Pending& record = pending[i];
     if (record.error == 0 && rename(record.temporary.c_str(), paths[i].c_str()) != 0) record.error = errno;
-    if (record.error == 0) {
-      folders[FolderOf(paths[i])] = 0;
-    } else if (!record.temporary.empty()) {
-      unlink(record.temporary.c_str());
-    }
+    if (record.error == 0) record.temporary.clear();  // it is the record now
   }
-  for (auto& [folder, error] : folders) error = SyncFolder(folder);
-  for (std::size_t i = 0; i < n; ++i)
-    if (pending[i].error == 0) pending[i].error = folders[FolderOf(paths[i])];
+  sync == GroupSync::FileSystems ? SyncFileSystems(pending) : SyncEachFolder(paths, pending);
+  for (Pending& record : pending) {
+    if (record.fd >= 0 && close(record.fd) != 0 && record.error == 0) record.error = errno;
+    if (!record.temporary.empty()) unlink(record.temporary.c_str());
+  }
 }
 
 }  // namespace
 
-RecordWriter::RecordWriter(int threads) {
+GroupSync BestGroupSync() {
+  // Linux reports a failed write-back to syncfs from 5.8 on; before, the
+  // sync of each file and folder is the one that tells.
+  utsname system{};
+  int major = 0, minor = 0;
+  if (uname(&system) != 0 || std::sscanf(system.release, "%d.%d", &major, &minor) != 2)
+    return GroupSync::EachFile;
+  return major > 5 || (major == 5 && minor >= 8) ? GroupSync::FileSystems : GroupSync::EachFile;
+}
+
+RecordWriter::RecordWriter(int threads, GroupSync sync) : sync_(sync) {
   // The signals stay with the thread that watches for them.
   sigset_t all, before;
   sigfillset(&all);
@@ -139,7 +184,7 @@ void RecordWriter::Work() {
     }
     const bool made = !failure;  // every text made, so the group written
     if (made) {
-      WriteGroup(paths, texts, pending);
+      WriteGroup(paths, texts, sync_, pending);
       for (std::size_t i = 0; i < group.size() && !failure; ++i)
         if (pending[i].error != 0)
           failure = std::make_exception_ptr(

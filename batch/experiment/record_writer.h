@@ -2,9 +2,8 @@
 // the disk, with its folder entry, before it counts as written. A sync
 // waits for the disk, so a few threads write while the thread that hands
 // out the runs goes on, and each writes the records waiting as one group:
-// the group's files are written, then synced, then renamed into place, and
-// then each folder is synced once, so that the file system commits its
-// journal a few times per group instead of twice per record.
+// the group's files are written and synced, renamed into place, and their
+// folders synced.
 #pragma once
 
 #include <condition_variable>
@@ -16,9 +15,22 @@
 #include <thread>
 #include <vector>
 
+// How a group reaches the disk.
+enum class GroupSync {
+  // A sync of each file system the group's files are on, after the files
+  // are written and again after they are renamed: two journal commits and
+  // two cache flushes per group, where a sync of each file makes one each.
+  FileSystems,
+  // A sync of each file, then of each folder.
+  EachFile,
+};
+// FileSystems where the system reports a failed write-back to it, else
+// EachFile.
+GroupSync BestGroupSync();
+
 class RecordWriter {
  public:
-  explicit RecordWriter(int threads);
+  RecordWriter(int threads, GroupSync sync);
   // Waits for the groups under way; the records not begun are dropped.
   ~RecordWriter();
   RecordWriter(const RecordWriter&) = delete;
@@ -44,6 +56,7 @@ class RecordWriter {
   };
   void Work();
 
+  const GroupSync sync_;
   std::mutex mutex_;
   std::condition_variable added_, finished_;
   std::deque<Record> waiting_;

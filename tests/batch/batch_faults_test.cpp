@@ -877,14 +877,17 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
       // Records are written by threads of their own: each thread's calls in
       // a file of their own (calls.TID). LeakSanitizer cannot run under
       // ptrace, so a sanitizer build looks for no leaks here.
+      // The sync after the rename is of the folder, or of the whole file
+      // system (syncfs, given the record).
       {"a record's folder is synced after its rename",
        R"sh(strace -o /dev/null true 2>/dev/null || exit 77
           export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
-          strace -ff -y -e trace=fsync,rename -o calls {prog} --benchmark ft06 --seed 1 --runs 1 --out r)sh",
+          strace -ff -y -e trace=fsync,syncfs,rename -o calls {prog} --benchmark ft06 --seed 1 --runs 1 --out r)sh",
        0, "corvane-batch: 1 run: 1 made\n",
        R"sh(for calls in calls.*; do
               grep '^[a-z]' $calls | grep -A 1 '^rename(.*/s1\.json")' | tail -n 1 |
-                grep -q '^fsync([0-9]*<{dir}/r/ft06/[^/>]*>)' && exit 0
+                grep -Eq '^(fsync\([0-9]*<{dir}/r/ft06/[^/>]*>\)|syncfs\([0-9]*<{dir}/r/ft06/[^/>]*/s1\.json>\))' &&
+                exit 0
             done
             exit 1)sh"},
   };

@@ -29,14 +29,23 @@ std::vector<std::string> Names(const std::string& folder) {
   return names;
 }
 
-TEST(RecordWriterTest, WritesEveryRecordWholeAndCountsItOnlyOnceWritten) {
+// Each way of syncing a group writes and counts the same.
+class RecordWriterTest : public testing::TestWithParam<GroupSync> {};
+
+INSTANTIATE_TEST_SUITE_P(BothSyncs, RecordWriterTest,
+                         testing::Values(GroupSync::FileSystems, GroupSync::EachFile),
+                         [](const testing::TestParamInfo<GroupSync>& sync) {
+                           return sync.param == GroupSync::FileSystems ? "FileSystems" : "EachFile";
+                         });
+
+TEST_P(RecordWriterTest, WritesEveryRecordWholeAndCountsItOnlyOnceWritten) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
   std::ofstream(folder + "/s2.json") << "an older record\n";
   std::vector<int> written;
   int texts_gone = 0;
   {
-    RecordWriter writer(2);
+    RecordWriter writer(2, GetParam());
     for (int i = 0; i < 300; ++i) {
       // Held by the text until the record is on the disk, as a run's claim.
       auto held = std::shared_ptr<int>(new int(i), [&](int* p) {
@@ -60,11 +69,11 @@ TEST(RecordWriterTest, WritesEveryRecordWholeAndCountsItOnlyOnceWritten) {
   EXPECT_EQ(Names(folder).size(), 300u);
 }
 
-TEST(RecordWriterTest, AFailedRecordIsRaisedOnceNamingItsFileAndTheOthersStillCount) {
+TEST_P(RecordWriterTest, AFailedRecordIsRaisedOnceNamingItsFileAndTheOthersStillCount) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
   const std::string missing = folder + "/gone/s1.json";
-  RecordWriter writer(1);
+  RecordWriter writer(1, GetParam());
   std::vector<std::string> written;
   for (const std::string& path : {folder + "/s0.json", missing, folder + "/s2.json"})
     writer.Add(
