@@ -1,5 +1,6 @@
 #include "batch/commands/experiment.h"
 
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <map>
 #include <memory>
 
+#include "batch/experiment/claims_ahead.h"
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
 #include "batch/experiment/record_writer.h"
@@ -62,6 +64,9 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
   } catch (const RecordError& e) {
     err << "corvane-batch: --out: " << e.what() << '\n';
     return kRefused;
+  } catch (const OutputError& e) {
+    err << "corvane-batch: --out: " << e.what() << '\n';
+    return kOutputFailed;
   }
 
   RunProgress progress(stderr);
@@ -87,20 +92,22 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
         [&tally, count] { ++(tally.*count); });
   };
   WorkerEvents events;
+  // Asked for in the order of job.runs.
+  ClaimsAhead claims(plan, pending, 2 * std::size_t(options.jobs));
   events.take = [&](int index) {
     writer.TakeWritten();
-    const RunSlot slot = SlotAt(experiment, index);
-    std::unique_ptr<RunClaim> claim = RunClaim::Take(experiment.out_dir, RecordPath(plan, slot));
-    if (!claim) {
-      ++tally.claimed;
-      return false;
-    }
-    // Made by another process since the records were looked at.
-    if (ExistingRecord(plan, slot) == RecordState::Done) {
+    ClaimsAhead::Claim next = claims.Next();
+    assert(next.index == index);
+    if (next.error) std::rethrow_exception(next.error);
+    if (next.recorded) {
       ++tally.skipped;
       return false;
     }
-    given[index] = {std::move(claim), UtcNow()};
+    if (!next.claim) {
+      ++tally.claimed;
+      return false;
+    }
+    given[index] = {std::move(next.claim), UtcNow()};
     return true;
   };
   events.finished = [&](RunResult&& run) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -30,7 +31,9 @@ std::string Folder(const std::string& path) { return path.substr(0, path.rfind('
 
 // Makes the folder and those above it; once per folder and process.
 void MakeFolders(const std::string& folder) {
+  static std::mutex mutex;
   static std::set<std::string> made;
+  const std::lock_guard lock(mutex);
   if (made.count(folder)) return;
   MakeOutputFolder(folder);
   made.insert(folder);
@@ -208,6 +211,8 @@ RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
                             : "no \"trace\", and the runs record one");
   return RecordState::Done;
 }
+
+void MakeRecordFolder(const std::string& record_path) { MakeFolders(Folder(record_path)); }
 
 void WriteRunRecord(const std::string& path, const std::string& record) {
   MakeFolders(Folder(path));

@@ -51,6 +51,9 @@ enum class RecordState { None, Done, Failed };
 // matter: a run is the same in any experiment that asks for it.
 RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot);
 
+// Makes the folder of the record and those above it. Raises OutputError.
+void MakeRecordFolder(const std::string& record_path);
+
 // Writes the record's text whole or not at all, making its folders. Raises
 // OutputError naming the file and the reason.
 void WriteRunRecord(const std::string& path, const std::string& record);

@@ -184,6 +184,10 @@ std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, Run
     const int index = int(next);
     ++tally.selected;
     const RunSlot slot = SlotAt(plan.experiment, index);
+    // Made before its records are looked for, so that the system knows the
+    // names found absent here, and a look after a claim, beside the record
+    // writers, need not wait for the folder.
+    MakeRecordFolder(RecordPath(plan, slot));
     if (ExistingRecord(plan, slot) == RecordState::Done) {
       ++tally.skipped;
     } else if (const std::string holder = ClaimHolder(RecordPath(plan, slot)); !holder.empty()) {

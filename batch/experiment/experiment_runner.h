@@ -51,6 +51,7 @@ struct RunTally {
 // experiment does not ask for, which are left as they are. Counts them in
 // tally. Raises RecordError for a record at a run's place that cannot be
 // read or was made otherwise (RecordMismatch), and for a link in the folder
-// (records/record_folder.h).
+// (records/record_folder.h); OutputError for a folder of the runs that
+// cannot be made.
 std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
                              std::ostream& err);

@@ -130,11 +130,15 @@ RecordWriter::~RecordWriter() {
 }
 
 void RecordWriter::Add(std::string path, std::function<std::string()> text, std::function<void()> written) {
+  bool first = false;  // of the records waiting
   {
     const std::lock_guard lock(mutex_);
+    first = waiting_.empty();
     waiting_.push_back({std::move(path), std::move(text), std::move(written)});
   }
-  added_.notify_one();
+  // Records added after the first wait for the thread woken for it, or for
+  // the next that finishes its group: a wake-up per group, not per record.
+  if (first) added_.notify_one();
 }
 
 void RecordWriter::TakeWritten() {

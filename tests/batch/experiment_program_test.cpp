@@ -5,15 +5,19 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <tuple>
 
 #include "batch/commands/command_table.h"
 #include "batch/commands/experiment.h"
+#include "batch/experiment/claims_ahead.h"
 #include "batch/experiment/experiment_file.h"
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
@@ -500,9 +504,10 @@ TEST_F(ExperimentProgramTest, ARecordOfAnotherExperimentMadeDuringTheRunsEndsThe
   std::vector<std::string> args = Small("out");
   args.insert(args.end(), {"--jobs", "1"});
   const ExperimentPlan plan = Plan(args);
-  // The worker writes, as it starts, another experiment's record where run 1
-  // goes, which this process looks at once run 0 is made.
-  const std::string foreign = RecordPath(plan, SlotAt(plan.experiment, 1));
+  // The worker writes, as it starts, another experiment's record where run 7
+  // goes, which this process claims and looks at once runs are made (it
+  // claims two runs ahead of one worker).
+  const std::string foreign = RecordPath(plan, SlotAt(plan.experiment, 7));
   const std::string worker = Path("worker.sh");
   std::ofstream(worker) << "#!/bin/sh\nmkdir -p '" << foreign.substr(0, foreign.rfind('/'))
                         << "'\nprintf '{\"format\":\"corvane-run/1\",\"experiment\":\"0\"}' > '" << foreign
@@ -560,6 +565,51 @@ TEST_F(ExperimentProgramTest, ARunClaimedByAnotherProcessIsLeftToItUnlessThatPro
   std::ofstream(Path("free/s1.claim")) << "another-host\n4242\nboot/1\n";
   held.reset();
   EXPECT_EQ(ClaimHolder(free), "process 4242 on another-host");
+}
+
+// The claim files below the folder.
+std::vector<std::string> ClaimFiles(const std::string& folder) {
+  std::vector<std::string> files;
+  QDirIterator claims(QString::fromStdString(folder), {"*.claim"}, QDir::Files, QDirIterator::Subdirectories);
+  while (claims.hasNext()) files.push_back(claims.next().toStdString());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+TEST_F(ExperimentProgramTest, RunsAreClaimedAheadInOrderAndTheClaimsNotTakenAreGivenUp) {
+  const std::vector<std::string> args = Small("out");
+  ASSERT_EQ(Batch(args).status, 0);
+  const ExperimentPlan plan = Plan(args);
+  auto record = [&](int index) { return RecordPath(plan, SlotAt(plan.experiment, index)); };
+  // Since the records were looked at: runs 1, 4 and 6 lost their records,
+  // and another process claimed run 4.
+  for (const int index : {1, 4, 6}) ASSERT_TRUE(QFile::remove(QString::fromStdString(record(index))));
+  const std::string other = record(4).substr(0, record(4).size() - 5) + ".claim";
+  std::ofstream(other) << "another-host\n4242\nboot/1\n";
+  {
+    ClaimsAhead claims(plan, {0, 1, 4, 6, 7}, 2);
+    for (const auto& [index, recorded, claimed] :
+         {std::tuple{0, true, false}, {1, false, true}, {4, false, false}, {6, false, true}}) {
+      SCOPED_TRACE(index);
+      const ClaimsAhead::Claim next = claims.Next();
+      EXPECT_EQ(next.index, index);
+      EXPECT_FALSE(next.error);
+      EXPECT_EQ(next.recorded, recorded);
+      EXPECT_EQ(bool(next.claim), claimed);
+    }
+  }
+  // Every claim taken went with its object, the one claimed ahead (run 7's)
+  // with the claims; the other process's stays.
+  EXPECT_EQ(ClaimFiles(Path("out")), std::vector<std::string>{other});
+
+  // No more than `ahead` claims are made before any is taken.
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(other)));
+  for (const int index : {0, 2, 3, 5, 7}) ASSERT_TRUE(QFile::remove(QString::fromStdString(record(index))));
+  ClaimsAhead claims(plan, {0, 1, 2, 3, 4, 5, 6, 7}, 3);
+  for (int wait = 0; wait < 200 && ClaimFiles(Path("out")).size() < 3; ++wait) QTest::qWait(10);
+  QTest::qWait(50);
+  EXPECT_EQ(ClaimFiles(Path("out")).size(), 3u);
+  EXPECT_EQ(claims.Next().index, 0);
 }
 
 TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
