@@ -1,10 +1,13 @@
 #include "batch/experiment/experiment_runner.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <thread>
 
 #include "batch/command_line/batch_options.h"
 #include "batch/experiment/experiment_record.h"
@@ -172,31 +175,72 @@ void TellOtherRecords(const ExperimentPlan& plan, std::ostream& err) {
       << " in --out of runs this experiment does not make, left as they are: " << named << '\n';
 }
 
+// What the folder holds of a run before the runs.
+struct RunState {
+  RecordState record = RecordState::None;
+  std::string holder;        // of its claim, when its record is not complete; empty for none
+  std::exception_ptr error;  // met reading its record
+};
+
+// The state of each run, looked at on up to 8 threads: a thousand looks for
+// files that are not there take as long as a hundred runs of a small
+// problem, and reading the records of a resumed experiment longer.
+std::vector<RunState> StatesOf(const ExperimentPlan& plan, const std::vector<int>& indexes) {
+  std::vector<RunState> states(indexes.size());
+  constexpr std::size_t kChunk = 32;
+  std::atomic<std::size_t> next_chunk = 0;
+  auto work = [&] {
+    for (std::size_t begin; (begin = kChunk * next_chunk++) < indexes.size();) {
+      for (std::size_t i = begin; i < std::min(begin + kChunk, indexes.size()); ++i) {
+        const RunSlot slot = SlotAt(plan.experiment, indexes[i]);
+        try {
+          states[i].record = ExistingRecord(plan, slot);
+          if (states[i].record != RecordState::Done) states[i].holder = ClaimHolder(RecordPath(plan, slot));
+        } catch (...) {
+          states[i].error = std::current_exception();
+        }
+      }
+    }
+  };
+  const std::size_t chunks = (indexes.size() + kChunk - 1) / kChunk;
+  const std::size_t threads_wanted = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> threads(std::min(threads_wanted, std::max<std::size_t>(chunks, 1)) - 1);
+  for (std::thread& thread : threads) thread = std::thread(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+  return states;
+}
+
 }  // namespace
 
 std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
                              std::ostream& err) {
   RemoveEndedClaimFiles(plan.experiment.out_dir);
   TellOtherRecords(plan, err);
-  std::vector<int> runs;
+  std::vector<int> selected;
   // 64 bits: index + count is beyond an int for a count near its largest.
-  for (std::int64_t next = shard.index; next < RunCount(plan.experiment); next += shard.count) {
-    const int index = int(next);
+  for (std::int64_t next = shard.index; next < RunCount(plan.experiment); next += shard.count)
+    selected.push_back(int(next));
+  // Made before their records are looked for, so that the system knows the
+  // names found absent here, and a look after a claim, beside the record
+  // writers, need not wait for the folder.
+  for (const int index : selected) MakeRecordFolder(RecordPath(plan, SlotAt(plan.experiment, index)));
+  const std::vector<RunState> states = StatesOf(plan, selected);
+  std::vector<int> runs;
+  for (std::size_t i = 0; i < selected.size(); ++i) {
+    const RunState& state = states[i];
+    if (state.error) std::rethrow_exception(state.error);
     ++tally.selected;
-    const RunSlot slot = SlotAt(plan.experiment, index);
-    // Made before its records are looked for, so that the system knows the
-    // names found absent here, and a look after a claim, beside the record
-    // writers, need not wait for the folder.
-    MakeRecordFolder(RecordPath(plan, slot));
-    if (ExistingRecord(plan, slot) == RecordState::Done) {
+    if (state.record == RecordState::Done) {
       ++tally.skipped;
-    } else if (const std::string holder = ClaimHolder(RecordPath(plan, slot)); !holder.empty()) {
+    } else if (!state.holder.empty()) {
       // The first few by name; the summary counts them all.
       constexpr int kNamed = 10;
       if (tally.claimed++ < kNamed)
-        err << "corvane-batch: run " << index << " is left to " << holder << ", which holds its claim\n";
+        err << "corvane-batch: run " << selected[i] << " is left to " << state.holder
+            << ", which holds its claim\n";
     } else {
-      runs.push_back(index);
+      runs.push_back(selected[i]);
     }
   }
   return runs;
