@@ -60,7 +60,7 @@ void BM_ScheduleExport(benchmark::State& state) {
     const std::vector<SeedSchedule> schedules = {{12345, BestSchedule(ft10.jobs, ft10.machines)}};
     std::ostringstream csv;
     WriteScheduleCsv(csv, schedules);
-    benchmark::DoNotOptimize(csv.str().size() + ScheduleJson(schedules[0].operations).dump().size());
+    benchmark::DoNotOptimize(csv.str().size() + ScheduleJsonText(schedules[0].operations).size());
   }
 }
 

@@ -1,7 +1,7 @@
 #include "library/schedule_export.h"
 
 #include <algorithm>
-#include <nlohmann/json.hpp>
+#include <string>
 
 #include "init/schedule_tables.h"
 
@@ -32,13 +32,13 @@ void WriteScheduleCsv(std::ostream& out, std::span<const SeedSchedule> schedules
   }
 }
 
-nlohmann::ordered_json ScheduleJson(std::span<const ScheduledOperation> operations) {
-  nlohmann::ordered_json array = nlohmann::ordered_json::array();
-  for (const ScheduledOperation& o : operations)
-    array.push_back({{"job", o.job},
-                     {"operation", o.operation},
-                     {"machine", o.machine},
-                     {"start", o.start},
-                     {"end", o.end}});
-  return array;
+std::string ScheduleJsonText(std::span<const ScheduledOperation> operations) {
+  std::string text = "[";
+  for (const ScheduledOperation& o : operations) {
+    if (text.size() > 1) text += ',';
+    text += "{\"job\":" + std::to_string(o.job) + ",\"operation\":" + std::to_string(o.operation) +
+            ",\"machine\":" + std::to_string(o.machine) + ",\"start\":" + std::to_string(o.start) +
+            ",\"end\":" + std::to_string(o.end) + '}';
+  }
+  return text + ']';
 }

@@ -2,9 +2,9 @@
 // (and the checker) to read.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 struct ScheduledOperation {
@@ -31,6 +31,6 @@ constexpr const char* kScheduleCsvHeader = "seed,job,operation,machine,start,end
 // once: the same seed gives the same run.
 void WriteScheduleCsv(std::ostream& out, std::span<const SeedSchedule> schedules);
 
-// [{"job": j, "operation": k, "machine": m, "start": s, "end": e}, ...] in
-// the order given; ordered_json keeps the keys in that order.
-nlohmann::ordered_json ScheduleJson(std::span<const ScheduledOperation> operations);
+// The JSON text [{"job":j,"operation":k,"machine":m,"start":s,"end":e},...]
+// of the operations in the order given, without spaces.
+std::string ScheduleJsonText(std::span<const ScheduledOperation> operations);

@@ -1,5 +1,6 @@
 #include "records/run_record.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -246,48 +247,132 @@ RunRecord ReadRunRecord(std::string_view text, const std::string& source) {
   return record;
 }
 
-std::string RunRecordText(const RunRecord& r, const Json& schedule) {
-  Json record;
-  record["format"] = kRecordFormat;
-  record["corvane_version"] = r.corvane_version;
-  record["experiment"] = r.experiment;
-  record["index"] = r.index;
-  record["instance"] = {{"name", r.instance},
-                        {"sha256", r.instance_sha256},
-                        {"jobs", r.jobs},
-                        {"machines", r.machines},
-                        {"lower_bound", OrNull(r.lower_bound)},
-                        {"upper_bound", OrNull(r.upper_bound)},
-                        {"closed", OrNull(r.closed)}};
-  if (!r.instance_format.empty()) record["instance"]["format"] = r.instance_format;
-  Json& setup = record["setup"];
-  setup["name"] = r.setup;
-  for (std::size_t i = 0; i < kParameterNames.size(); ++i) setup[kParameterNames[i]] = r.parameters[i];
-  record["budgets"] = {{"target", OrNull(r.budgets.target)},
-                       {"stagnation", OrNull(r.budgets.stagnation)},
-                       {"max_evaluations", OrNull(r.budgets.max_evaluations)},
-                       {"time_limit", OrNull(r.budgets.time_limit)}};
-  record["seed"] = r.seed;
-  record["host"] = r.host;
-  record["cpu"] = r.cpu;
-  record["started"] = r.started;
-  if (!r.done) {
-    record["status"] = "failed";
-    record["error"] = r.error;
-    return record.dump() + "\n";
+namespace {
+
+// A record's text written as nlohmann's dump() writes the same document:
+// keys in their order, no spaces, whole numbers in decimal, and strings and
+// fractions formatted by nlohmann itself, so that the text is the same byte
+// for byte, without building the document first.
+class RecordText {
+ public:
+  RecordText& Open() { return Put('{'); }
+  RecordText& Close() {
+    text_ += '}';
+    comma_ = true;
+    return *this;
   }
-  record["status"] = "done";
-  record["best"] = r.best;
-  record["generation"] = r.generation;
-  record["evaluations"] = r.evaluations;
-  record["ms"] = r.ms;
-  record["generations_run"] = r.generations_run;
-  record["evaluations_run"] = r.evaluations_run;
-  record["stop_reason"] = r.stop_reason;
-  record["gap"] = OrNull(r.gap);
-  record["schedule"] = schedule;
-  if (r.has_trace) record["trace"] = {{"best", r.trace_best}, {"average", r.trace_average}};
-  return record.dump() + "\n";
+  RecordText& Key(std::string_view key) {
+    Value(key);
+    text_ += ':';
+    comma_ = false;
+    return *this;
+  }
+  RecordText& Value(std::int64_t number) {
+    Separate();
+    char digits[24];
+    text_.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    return *this;
+  }
+  RecordText& Value(double number) { return Dumped(Json(number)); }
+  RecordText& Value(bool truth) { return Raw(truth ? "true" : "false"); }
+  RecordText& Value(std::string_view text) { return Dumped(Json(text)); }
+  RecordText& Value(const char* text) { return Value(std::string_view(text)); }
+  RecordText& Value(const std::string& text) { return Value(std::string_view(text)); }
+  template <class T>
+  RecordText& Value(const std::optional<T>& value) {
+    return value ? Value(*value) : Raw("null");
+  }
+  template <class T>
+  RecordText& Values(const std::vector<T>& values) {
+    Put('[');
+    for (const T& value : values) Value(value);
+    text_ += ']';
+    comma_ = true;
+    return *this;
+  }
+  // Text that is JSON already.
+  RecordText& Raw(std::string_view json) {
+    Separate();
+    text_ += json;
+    return *this;
+  }
+  template <class T>
+  RecordText& Field(std::string_view key, const T& value) {
+    Key(key);
+    return Value(value);
+  }
+  std::string Line() && { return std::move(text_) + "\n"; }
+
+ private:
+  void Separate() {
+    if (comma_) text_ += ',';
+    comma_ = true;
+  }
+  RecordText& Put(char opening) {
+    Separate();
+    text_ += opening;
+    comma_ = false;
+    return *this;
+  }
+  RecordText& Dumped(const Json& value) { return Raw(value.dump()); }
+
+  std::string text_;
+  bool comma_ = false;  // a value came last: the next is separated
+};
+
+}  // namespace
+
+std::string RunRecordText(const RunRecord& r, std::string_view schedule) {
+  RecordText t;
+  t.Open()
+      .Field("format", kRecordFormat)
+      .Field("corvane_version", r.corvane_version)
+      .Field("experiment", r.experiment)
+      .Field("index", r.index);
+  t.Key("instance")
+      .Open()
+      .Field("name", r.instance)
+      .Field("sha256", r.instance_sha256)
+      .Field("jobs", r.jobs)
+      .Field("machines", r.machines)
+      .Field("lower_bound", r.lower_bound)
+      .Field("upper_bound", r.upper_bound)
+      .Field("closed", r.closed);
+  if (!r.instance_format.empty()) t.Field("format", r.instance_format);
+  t.Close();
+  t.Key("setup").Open().Field("name", r.setup);
+  for (std::size_t i = 0; i < kParameterNames.size(); ++i) t.Field(kParameterNames[i], r.parameters[i]);
+  t.Close();
+  t.Key("budgets")
+      .Open()
+      .Field("target", r.budgets.target)
+      .Field("stagnation", r.budgets.stagnation)
+      .Field("max_evaluations", r.budgets.max_evaluations)
+      .Field("time_limit", r.budgets.time_limit)
+      .Close();
+  t.Field("seed", r.seed).Field("host", r.host).Field("cpu", r.cpu).Field("started", r.started);
+  if (!r.done) {
+    t.Field("status", "failed").Field("error", r.error).Close();
+    return std::move(t).Line();
+  }
+  t.Field("status", "done")
+      .Field("best", r.best)
+      .Field("generation", r.generation)
+      .Field("evaluations", r.evaluations)
+      .Field("ms", r.ms)
+      .Field("generations_run", r.generations_run)
+      .Field("evaluations_run", r.evaluations_run)
+      .Field("stop_reason", r.stop_reason)
+      .Field("gap", r.gap);
+  t.Key("schedule").Raw(schedule);
+  if (r.has_trace) {
+    t.Key("trace").Open();
+    t.Key("best").Values(r.trace_best);
+    t.Key("average").Values(r.trace_average);
+    t.Close();
+  }
+  t.Close();
+  return std::move(t).Line();
 }
 
 std::string RecordDifference(const RunRecord& have, const RunRecord& want) {

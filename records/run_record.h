@@ -82,9 +82,9 @@ struct RunRecord {
 // and the key.
 RunRecord ReadRunRecord(std::string_view text, const std::string& source);
 
-// The record's text, as one line: the schedule (a JSON array) given goes
-// with a run that is done.
-std::string RunRecordText(const RunRecord& record, const nlohmann::ordered_json& schedule);
+// The record's text, as one line: the schedule, the text of a JSON array,
+// goes with a run that is done.
+std::string RunRecordText(const RunRecord& record, std::string_view schedule);
 
 // How a record at a run's place differs from the run expected there: other
 // problem data, another setup, other bounds or other budgets. Empty when it

@@ -152,7 +152,7 @@ void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector
     out << "],\n     \"trace\": [";
     for (std::size_t k = 0; k < run.trace.size(); ++k)
       out << (k ? ", " : "") << '[' << run.trace[k].best << ", " << FloatText(run.trace[k].average) << ']';
-    out << "],\n     \"schedule\": " << ScheduleJson(run.schedule).dump() << "}";
+    out << "],\n     \"schedule\": " << ScheduleJsonText(run.schedule) << "}";
   }
   const Summary s = Summarize(runs);
   out << "\n  ],\n  \"summary\": {\"runs\": " << runs.size() << ", \"best\": " << s.best

@@ -164,7 +164,7 @@ std::string DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const Ru
       record.trace_average.push_back(ShortestFloat(point.average));
     }
   }
-  return RunRecordText(record, ScheduleJson(run.schedule));
+  return RunRecordText(record, ScheduleJsonText(run.schedule));
 }
 
 std::string FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const std::string& started,
@@ -172,7 +172,7 @@ std::string FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const 
   RunRecord record = ExpectedRecord(plan, slot);
   record.started = started;
   record.error = error;
-  return RunRecordText(record, {});
+  return RunRecordText(record, "");
 }
 
 std::optional<int> RunIndexOf(const ExperimentPlan& plan, const RunRecord& record) {

@@ -198,7 +198,7 @@ TEST(ScheduleExportTest, CsvRowsGoBySeedOnceEach) {
             "seed,job,operation,machine,start,end\n"
             "2,0,0,1,0,3\n2,0,1,0,5,6\n"
             "5,0,0,1,0,3\n5,0,1,0,3,4\n");
-  EXPECT_EQ(ScheduleJson(schedules[0].operations).dump(),
+  EXPECT_EQ(ScheduleJsonText(schedules[0].operations),
             R"([{"job":0,"operation":0,"machine":1,"start":0,"end":3},)"
             R"({"job":0,"operation":1,"machine":0,"start":3,"end":4}])");
 }
@@ -241,7 +241,8 @@ TEST_F(RunScheduleTest, TheExportedScheduleOfARunPassesTheCheckWithTheLogsMakesp
     EXPECT_EQ(verdict.lines, std::vector<std::string>{"seed " + std::to_string(r.seed) +
                                                       ": valid, makespan " + std::to_string(makespan)});
     // The JSON form holds the same rows in the same order.
-    const nlohmann::ordered_json json = ScheduleJson(schedules[0].operations);
+    const nlohmann::ordered_json json =
+        nlohmann::ordered_json::parse(ScheduleJsonText(schedules[0].operations));
     ASSERT_EQ(json.size(), problem.pairs.size());
     std::istringstream rows(csv.str());
     std::string row;
