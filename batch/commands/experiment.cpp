@@ -93,7 +93,7 @@ int RunExperimentProgram(const BatchOptions& options, std::ostream& out, std::os
   };
   WorkerEvents events;
   // Asked for in the order of job.runs.
-  ClaimsAhead claims(plan, pending, 2 * std::size_t(options.jobs));
+  ClaimsAhead claims(plan, pending, std::size_t(options.jobs));
   events.take = [&](int index) {
     writer.TakeWritten();
     ClaimsAhead::Claim next = claims.Next();

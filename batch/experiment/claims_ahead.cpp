@@ -3,10 +3,14 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <utility>
 
-ClaimsAhead::ClaimsAhead(const ExperimentPlan& plan, std::vector<int> runs, std::size_t ahead)
-    : plan_(plan), runs_(std::move(runs)), ahead_(ahead < 2 ? 2 : ahead) {
+ClaimsAhead::ClaimsAhead(const ExperimentPlan& plan, std::vector<int> runs, std::size_t workers)
+    : plan_(plan),
+      runs_(std::move(runs)),
+      workers_(workers),
+      most_ahead_(std::max<std::size_t>(2 * workers, 2)) {
   // The signals stay with the thread that watches for them.
   sigset_t all, before;
   sigfillset(&all);
@@ -26,10 +30,13 @@ ClaimsAhead::~ClaimsAhead() {
 
 ClaimsAhead::Claim ClaimsAhead::Next() {
   std::unique_lock lock(mutex_);
+  // The workers' first runs are asked for at once; a wait after them says
+  // that runs end faster than two claims are made ahead.
+  if (++asked_ > workers_ && ready_.empty()) ahead_ = std::min(2 * ahead_, most_ahead_);
   made_.wait(lock, [this] { return !ready_.empty(); });
   Claim next = std::move(ready_.front());
   ready_.pop_front();
-  const bool refill = ready_.size() == ahead_ / 2;
+  const bool refill = claimer_waits_ && ready_.size() <= ahead_ / 2;
   lock.unlock();
   if (refill) taken_.notify_one();
   return next;
@@ -41,8 +48,11 @@ void ClaimsAhead::Work() {
       // Once `ahead` are claimed, the claims go on when half are taken: a
       // wake-up per half, not per run.
       std::unique_lock lock(mutex_);
-      if (ready_.size() >= ahead_)
+      if (ready_.size() >= ahead_) {
+        claimer_waits_ = true;
         taken_.wait(lock, [this] { return ending_ || ready_.size() <= ahead_ / 2; });
+        claimer_waits_ = false;
+      }
       if (ending_) return;
     }
     Claim claim;

@@ -2,7 +2,9 @@
 // runs ahead of the workers, in the order the runs are given out. A claim
 // and the look for a record made meanwhile wait for the folder, which the
 // record writers keep busy; taken ahead, they no longer hold up the thread
-// that gives out the runs.
+// that gives out the runs. Two are claimed ahead, more (up to two per
+// worker) only while runs end faster than that: a run claimed ahead is one
+// that other processes sharing the folder cannot take.
 #pragma once
 
 #include <condition_variable>
@@ -27,9 +29,8 @@ class ClaimsAhead {
     std::exception_ptr error;         // the OutputError or RecordError met taking it
   };
 
-  // Claims `runs` in order, at most `ahead` (at least 2) runs before those
-  // taken.
-  ClaimsAhead(const ExperimentPlan& plan, std::vector<int> runs, std::size_t ahead);
+  // Claims `runs` in order for up to `workers` workers.
+  ClaimsAhead(const ExperimentPlan& plan, std::vector<int> runs, std::size_t workers);
   // Stops; the claims not taken are given up.
   ~ClaimsAhead();
   ClaimsAhead(const ClaimsAhead&) = delete;
@@ -44,10 +45,13 @@ class ClaimsAhead {
 
   const ExperimentPlan& plan_;
   const std::vector<int> runs_;
-  const std::size_t ahead_;
+  const std::size_t workers_, most_ahead_;
   std::mutex mutex_;
   std::condition_variable taken_, made_;
   std::deque<Claim> ready_;  // claimed, not yet taken
+  std::size_t ahead_ = 2;    // claims made before those taken
+  std::size_t asked_ = 0;    // claims asked for
+  bool claimer_waits_ = false;
   bool ending_ = false;
   std::thread thread_;
 };

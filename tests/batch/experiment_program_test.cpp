@@ -587,7 +587,7 @@ TEST_F(ExperimentProgramTest, RunsAreClaimedAheadInOrderAndTheClaimsNotTakenAreG
   const std::string other = record(4).substr(0, record(4).size() - 5) + ".claim";
   std::ofstream(other) << "another-host\n4242\nboot/1\n";
   {
-    ClaimsAhead claims(plan, {0, 1, 4, 6, 7}, 2);
+    ClaimsAhead claims(plan, {0, 1, 4, 6, 7}, 1);
     for (const auto& [index, recorded, claimed] :
          {std::tuple{0, true, false}, {1, false, true}, {4, false, false}, {6, false, true}}) {
       SCOPED_TRACE(index);
@@ -602,13 +602,13 @@ TEST_F(ExperimentProgramTest, RunsAreClaimedAheadInOrderAndTheClaimsNotTakenAreG
   // with the claims; the other process's stays.
   EXPECT_EQ(ClaimFiles(Path("out")), std::vector<std::string>{other});
 
-  // No more than `ahead` claims are made before any is taken.
+  // Two claims are made before any is taken, whatever the workers.
   ASSERT_TRUE(QFile::remove(QString::fromStdString(other)));
   for (const int index : {0, 2, 3, 5, 7}) ASSERT_TRUE(QFile::remove(QString::fromStdString(record(index))));
-  ClaimsAhead claims(plan, {0, 1, 2, 3, 4, 5, 6, 7}, 3);
-  for (int wait = 0; wait < 200 && ClaimFiles(Path("out")).size() < 3; ++wait) QTest::qWait(10);
+  ClaimsAhead claims(plan, {0, 1, 2, 3, 4, 5, 6, 7}, 4);
+  for (int wait = 0; wait < 200 && ClaimFiles(Path("out")).size() < 2; ++wait) QTest::qWait(10);
   QTest::qWait(50);
-  EXPECT_EQ(ClaimFiles(Path("out")).size(), 3u);
+  EXPECT_EQ(ClaimFiles(Path("out")).size(), 2u);
   EXPECT_EQ(claims.Next().index, 0);
 }
 
