@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,7 +44,7 @@ TEST_P(RecordWriterTest, WritesEveryRecordWholeAndCountsItOnlyOnceWritten) {
   const std::string folder = dir.path().toStdString();
   std::ofstream(folder + "/s2.json") << "an older record\n";
   std::vector<int> written;
-  int texts_gone = 0;
+  std::atomic<int> texts_gone = 0;  // counted on the writer threads
   {
     RecordWriter writer(2, GetParam());
     for (int i = 0; i < 300; ++i) {
