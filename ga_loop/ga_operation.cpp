@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "init/jsp_problem.h"
 #include "init/owned_array.h"
@@ -42,6 +43,27 @@ TGaOperation::TGaOperation(const GaParameters& parameters)
   BestIndividual = NewOwnedArray<std::int32_t>(GeneLength);
   roulette_sums_ = NewOwnedArray<float>(PopulationSize);
   tournament_marks_ = NewOwnedArray<std::uint32_t>(PopulationSize);
+  rank_keys_ = NewOwnedArray<std::uint64_t>(PopulationSize);
+  // Rows of whole cache lines (16 genes), each starting one.
+  constexpr int kLine = 16;
+  const std::ptrdiff_t stride = (GeneLength + kLine - 1) / kLine * kLine, area = stride * PopulationSize;
+  storage_ = NewOwnedArray<std::int32_t>(std::int32_t(3 * area + kLine - 1));
+  const std::uintptr_t line = sizeof(std::int32_t) * kLine;
+  std::int32_t* const first =
+      storage_ + (line - reinterpret_cast<std::uintptr_t>(storage_) % line) % line / sizeof(std::int32_t);
+  generation_rows_[0] = GeneRows(first, stride);
+  generation_rows_[1] = GeneRows(first + area, stride);
+  Parents = generation_rows_[0];
+  Children = generation_rows_[1];
+  Work = GeneRows(first + 2 * area, stride);
+}
+
+void TGaOperation::SeparateChildren(bool copy) {
+  if (!(Children == Parents)) return;
+  Children = Parents == generation_rows_[0] ? generation_rows_[1] : generation_rows_[0];
+  if (copy)
+    for (int i = 0; i < PopulationSize; ++i)
+      std::memcpy(Children[i], Parents[i], sizeof(std::int32_t) * GeneLength);
 }
 
 TGaOperation::~TGaOperation() {
@@ -50,4 +72,6 @@ TGaOperation::~TGaOperation() {
   delete[] BestIndividual;
   delete[] roulette_sums_;
   delete[] tournament_marks_;
+  delete[] rank_keys_;
+  delete[] storage_;
 }

@@ -19,7 +19,7 @@ TGaOperation& GaTest::MakeGa(const ParameterTexts& settings) {
   return *ga_;
 }
 
-bool GaTest::AllValid(const TGaOperation& ga, const std::int32_t (*rows)[kMaxGenes]) {
+bool GaTest::AllValid(const TGaOperation& ga, const GeneRows& rows) {
   const int jobs = JspProblem->JobNum, machines = JspProblem->MachineNum;
   for (int i = 0; i < ga.PopulationSize; ++i) {
     std::vector<int> count(jobs, 0);

@@ -13,7 +13,7 @@ class GaTest : public WindowTest {
  public:
   // True when every row 0 ... PopulationSize - 1 of the area is a valid
   // chromosome of the problem.
-  static bool AllValid(const TGaOperation& ga, const std::int32_t (*rows)[kMaxGenes]);
+  static bool AllValid(const TGaOperation& ga, const GeneRows& rows);
 
  protected:
   void TearDown() override;
