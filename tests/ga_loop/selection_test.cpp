@@ -51,6 +51,37 @@ TEST_F(SelectionTest, MatchesThePlainReadingDrawForDraw) {
   }
 }
 
+// The generator's state whose next draw is the given one.
+std::uint32_t StateBeforeDraw(std::int32_t draw) {
+  // The multiplier's inverse modulo 2^32, by Newton's steps (each doubles the
+  // bits that are right; an odd number is its own inverse modulo 8).
+  std::uint32_t inverse = kRandomMultiplier;
+  for (int i = 0; i < 4; ++i) inverse *= 2u - kRandomMultiplier * inverse;
+  return ((std::uint32_t(draw) << 16) - kRandomIncrement) * inverse;
+}
+
+TEST_F(SelectionTest, TheRouletteAnswersEveryDrawAsThePlainWalk) {
+  SetBenchmark(1);
+  for (const char* population : {"1", "2", "3", "8", "50", "257"}) {
+    ParameterTexts settings;
+    settings.Population = population;
+    TGaOperation& ga = MakeGa(settings);
+    SeedRandom(31);
+    ga.InitPopulation();
+    ga.Evaluate();
+    for (std::int32_t draw = 0; draw <= 32767; ++draw) {
+      RandomState = StateBeforeDraw(draw);
+      ASSERT_EQ(RandomDraw(), draw);
+      RandomState = StateBeforeDraw(draw);
+      const std::int32_t chosen = ga.Select();
+      const std::uint32_t after = RandomState;
+      RandomState = StateBeforeDraw(draw);
+      ASSERT_EQ(chosen, plain::Select(ga)) << "size " << population << " draw " << draw;
+      ASSERT_EQ(RandomState, after);
+    }
+  }
+}
+
 TEST_F(SelectionTest, AnOutOfRangeTournamentSizeNeitherHangsNorLeavesThePopulation) {
   SetBenchmark(0);
   const struct {
