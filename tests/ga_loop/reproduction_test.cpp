@@ -212,4 +212,24 @@ TEST(RateTest, AnswersAsRandom01BelowTheRateWithTheSameDraws) {
   }
 }
 
+TEST(RateTest, NextFiringTellsEveryDrawAsDrawDoes) {
+  // Each of the 32768 draws at each of the first eight positions, the others
+  // as they come: NextFiring(0, 8) stops where the Draw() of each position in
+  // turn first fires, after the same draws.
+  for (float rate : {0.0f, 1.0f, 0.02f, 0.6f, 1e-6f, float(1.0 / 32767), float(32766.0 / 32767)}) {
+    const RateTest test(rate);
+    for (int position = 0; position < 8; ++position)
+      for (std::int32_t draw = 0; draw <= 32767; ++draw) {
+        RandomState = StateBeforeDraw(draw, position + 1);
+        const int firing = test.NextFiring(0, 8);
+        const std::uint32_t after = RandomState;
+        RandomState = StateBeforeDraw(draw, position + 1);
+        int expected = 0;
+        while (expected < 8 && !test.Draw()) ++expected;
+        ASSERT_EQ(firing, expected) << rate << " draw " << draw << " at " << position;
+        ASSERT_EQ(RandomState, after) << rate << " draw " << draw << " at " << position;
+      }
+  }
+}
+
 }  // namespace

@@ -51,15 +51,6 @@ TEST_F(SelectionTest, MatchesThePlainReadingDrawForDraw) {
   }
 }
 
-// The generator's state whose next draw is the given one.
-std::uint32_t StateBeforeDraw(std::int32_t draw) {
-  // The multiplier's inverse modulo 2^32, by Newton's steps (each doubles the
-  // bits that are right; an odd number is its own inverse modulo 8).
-  std::uint32_t inverse = kRandomMultiplier;
-  for (int i = 0; i < 4; ++i) inverse *= 2u - kRandomMultiplier * inverse;
-  return ((std::uint32_t(draw) << 16) - kRandomIncrement) * inverse;
-}
-
 TEST_F(SelectionTest, TheRouletteAnswersEveryDrawAsThePlainWalk) {
   SetBenchmark(1);
   for (const char* population : {"1", "2", "3", "8", "50", "257"}) {

@@ -25,3 +25,7 @@ class GaTest : public WindowTest {
   std::shared_ptr<TJspProblem> problem_;
   std::unique_ptr<TGaOperation> ga_;
 };
+
+// A generator state from which the steps-th draw (1 for the next) is the
+// given one, 0 ... 32767.
+std::uint32_t StateBeforeDraw(std::int32_t draw, int steps = 1);
