@@ -38,16 +38,12 @@ TGaOperation::TGaOperation(const GaParameters& parameters)
   // the population whatever this object is handed.
   EliteNum = std::clamp(EliteNum, 0, PopulationSize);
 
-  Fitness = NewOwnedArray<std::int32_t>(PopulationSize);
-  Rank = NewOwnedArray<std::int32_t>(PopulationSize);
-  BestIndividual = NewOwnedArray<std::int32_t>(GeneLength);
-  roulette_sums_ = NewOwnedArray<float>(PopulationSize);
-  tournament_marks_ = NewOwnedArray<std::uint32_t>(PopulationSize);
-  rank_keys_ = NewOwnedArray<std::uint64_t>(PopulationSize);
-  // Rows of whole cache lines (16 genes), each starting one.
+  // The areas first: rows of whole cache lines (16 genes), each starting
+  // one. Without memory for them this raises std::bad_alloc, which START
+  // reports as no memory for the run.
   constexpr int kLine = 16;
   const std::ptrdiff_t stride = (GeneLength + kLine - 1) / kLine * kLine, area = stride * PopulationSize;
-  storage_ = NewOwnedArray<std::int32_t>(std::int32_t(3 * area + kLine - 1));
+  storage_ = new std::int32_t[std::size_t(3 * area + kLine - 1)]();
   const std::uintptr_t line = sizeof(std::int32_t) * kLine;
   std::int32_t* const first =
       storage_ + (line - reinterpret_cast<std::uintptr_t>(storage_) % line) % line / sizeof(std::int32_t);
@@ -56,6 +52,13 @@ TGaOperation::TGaOperation(const GaParameters& parameters)
   Parents = generation_rows_[0];
   Children = generation_rows_[1];
   Work = GeneRows(first + 2 * area, stride);
+
+  Fitness = NewOwnedArray<std::int32_t>(PopulationSize);
+  Rank = NewOwnedArray<std::int32_t>(PopulationSize);
+  BestIndividual = NewOwnedArray<std::int32_t>(GeneLength);
+  roulette_sums_ = NewOwnedArray<float>(PopulationSize);
+  tournament_marks_ = NewOwnedArray<std::uint32_t>(PopulationSize);
+  rank_keys_ = NewOwnedArray<std::uint64_t>(PopulationSize);
 }
 
 void TGaOperation::SeparateChildren(bool copy) {
