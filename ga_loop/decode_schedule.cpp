@@ -100,10 +100,6 @@ ScheduleDecoder::ScheduleDecoder()
   // Measured: in rows of up to 10 entries an operation nearly always goes
   // among the last three or after them, in longer rows among the last seven.
   window_ = longest <= 10 ? 1 : 2;
-  // Measured: two decodes side by side take 0.87 of the time of one after
-  // the other on ft10, but longer on 50 x 50, where the two sets of rows
-  // (80 KB) no longer fit the first-level cache.
-  side_by_side_ = 2 * machines_ * int(sizeof(MachineRow)) <= 32 * 1024;
 }
 
 bool ScheduleDecoder::Holds(const std::int32_t* chromosome) const {
@@ -141,6 +137,8 @@ void ScheduleDecoder::Place(const std::int32_t* const* chromosomes, std::int32_t
 
   const int genes = jobs_ * machines_;
   for (int g = 0; g < genes; ++g) {
+    // Unrolled: a loop over the lanes keeps too few values in registers.
+#pragma GCC unroll 2
     for (int lane = 0; lane < kLanes; ++lane) {
       const int b = chromosomes[lane][g];
       const Operation& operation = operation_[next_[lane][b]++];
@@ -198,11 +196,6 @@ std::int32_t ScheduleDecoder::Makespan(const std::int32_t* chromosome) {
 
 void ScheduleDecoder::Makespans(const std::int32_t* a, const std::int32_t* b, std::int32_t& of_a,
                                 std::int32_t& of_b) {
-  if (!side_by_side_) {
-    of_a = Makespan(a);
-    of_b = Makespan(b);
-    return;
-  }
   assert(Holds(a) && Holds(b));
   const std::int32_t* const chromosomes[2] = {a, b};
   std::int32_t makespans[2];

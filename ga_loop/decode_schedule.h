@@ -34,8 +34,8 @@ class ScheduleDecoder {
   // chromosome must be one it holds, as every row the GA builds is: only
   // DecodeSchedule checks a chromosome (debug builds assert it here).
   std::int32_t Makespan(const std::int32_t* chromosome);
-  // The makespans of two chromosomes, decoded side by side where that is
-  // faster than one after the other.
+  // The makespans of two chromosomes, decoded side by side: faster than one
+  // after the other (measured on ft10, 30 x 20, 50 x 20 and 50 x 50).
   void Makespans(const std::int32_t* a, const std::int32_t* b, std::int32_t& of_a, std::int32_t& of_b);
   // As DecodeSchedule, on this decoder's problem, for a chromosome it holds.
   std::int32_t Decode(const std::int32_t* chromosome);
@@ -50,8 +50,7 @@ class ScheduleDecoder {
 
   std::uint64_t serial_;
   int jobs_, machines_;
-  int window_;         // blocks of four slots tested at the end of a row
-  bool side_by_side_;  // whether Makespans decodes two at once
+  int window_;  // blocks of four slots tested at the end of a row
   struct MachineRow;
   static constexpr int kMostLanes = 2;  // chromosomes decoded side by side
   // The rows of the decodes under way, for every decoder: those of lane l

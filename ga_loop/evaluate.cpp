@@ -28,10 +28,11 @@ void TGaOperation::Evaluate() {
                      : -1;
   }
 
-  // The rows to decode, two at a time side by side.
+  // The bred rows become the current generation as they are; those to
+  // decode, two at a time side by side.
+  Parents = Children;
   int waiting = -1;  // a row to decode with the next
   for (int i = 0; i < PopulationSize; ++i) {
-    std::memcpy(Parents[i], Children[i], row_size);
     if (Fitness[i] >= 0) continue;
     if (waiting < 0) {
       waiting = i;
@@ -42,21 +43,16 @@ void TGaOperation::Evaluate() {
   }
   if (waiting >= 0) Fitness[waiting] = decoder.Makespan(Parents[waiting]);
 
+  // The ranking: by ascending makespan, equal makespans in the order of
+  // their index (as inserting each individual in turn after the ranked ones
+  // with a makespan no larger would give). Makespans are never negative, so
+  // the keys makespan x 2^32 + index order the individuals just so.
   for (int i = 0; i < PopulationSize; ++i) {
-    const std::int32_t makespan = Fitness[i];
-    parent_makespan_[i] = makespan;
-
-    // Insert i before the first ranked individual with a strictly larger
-    // makespan. The ranked ones are in ascending order, so that place is
-    // found by halving; equal makespans keep the order of their index.
-    const int place = int(std::upper_bound(Rank, Rank + i, makespan,
-                                           [this](std::int32_t value, std::int32_t individual) {
-                                             return value < Fitness[individual];
-                                           }) -
-                          Rank);
-    std::memmove(Rank + place + 1, Rank + place, sizeof(std::int32_t) * (i - place));
-    Rank[place] = i;
+    parent_makespan_[i] = Fitness[i];
+    rank_keys_[i] = std::uint64_t(std::uint32_t(Fitness[i])) << 32 | std::uint32_t(i);
   }
+  std::sort(rank_keys_, rank_keys_ + PopulationSize);
+  for (int i = 0; i < PopulationSize; ++i) Rank[i] = std::int32_t(rank_keys_[i] & 0xFFFFFFFFu);
   parent_makespans_decoder_ = decoder.Serial();
 
   // The first individual with the smallest makespan: its schedule into the

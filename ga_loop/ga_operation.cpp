@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "init/jsp_problem.h"
 #include "init/owned_array.h"
@@ -37,11 +38,35 @@ TGaOperation::TGaOperation(const GaParameters& parameters)
   // the population whatever this object is handed.
   EliteNum = std::clamp(EliteNum, 0, PopulationSize);
 
+  // The areas first: rows of whole cache lines (16 genes), each starting
+  // one. Without memory for them this raises std::bad_alloc, which START
+  // reports as no memory for the run.
+  constexpr int kLine = 16;
+  const std::ptrdiff_t stride = (GeneLength + kLine - 1) / kLine * kLine, area = stride * PopulationSize;
+  storage_ = new std::int32_t[std::size_t(3 * area + kLine - 1)]();
+  const std::uintptr_t line = sizeof(std::int32_t) * kLine;
+  std::int32_t* const first =
+      storage_ + (line - reinterpret_cast<std::uintptr_t>(storage_) % line) % line / sizeof(std::int32_t);
+  generation_rows_[0] = GeneRows(first, stride);
+  generation_rows_[1] = GeneRows(first + area, stride);
+  Parents = generation_rows_[0];
+  Children = generation_rows_[1];
+  Work = GeneRows(first + 2 * area, stride);
+
   Fitness = NewOwnedArray<std::int32_t>(PopulationSize);
   Rank = NewOwnedArray<std::int32_t>(PopulationSize);
   BestIndividual = NewOwnedArray<std::int32_t>(GeneLength);
   roulette_sums_ = NewOwnedArray<float>(PopulationSize);
   tournament_marks_ = NewOwnedArray<std::uint32_t>(PopulationSize);
+  rank_keys_ = NewOwnedArray<std::uint64_t>(PopulationSize);
+}
+
+void TGaOperation::SeparateChildren(bool copy) {
+  if (!(Children == Parents)) return;
+  Children = Parents == generation_rows_[0] ? generation_rows_[1] : generation_rows_[0];
+  if (copy)
+    for (int i = 0; i < PopulationSize; ++i)
+      std::memcpy(Children[i], Parents[i], sizeof(std::int32_t) * GeneLength);
 }
 
 TGaOperation::~TGaOperation() {
@@ -50,4 +75,6 @@ TGaOperation::~TGaOperation() {
   delete[] BestIndividual;
   delete[] roulette_sums_;
   delete[] tournament_marks_;
+  delete[] rank_keys_;
+  delete[] storage_;
 }

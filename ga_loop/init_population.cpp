@@ -9,6 +9,7 @@
 void TGaOperation::InitPopulation() {
   const int jobs = JspProblem->JobNum;
   const int machines = JspProblem->MachineNum;
+  SeparateChildren(false);
   for (int i = 0; i < PopulationSize; ++i) {
     std::int32_t* row = Children[i];
     // Sorted start: each job number repeated MachineNum times in a block.

@@ -5,6 +5,7 @@
 #include "ga_loop/random_source.h"
 
 void TGaOperation::Mutate() {
+  SeparateChildren(true);
   // One Random01 draw per gene of every non-elite row, mutated or not.
   const RateTest mutation(MutationRate);
   for (int k = EliteNum; k < PopulationSize; ++k) {

@@ -9,6 +9,21 @@ std::int32_t RandomSeed = 0;
 
 const bool RateTest::kTopDrawConsumed = Random01Of(32767) == 1.0;
 
+namespace {
+
+// The state four steps ahead of a state s is m x s + c.
+struct Step {
+  std::uint32_t m, c;
+};
+constexpr Step kFourSteps = [] {
+  Step step{1, 0};
+  for (int i = 0; i < 4; ++i)
+    step = {step.m * kRandomMultiplier, step.c * kRandomMultiplier + kRandomIncrement};
+  return step;
+}();
+
+}  // namespace
+
 RateTest::RateTest(float rate) {
   // The first draw in 1 ... 32767 whose value is not below the rate.
   std::int32_t low = 1, high = 32767;
@@ -21,44 +36,38 @@ RateTest::RateTest(float rate) {
     }
   }
   threshold_ = Random01Of(low) < rate ? 32768 : low;
-}
 
-namespace {
-
-// The states 1 ... 4 steps ahead of a state s are m[i] x s + c[i].
-struct Ahead {
-  std::uint32_t m[4], c[4];
-};
-constexpr Ahead kAhead = [] {
-  Ahead ahead{};
+  // A draw that neither fires nor is drawn again: threshold_ ... 32766, and
+  // 32767 unless Random01 passes it by; quiet_draws of them, with
+  // threshold_ + quiet_draws <= 2^15. The draw of a state s is bits 17 ... 31
+  // of u = 2 x s (modulo 2^32), so a draw d - threshold_ within 0 ...
+  // quiet_draws - 1 is exactly a u - threshold_ x 2^17 within 0 ...
+  // quiet_draws x 2^17 - 1; a draw below threshold_ takes u - threshold_ x
+  // 2^17 round to at least 2^32 - threshold_ x 2^17, which is no less.
+  const std::int32_t top = kTopDrawConsumed ? 32767 : 32768;
+  const std::uint32_t quiet_draws = std::uint32_t(std::max(top - threshold_, 0));
+  quiet_below_ = quiet_draws << 17;
+  // The state i + 1 steps ahead of s is m x s + c.
   std::uint32_t m = 1, c = 0;
   for (int i = 0; i < 4; ++i) {
     m *= kRandomMultiplier;
     c = c * kRandomMultiplier + kRandomIncrement;
-    ahead.m[i] = m;
-    ahead.c[i] = c;
+    quiet_m_[i] = 2 * m;
+    quiet_c_[i] = 2 * c - (std::uint32_t(threshold_) << 17);
   }
-  return ahead;
-}();
-
-}  // namespace
+}
 
 int RateTest::NextFiring(int from, int to) const {
-  // A draw that neither fires nor is drawn again: threshold_ ... 32766, and
-  // 32767 unless Random01 passes it by.
-  const std::int32_t top = kTopDrawConsumed ? 32767 : 32768;
-  const std::uint32_t quiet_draws = std::uint32_t(std::max(top - threshold_, 0));
-  const auto quiet = [&](std::uint32_t state) {
-    return unsigned(std::uint32_t(DrawOf(state) - threshold_) < quiet_draws);
-  };
   int j = from;
   for (;;) {
     std::uint32_t state = RandomState;
     for (; to - j >= 4; j += 4) {
-      const std::uint32_t s1 = kAhead.m[0] * state + kAhead.c[0], s2 = kAhead.m[1] * state + kAhead.c[1],
-                          s3 = kAhead.m[2] * state + kAhead.c[2], s4 = kAhead.m[3] * state + kAhead.c[3];
-      if ((quiet(s1) & quiet(s2) & quiet(s3) & quiet(s4)) == 0) break;
-      state = s4;
+      if (quiet_m_[0] * state + quiet_c_[0] >= quiet_below_ ||
+          quiet_m_[1] * state + quiet_c_[1] >= quiet_below_ ||
+          quiet_m_[2] * state + quiet_c_[2] >= quiet_below_ ||
+          quiet_m_[3] * state + quiet_c_[3] >= quiet_below_)
+        break;
+      state = state * kFourSteps.m + kFourSteps.c;
     }
     RandomState = state;
     if (j >= to || Draw()) return j;

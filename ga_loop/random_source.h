@@ -59,6 +59,12 @@ class RateTest {
  private:
   static const bool kTopDrawConsumed;  // whether the draw 32767 gives exactly 1
   std::int32_t threshold_;             // the smallest draw that does not fire
+  // The draws that neither fire nor are drawn again are those of the states
+  // s with 2 x s - threshold_ x 2^17 below quiet_below_ (modulo 2^32); for
+  // the state i + 1 steps ahead of s, that number is quiet_m_[i] x s +
+  // quiet_c_[i].
+  std::uint32_t quiet_below_;
+  std::uint32_t quiet_m_[4], quiet_c_[4];
 };
 
 // Installs a seed; the first draw after it is discarded.

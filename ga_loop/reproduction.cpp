@@ -8,13 +8,16 @@
 #include "init/jsp_problem.h"
 
 void TGaOperation::Reproduce() {
+  // Every row of Children is filled below.
+  SeparateChildren(false);
   // The elites.
   CopyElite();
   // Pairs: two selections, then the crossover decision.
+  const RateTest crossover(CrossoverRate);
   for (std::int32_t slot = EliteNum; slot < PopulationSize; slot += 2) {
     const std::int32_t a = Select();
     const std::int32_t b = Select();
-    if (Random01() < CrossoverRate) {
+    if (crossover.Draw()) {
       Crossover(a, b, slot);
     } else {
       CopyPair(a, b, slot);
@@ -25,6 +28,7 @@ void TGaOperation::Reproduce() {
 }
 
 void TGaOperation::CopyElite() {
+  SeparateChildren(true);
   for (int k = 0; k < EliteNum; ++k) {
     std::memcpy(Children[k], Parents[Rank[k]], sizeof(std::int32_t) * GeneLength);
     copy_of_[k] = Rank[k] + 1;
@@ -48,6 +52,7 @@ void TGaOperation::PairRows(std::int32_t slot, std::int32_t& first, std::int32_t
 }
 
 void TGaOperation::CopyPair(std::int32_t a, std::int32_t b, std::int32_t slot) {
+  SeparateChildren(true);
   std::int32_t first, second;
   PairRows(slot, first, second);
   std::memcpy(Children[first], Parents[a], sizeof(std::int32_t) * GeneLength);
@@ -61,6 +66,7 @@ void TGaOperation::CopyPair(std::int32_t a, std::int32_t b, std::int32_t slot) {
 // Two cut points; the genes that the middle segments share change places,
 // the rest of each middle keeps its parent's order.
 void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) {
+  SeparateChildren(true);
   const int genes = GeneLength;
   // The rows of the two children.
   std::int32_t first, second;

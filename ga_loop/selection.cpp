@@ -39,8 +39,18 @@ std::int32_t TGaOperation::SelectByRoulette() {
     roulette_ready_ = true;
   }
   const float target = float(static_cast<long double>(Random01()) * roulette_total_);
+  // The first of positions 0 ... last - 1 whose sum is at least the target,
+  // else last: std::lower_bound's answer, found by halving without a
+  // branch on the sums (the running sums never decrease). The answer stays
+  // within first ... first + n.
   const int last = PopulationSize - 1;
-  const int pos = int(std::lower_bound(roulette_sums_, roulette_sums_ + last, target) - roulette_sums_);
+  const float* first = roulette_sums_;
+  for (int n = last; n > 1;) {
+    const int half = n / 2;
+    first = first[half] < target ? first + half : first;
+    n -= half;
+  }
+  const int pos = int(first - roulette_sums_) + int(last > 0 && *first < target);
   return Rank[pos];
 }
 

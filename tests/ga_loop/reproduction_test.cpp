@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "ga_loop/random_source.h"
 #include "main_window/benchmark_select.h"
 #include "support/ga_fixture.h"
+#include "support/plain_decode.h"
 #include "support/plain_ga.h"
 
 namespace {
@@ -92,6 +95,45 @@ TEST_F(ReproductionTest, CrossoverMatchesThePlainReadingAndBreedsValidChildren) 
     ASSERT_EQ(Row(ga.Children[first], 100), child1) << "trial " << trial;
     ASSERT_EQ(Row(ga.Children[first + 1], 100), child2) << "trial " << trial;
     ASSERT_TRUE(AllValid(ga, ga.Children)) << "trial " << trial;
+  }
+}
+
+TEST_F(ReproductionTest, AnOperationCalledAloneAfterEvaluateBreedsFromACopyOfTheGeneration) {
+  // After Evaluate, Children are the evaluated rows; each breeding operation
+  // called on its own changes Children only, starting from a copy of them.
+  SetBenchmark(1);
+  const struct {
+    const char* what;
+    std::function<void(TGaOperation&)> operation;
+    std::vector<int> changed;  // the rows of Children it may change
+  } cases[] = {
+      {"CopyElite", [](TGaOperation& ga) { ga.CopyElite(); }, {0, 1}},
+      {"CopyPair", [](TGaOperation& ga) { ga.CopyPair(3, 7, 4); }, {4, 5}},
+      {"Crossover", [](TGaOperation& ga) { ga.Crossover(3, 7, 4); }, {4, 5}},
+      {"Mutate", [](TGaOperation& ga) { ga.Mutate(); }, {2, 3, 4, 5, 6, 7, 8, 9}},
+  };
+  for (const auto& c : cases) {
+    ParameterTexts settings{"10", "200", "0.6", "0.3", "0.2", 0, "3"};
+    TGaOperation& ga = MakeGa(settings);
+    SeedRandom(404);
+    ga.InitPopulation();
+    ga.Evaluate();
+    ga.Reproduce();
+    ga.Evaluate();
+    std::vector<std::vector<int>> evaluated;
+    for (int i = 0; i < 10; ++i) evaluated.push_back(Row(ga.Parents[i], 100));
+    c.operation(ga);
+    for (int i = 0; i < 10; ++i) {
+      EXPECT_EQ(Row(ga.Parents[i], 100), evaluated[i]) << c.what << " row " << i;
+      if (std::find(c.changed.begin(), c.changed.end(), i) == c.changed.end()) {
+        EXPECT_EQ(Row(ga.Children[i], 100), evaluated[i]) << c.what << " row " << i;
+      }
+    }
+    EXPECT_TRUE(AllValid(ga, ga.Children)) << c.what;
+    // Evaluating again takes the changed rows.
+    ga.Evaluate();
+    for (int i = 0; i < 10; ++i)
+      EXPECT_EQ(ga.Fitness[i], plain::DecodeSchedule(ga.Parents[i])) << c.what << " row " << i;
   }
 }
 
@@ -209,6 +251,26 @@ TEST(RateTest, AnswersAsRandom01BelowTheRateWithTheSameDraws) {
       ASSERT_EQ(firing, expected) << rate << " over " << length;
       ASSERT_EQ(RandomState, after) << rate << " over " << length;
     }
+  }
+}
+
+TEST(RateTest, NextFiringTellsEveryDrawAsDrawDoes) {
+  // Each of the 32768 draws at each of the first eight positions, the others
+  // as they come: NextFiring(0, 8) stops where the Draw() of each position in
+  // turn first fires, after the same draws.
+  for (float rate : {0.0f, 1.0f, 0.02f, 0.6f, 1e-6f, float(1.0 / 32767), float(32766.0 / 32767)}) {
+    const RateTest test(rate);
+    for (int position = 0; position < 8; ++position)
+      for (std::int32_t draw = 0; draw <= 32767; ++draw) {
+        RandomState = StateBeforeDraw(draw, position + 1);
+        const int firing = test.NextFiring(0, 8);
+        const std::uint32_t after = RandomState;
+        RandomState = StateBeforeDraw(draw, position + 1);
+        int expected = 0;
+        while (expected < 8 && !test.Draw()) ++expected;
+        ASSERT_EQ(firing, expected) << rate << " draw " << draw << " at " << position;
+        ASSERT_EQ(RandomState, after) << rate << " draw " << draw << " at " << position;
+      }
   }
 }
 

@@ -51,6 +51,28 @@ TEST_F(SelectionTest, MatchesThePlainReadingDrawForDraw) {
   }
 }
 
+TEST_F(SelectionTest, TheRouletteAnswersEveryDrawAsThePlainWalk) {
+  SetBenchmark(1);
+  for (const char* population : {"1", "2", "3", "8", "50", "257"}) {
+    ParameterTexts settings;
+    settings.Population = population;
+    TGaOperation& ga = MakeGa(settings);
+    SeedRandom(31);
+    ga.InitPopulation();
+    ga.Evaluate();
+    for (std::int32_t draw = 0; draw <= 32767; ++draw) {
+      RandomState = StateBeforeDraw(draw);
+      ASSERT_EQ(RandomDraw(), draw);
+      RandomState = StateBeforeDraw(draw);
+      const std::int32_t chosen = ga.Select();
+      const std::uint32_t after = RandomState;
+      RandomState = StateBeforeDraw(draw);
+      ASSERT_EQ(chosen, plain::Select(ga)) << "size " << population << " draw " << draw;
+      ASSERT_EQ(RandomState, after);
+    }
+  }
+}
+
 TEST_F(SelectionTest, AnOutOfRangeTournamentSizeNeitherHangsNorLeavesThePopulation) {
   SetBenchmark(0);
   const struct {

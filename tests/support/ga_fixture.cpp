@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "ga_loop/random_source.h"
+
 void GaTest::TearDown() {
   if (GaOperation == ga_.get()) GaOperation = nullptr;
   ga_.reset();
@@ -19,7 +21,7 @@ TGaOperation& GaTest::MakeGa(const ParameterTexts& settings) {
   return *ga_;
 }
 
-bool GaTest::AllValid(const TGaOperation& ga, const std::int32_t (*rows)[kMaxGenes]) {
+bool GaTest::AllValid(const TGaOperation& ga, const GeneRows& rows) {
   const int jobs = JspProblem->JobNum, machines = JspProblem->MachineNum;
   for (int i = 0; i < ga.PopulationSize; ++i) {
     std::vector<int> count(jobs, 0);
@@ -29,4 +31,14 @@ bool GaTest::AllValid(const TGaOperation& ga, const std::int32_t (*rows)[kMaxGen
     }
   }
   return true;
+}
+
+std::uint32_t StateBeforeDraw(std::int32_t draw, int steps) {
+  // The multiplier's inverse modulo 2^32, by Newton's steps (each doubles the
+  // bits that are right; an odd number is its own inverse modulo 8).
+  std::uint32_t inverse = kRandomMultiplier;
+  for (int i = 0; i < 4; ++i) inverse *= 2u - kRandomMultiplier * inverse;
+  std::uint32_t state = std::uint32_t(draw) << 16;
+  for (int i = 0; i < steps; ++i) state = (state - kRandomIncrement) * inverse;
+  return state;
 }

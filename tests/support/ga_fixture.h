@@ -13,7 +13,7 @@ class GaTest : public WindowTest {
  public:
   // True when every row 0 ... PopulationSize - 1 of the area is a valid
   // chromosome of the problem.
-  static bool AllValid(const TGaOperation& ga, const std::int32_t (*rows)[kMaxGenes]);
+  static bool AllValid(const TGaOperation& ga, const GeneRows& rows);
 
  protected:
   void TearDown() override;
@@ -25,3 +25,7 @@ class GaTest : public WindowTest {
   std::shared_ptr<TJspProblem> problem_;
   std::unique_ptr<TGaOperation> ga_;
 };
+
+// A generator state from which the steps-th draw (1 for the next) is the
+// given one, 0 ... 32767.
+std::uint32_t StateBeforeDraw(std::int32_t draw, int steps = 1);
