@@ -38,20 +38,19 @@ TGaOperation::TGaOperation(const GaParameters& parameters)
   // the population whatever this object is handed.
   EliteNum = std::clamp(EliteNum, 0, PopulationSize);
 
-  // The areas first: rows of whole cache lines (16 genes), each starting
-  // one. Without memory for them this raises std::bad_alloc, which START
-  // reports as no memory for the run.
-  constexpr int kLine = 16;
-  const std::ptrdiff_t stride = (GeneLength + kLine - 1) / kLine * kLine, area = stride * PopulationSize;
-  storage_ = new std::int32_t[std::size_t(3 * area + kLine - 1)]();
-  const std::uintptr_t line = sizeof(std::int32_t) * kLine;
-  std::int32_t* const first =
-      storage_ + (line - reinterpret_cast<std::uintptr_t>(storage_) % line) % line / sizeof(std::int32_t);
-  generation_rows_[0] = GeneRows(first, stride);
-  generation_rows_[1] = GeneRows(first + area, stride);
+  // The rows lie in each area one after another, each starting a cache
+  // line: the rows of a small problem share pages, and a run touches only
+  // what it uses. Parents and Children take turns at the first two areas;
+  // Work is the third.
+  const std::ptrdiff_t stride = GeneRowRoom(GeneLength);
+  // The rows in use are cleared now, so that the run finds their memory
+  // there rather than a generation meeting it for the first time.
+  for (auto& area : areas_) std::memset(area, 0, sizeof(std::int32_t) * std::size_t(stride * PopulationSize));
+  generation_rows_[0] = GeneRows(areas_[0], stride);
+  generation_rows_[1] = GeneRows(areas_[1], stride);
   Parents = generation_rows_[0];
   Children = generation_rows_[1];
-  Work = GeneRows(first + 2 * area, stride);
+  Work = GeneRows(areas_[2], stride);
 
   Fitness = NewOwnedArray<std::int32_t>(PopulationSize);
   Rank = NewOwnedArray<std::int32_t>(PopulationSize);
@@ -76,5 +75,4 @@ TGaOperation::~TGaOperation() {
   delete[] roulette_sums_;
   delete[] tournament_marks_;
   delete[] rank_keys_;
-  delete[] storage_;
 }

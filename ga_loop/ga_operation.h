@@ -1,6 +1,6 @@
 // The genetic algorithm of one run: its parameters as entered in the window,
-// its population areas, the current generation's fitness and ranking, and
-// the statistics of the run.
+// three fixed-capacity population areas, the current generation's fitness
+// and ranking, and the statistics of the run.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,10 @@ struct GaParameters {
   std::int32_t SelectionMethod;  // a SelectionMethodIndex
   std::int32_t TournamentSize;
 };
+
+// The genes a row of genes takes in a population area: whole cache lines
+// (16 genes), so that every row starts one.
+constexpr int GeneRowRoom(int genes) { return (genes + 15) / 16 * 16; }
 
 // A population area: rows of genes at a fixed distance from one another,
 // row i's genes at area[i][0], area[i][1], ...; it does not own them.
@@ -74,8 +78,8 @@ class TGaOperation {
   std::int32_t GeneLength;       // JobNum x MachineNum, 1 ... 2500
   std::int32_t SelectionMethod;  // a SelectionMethodIndex
   std::int32_t TournamentSize;   // entrants per tournament
-  // The population areas, PopulationSize rows of GeneLength genes each.
-  // Evaluate makes the bred generation the current one by making Parents
+  // The rows of the population areas (areas_), PopulationSize of GeneLength
+  // genes each in use. Evaluate makes the bred generation the current one by making Parents
   // the rows of Children, without a copy: until the next breeding the two
   // are the same rows, and breeding first gives Children the other rows.
   GeneRows Parents;              // the generation last evaluated
@@ -102,7 +106,8 @@ class TGaOperation {
   // fills every row.
   void SeparateChildren(bool copy);
 
-  std::int32_t* storage_;        // the areas' genes
+  // The three population areas, each room for 4000 rows of 2500 genes.
+  alignas(64) std::int32_t areas_[3][std::size_t(kMaxPopulation) * GeneRowRoom(kMaxGenes)];
   GeneRows generation_rows_[2];  // the rows that Parents and Children take turns at
 
   // Selection scratch, made once per run instead of once per call.
