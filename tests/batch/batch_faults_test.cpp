@@ -589,22 +589,10 @@ rlim_t ProgramSize() {
   return pages * rlim_t(sysconf(_SC_PAGESIZE));
 }
 
-// A problem of 50 jobs on 50 machines in the standard form.
-std::string FiftyByFifty() {
-  std::string text = "50 50\n";
-  for (int j = 0; j < 50; ++j) {
-    for (int k = 0; k < 50; ++k)
-      text += std::to_string((j + k) % 50) + " " + std::to_string(1 + (j * 7 + k) % 9) + " ";
-    text += "\n";
-  }
-  return text;
-}
-
 TEST(BatchFaultTest, AWorkerOutOfMemoryEndsTheProgramWithTheWindowsMessage) {
   // Room for the program and its worker as they start, but not for the
-  // worker's run of 4000 individuals on 50 x 50, whose GA alone takes
-  // 120 MB: the worker's window says so and ends, and so does the program,
-  // with the memory status.
+  // worker's run, whose GA alone takes 120 MB: the worker's window says so
+  // and ends, and so does the program, with the memory status.
   const rlim_t limit = ProgramSize() + (60u << 20);
   const struct {
     const char* what;
@@ -619,8 +607,7 @@ TEST(BatchFaultTest, AWorkerOutOfMemoryEndsTheProgramWithTheWindowsMessage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Folder folder;
-    WriteText(folder / "50x50.txt", FiftyByFifty());
-    Launch launch({"--instance", folder / "50x50.txt", "--population", "4000", "--seed", "100"});
+    Launch launch(LongRuns());
     for (const std::string& arg : c.args) launch.args.push_back(Replaced(arg, folder));
     launch.address_space_limit = limit;
     const Outcome outcome = RunProgram(launch);

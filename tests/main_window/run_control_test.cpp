@@ -267,11 +267,7 @@ TEST_F(RunControlTest, ATournamentSizeThatIsNotANumberEndsTheProgramOnceTheRunBe
 // far more address space than a limit leaves.
 #if !defined(__SANITIZE_ADDRESS__)
 TEST_F(RunControlTest, NoMemoryForTheRunEndsTheProgramWithItsMessage) {
-  // 4000 individuals on 50 x 50: a GA of 120 MB.
-  FillGrid(std::vector<std::vector<std::string>>(50, std::vector<std::string>(50)));
-  for (int j = 0; j < 50; ++j)
-    for (int k = 0; k < 50; ++k) Form1->StringGrid2->Cells[k][j] = std::to_string((j + k) % 50) + ",1,";
-  Form1->Edit1->SetText("4000");
+  SetBenchmark(0);
   EXPECT_EXIT(
       {
         SetMessageBoxHook([](const ShownMessage& m) { std::fprintf(stderr, "[%s]\n", m.Text.c_str()); });
@@ -282,7 +278,7 @@ TEST_F(RunControlTest, NoMemoryForTheRunEndsTheProgramWithItsMessage) {
         pthread_attr_init(&small_stacks);
         pthread_attr_setstacksize(&small_stacks, 256u << 10);
         pthread_setattr_default_np(&small_stacks);
-        // Room for what the program holds now, not for the GA.
+        // Room for what the program holds now, not for the GA's 120 MB.
         rlimit limit{};
         getrlimit(RLIMIT_AS, &limit);
         std::FILE* status = std::fopen("/proc/self/statm", "r");
