@@ -217,30 +217,36 @@ std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, Run
                              std::ostream& err) {
   RemoveEndedClaimFiles(plan.experiment.out_dir);
   TellOtherRecords(plan, err);
-  std::vector<int> selected;
-  // 64 bits: index + count is beyond an int for a count near its largest.
-  for (std::int64_t next = shard.index; next < RunCount(plan.experiment); next += shard.count)
-    selected.push_back(int(next));
-  // Made before their records are looked for, so that the system knows the
-  // names found absent here, and a look after a claim, beside the record
-  // writers, need not wait for the folder.
-  for (const int index : selected) MakeRecordFolder(RecordPath(plan, SlotAt(plan.experiment, index)));
-  const std::vector<RunState> states = StatesOf(plan, selected);
+  // The runs are looked at a window at a time, which bounds what is held
+  // of them besides the runs to make.
+  constexpr std::size_t kWindow = 4096;
+  const std::int64_t count = RunCount(plan.experiment);
   std::vector<int> runs;
-  for (std::size_t i = 0; i < selected.size(); ++i) {
-    const RunState& state = states[i];
-    if (state.error) std::rethrow_exception(state.error);
-    ++tally.selected;
-    if (state.record == RecordState::Done) {
-      ++tally.skipped;
-    } else if (!state.holder.empty()) {
-      // The first few by name; the summary counts them all.
-      constexpr int kNamed = 10;
-      if (tally.claimed++ < kNamed)
-        err << "corvane-batch: run " << selected[i] << " is left to " << state.holder
-            << ", which holds its claim\n";
-    } else {
-      runs.push_back(selected[i]);
+  // 64 bits: index + count is beyond an int for a count near its largest.
+  for (std::int64_t first = shard.index; first < count; first += std::int64_t(kWindow) * shard.count) {
+    std::vector<int> selected;
+    for (std::int64_t next = first; next < count && selected.size() < kWindow; next += shard.count)
+      selected.push_back(int(next));
+    // Made before their records are looked for, so that the system knows
+    // the names found absent here, and a look after a claim, beside the
+    // record writers, need not wait for the folder.
+    for (const int index : selected) MakeRecordFolder(RecordPath(plan, SlotAt(plan.experiment, index)));
+    const std::vector<RunState> states = StatesOf(plan, selected);
+    for (std::size_t i = 0; i < selected.size(); ++i) {
+      const RunState& state = states[i];
+      if (state.error) std::rethrow_exception(state.error);
+      ++tally.selected;
+      if (state.record == RecordState::Done) {
+        ++tally.skipped;
+      } else if (!state.holder.empty()) {
+        // The first few by name; the summary counts them all.
+        constexpr int kNamed = 10;
+        if (tally.claimed++ < kNamed)
+          err << "corvane-batch: run " << selected[i] << " is left to " << state.holder
+              << ", which holds its claim\n";
+      } else {
+        runs.push_back(selected[i]);
+      }
     }
   }
   return runs;
