@@ -82,30 +82,34 @@ std::vector<std::string> RecordFiles(const std::vector<std::string>& folders, Em
   return files;
 }
 
+void ForEachOnThreads(std::size_t count, const std::function<void(std::size_t)>& each) {
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t i; (i = next++) < count;) each(i);
+  };
+  const std::size_t threads_wanted = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+  std::vector<std::thread> threads(std::min(threads_wanted, std::max<std::size_t>(count, 1)) - 1);
+  for (std::thread& thread : threads) thread = std::thread(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+}
+
 std::vector<RunRecord> ReadRecordFiles(const std::vector<std::string>& files,
                                        std::vector<std::string>* texts) {
   std::vector<RunRecord> records(files.size());
   if (texts) texts->assign(files.size(), {});
   std::vector<std::exception_ptr> errors(files.size());
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t i; (i = next++) < files.size();) {
-      try {
-        const std::string source = Printable(files[i]);
-        WholeFile file = ReadWholeFile(files[i]);
-        if (file.error) throw RecordError(source + ": cannot be read (" + std::strerror(file.error) + ")");
-        records[i] = ReadRunRecord(file.text, source);
-        if (texts) (*texts)[i] = std::move(file.text);
-      } catch (...) {
-        errors[i] = std::current_exception();
-      }
+  ForEachOnThreads(files.size(), [&](std::size_t i) {
+    try {
+      const std::string source = Printable(files[i]);
+      WholeFile file = ReadWholeFile(files[i]);
+      if (file.error) throw RecordError(source + ": cannot be read (" + std::strerror(file.error) + ")");
+      records[i] = ReadRunRecord(file.text, source);
+      if (texts) (*texts)[i] = std::move(file.text);
+    } catch (...) {
+      errors[i] = std::current_exception();
     }
-  };
-  const std::size_t threads_wanted = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  std::vector<std::thread> threads(std::min(threads_wanted, std::max<std::size_t>(files.size(), 1)) - 1);
-  for (std::thread& thread : threads) thread = std::thread(work);
-  work();
-  for (std::thread& thread : threads) thread.join();
+  });
   for (const std::exception_ptr& error : errors)
     if (error) std::rethrow_exception(error);
   return records;

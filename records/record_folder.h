@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ enum class EmptyFolder { Refused, Allowed };
 // that holds no record.
 std::vector<std::string> RecordFiles(const std::vector<std::string>& folders,
                                      EmptyFolder empty = EmptyFolder::Refused);
+
+// Calls each(i) once for every i in 0 ... count - 1, on up to 8 threads:
+// reading or looking for many record files waits mostly for the system.
+// each catches what it raises.
+void ForEachOnThreads(std::size_t count, const std::function<void(std::size_t)>& each);
 
 // The records of the files, read on several threads, in the files' order,
 // each with every check of ReadRunRecord. texts, when given, receives each

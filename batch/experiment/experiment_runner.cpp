@@ -1,13 +1,11 @@
 #include "batch/experiment/experiment_runner.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <iterator>
 #include <optional>
-#include <thread>
 
 #include "batch/command_line/batch_options.h"
 #include "batch/experiment/experiment_record.h"
@@ -182,32 +180,20 @@ struct RunState {
   std::exception_ptr error;  // met reading its record
 };
 
-// The state of each run, looked at on up to 8 threads: a thousand looks for
-// files that are not there take as long as a hundred runs of a small
+// The state of each run, looked at on several threads: a thousand looks
+// for files that are not there take as long as a hundred runs of a small
 // problem, and reading the records of a resumed experiment longer.
 std::vector<RunState> StatesOf(const ExperimentPlan& plan, const std::vector<int>& indexes) {
   std::vector<RunState> states(indexes.size());
-  constexpr std::size_t kChunk = 32;
-  std::atomic<std::size_t> next_chunk = 0;
-  auto work = [&] {
-    for (std::size_t begin; (begin = kChunk * next_chunk++) < indexes.size();) {
-      for (std::size_t i = begin; i < std::min(begin + kChunk, indexes.size()); ++i) {
-        const RunSlot slot = SlotAt(plan.experiment, indexes[i]);
-        try {
-          states[i].record = ExistingRecord(plan, slot);
-          if (states[i].record != RecordState::Done) states[i].holder = ClaimHolder(RecordPath(plan, slot));
-        } catch (...) {
-          states[i].error = std::current_exception();
-        }
-      }
+  ForEachOnThreads(indexes.size(), [&](std::size_t i) {
+    const RunSlot slot = SlotAt(plan.experiment, indexes[i]);
+    try {
+      states[i].record = ExistingRecord(plan, slot);
+      if (states[i].record != RecordState::Done) states[i].holder = ClaimHolder(RecordPath(plan, slot));
+    } catch (...) {
+      states[i].error = std::current_exception();
     }
-  };
-  const std::size_t chunks = (indexes.size() + kChunk - 1) / kChunk;
-  const std::size_t threads_wanted = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  std::vector<std::thread> threads(std::min(threads_wanted, std::max<std::size_t>(chunks, 1)) - 1);
-  for (std::thread& thread : threads) thread = std::thread(work);
-  work();
-  for (std::thread& thread : threads) thread.join();
+  });
   return states;
 }
 
