@@ -20,6 +20,7 @@ section=$(awk '/^## / { inside = ($0 == "## Where things are") } inside' "$readm
   exit 1
 }
 
+# shellcheck disable=SC2016 # backquotes, not an expansion
 paths=$(grep -o '`build/[^` ]*`' <<<"$section" | tr -d '`' | sort -u)
 [[ -n $paths ]] || fail "names no path under build/"
 for path in $paths; do
