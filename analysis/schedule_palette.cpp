@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <stdexcept>
 
 namespace {
@@ -44,10 +45,8 @@ class LabTransform {
 
 double Difference(const cmsCIELab& a, const cmsCIELab& b) { return cmsCIE2000DeltaE(&a, &b, 1, 1, 1); }
 
-}  // namespace
-
-std::vector<std::uint32_t> SchedulePalette(int count) {
-  if (count <= 0) return {};
+// The palette's rule, for the count.
+std::vector<std::uint32_t> MakePalette(int count) {
   const LabTransform transform;
   std::vector<std::uint32_t> candidates;
   for (int r = 0; r < 256; r += kChannelStep)
@@ -80,6 +79,18 @@ std::vector<std::uint32_t> SchedulePalette(int count) {
   }
   for (std::size_t i = palette.size(); i < std::size_t(count); ++i) palette.push_back(palette[i % kept]);
   return palette;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> SchedulePalette(int count) {
+  if (count <= 0) return {};
+  // Each palette is the start of every longer one, so the longest made is kept.
+  static std::mutex mutex;
+  static std::vector<std::uint32_t> longest;
+  const std::lock_guard lock(mutex);
+  if (longest.size() < std::size_t(count)) longest = MakePalette(count);
+  return {longest.begin(), longest.begin() + count};
 }
 
 double ColourDifference(std::uint32_t a, std::uint32_t b) {
