@@ -3,57 +3,38 @@
 #include <algorithm>
 #include <cmath>
 
-#include "init/job_color.h"
+#include "analysis/schedule_palette.h"
 #include "platform/chart.h"
 
 namespace {
 
-// The window's job colours differ from one another up to this job; job 42
-// is job 0's red again.
-constexpr int kDistinctWindowColors = 42;
-
 constexpr int kDefaultWidth = 1000;
 constexpr double kDefaultRowHeight = 20;
-constexpr double kFontSize = 12;
-constexpr double kCharWidth = 7;  // an average glyph of kFontSize, for the layout
+constexpr double kFontSize = 12, kTitleFontSize = 15;
 constexpr double kTitleHeight = 30;
 constexpr double kPanelTitleHeight = 20;
-constexpr double kAxisHeight = 40;  // the tick labels and the axis title under a panel
-constexpr double kLegendLine = 20;
-constexpr double kLegendItemWidth = 54;
-constexpr double kCaptionHeight = 24;
+constexpr double kAxisHeight = 40;        // the tick labels and the axis title under a panel
+constexpr double kAxisTitleColumn = 18;   // left of the row labels, for the turned axis title
+constexpr double kRowLabelGap = 8;        // between the row labels and the plot
+constexpr double kLeastTickSpacing = 70;  // between two ticks, at the least
+constexpr double kTickLabelGap = 16;      // between two tick labels, at the least
+constexpr double kTicksAtLeast = 2.5;     // tick spacings across the plot: two ticks at least
+constexpr double kLegendLine = 20;        // the legend's heading, then each line of its items
+constexpr double kSwatchWidth = 14, kSwatchHeight = 12, kSwatchGap = 4, kLegendItemGap = 12;
+constexpr double kLegendEnd = 6;
+constexpr double kCaptionLine = 16, kCaptionEnd = 10;
 constexpr double kMargin = 12;
-constexpr double kBarShare = 0.7;       // of a row's height; the rest separates the rows
-constexpr double kRowLabelHeight = 12;  // a row lower than this does not label every row
+constexpr double kBarShare = 0.7;  // of a row's height; the rest separates the rows
+constexpr double kRowLabelHeight =
+    15;  // a text of kFontSize, ascent to descent; a lower row is not labelled each
 
 std::string N(std::int64_t value) { return std::to_string(value); }
 
-double Distance(std::uint32_t a, std::uint32_t b) {
-  const double dr = double(RedOf(a)) - RedOf(b), dg = double(GreenOf(a)) - GreenOf(b),
-               db = double(BlueOf(a)) - BlueOf(b);
-  return std::sqrt(dr * dr + dg * dg + db * db);
+double TextWidth(const std::string& text, bool bold = false, double size = kFontSize) {
+  return PictureTextWidth(text, size, bold);
 }
 
-// A colour of the given hue (degrees), saturation and value.
-std::uint32_t FromHsv(double hue, double saturation, double value) {
-  const double c = value * saturation, h = hue / 60, x = c * (1 - std::fabs(std::fmod(h, 2) - 1));
-  double r = 0, g = 0, b = 0;
-  if (h < 1)
-    r = c, g = x;
-  else if (h < 2)
-    r = x, g = c;
-  else if (h < 3)
-    g = c, b = x;
-  else if (h < 4)
-    g = x, b = c;
-  else if (h < 5)
-    r = x, b = c;
-  else
-    r = c, b = x;
-  const double m = value - c;
-  return RGBColor(int(std::lround((r + m) * 255)), int(std::lround((g + m) * 255)),
-                  int(std::lround((b + m) * 255)));
-}
+std::string RowLabel(bool job, int index) { return (job ? "J" : "M") + std::to_string(index); }
 
 // A tick step of 1, 2 or 5 times a power of ten that puts at most `most`
 // ticks on the range.
@@ -63,32 +44,181 @@ std::int64_t TickStep(std::int64_t range, double most) {
       if (double(range) / double(power * factor) <= most) return power * factor;
 }
 
+// The words of a text in lines no wider than `width`; a word wider than
+// that on a line of its own.
+std::vector<std::string> Wrap(const std::string& text, double width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && TextWidth(line + ' ' + word) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 struct Panel {
   bool by_job;
   int rows;
-  double top;  // of its first row, in pixels
+  bool coloured_by_job;
+  double top = 0;  // of its first row, in pixels
+};
+
+struct Legend {
+  bool of_jobs;
+  int entries;
+  double entry_width = 0;
+  int per_line = 1;
+  double top = 0;
+};
+
+// The chart's parts, what each needs, and where they go at a width.
+class ChartLayout {
+ public:
+  explicit ChartLayout(const ScheduleChart& chart) {
+    for (const TimedOperation& o : chart.operations) {
+      jobs = std::max(jobs, o.job + 1);
+      machines = std::max(machines, o.machine + 1);
+      makespan = std::max(makespan, o.end);
+    }
+    if (chart.critical_path) critical_path = CriticalPath(chart.operations);
+    caption = Caption(chart.critical_path);
+    if (chart.rows != ScheduleRows::Machine)
+      panels.push_back({true, jobs, chart.colours == ScheduleColours::Job});
+    if (chart.rows != ScheduleRows::Job)
+      panels.push_back({false, machines, chart.colours != ScheduleColours::Machine});
+    for (const bool of_jobs : {true, false})
+      if (std::any_of(panels.begin(), panels.end(),
+                      [&](const Panel& p) { return p.coloured_by_job == of_jobs; }))
+        legends.push_back({of_jobs, of_jobs ? jobs : machines});
+    for (Legend& legend : legends)
+      for (int i = 0; i < legend.entries; ++i)
+        legend.entry_width =
+            std::max(legend.entry_width,
+                     kSwatchWidth + kSwatchGap + TextWidth(RowLabel(legend.of_jobs, i)) + kLegendItemGap);
+    double label_width = 0;
+    for (const Panel& panel : panels)
+      for (int row = 0; row < panel.rows; ++row)
+        label_width = std::max(label_width, TextWidth(RowLabel(panel.by_job, row)));
+    left = kMargin + kAxisTitleColumn + label_width + kRowLabelGap;
+    // The last tick may sit at the right end of the plot, its label centred there.
+    const double tick_width = TextWidth(N(makespan));
+    right_margin = std::max(kMargin, tick_width / 2 + 2);
+    tick_spacing = std::max(kLeastTickSpacing, tick_width + kTickLabelGap);
+    title_width = TextWidth(chart.title, true, kTitleFontSize);
+  }
+
+  static const char* PanelTitle(const Panel& panel) { return panel.by_job ? "By job" : "By machine"; }
+  static const char* AxisTitle(const Panel& panel) { return panel.by_job ? "job" : "machine"; }
+  static const char* LegendTitle(const Legend& legend) { return legend.of_jobs ? "jobs" : "machines"; }
+
+  double SmallestWidth() const {
+    double across = kTicksAtLeast * tick_spacing;
+    for (const Panel& panel : panels) across = std::max(across, TextWidth(PanelTitle(panel), true));
+    for (const Legend& legend : legends)
+      across = std::max({across, legend.entry_width, TextWidth(LegendTitle(legend))});
+    for (const std::string& word : Wrap(caption, 0)) across = std::max(across, TextWidth(word));
+    return std::max(title_width + 2 * kMargin, left + across + right_margin);
+  }
+
+  // Lays the parts out across a picture of the width: the plot's right end,
+  // the legends' entries a line and the caption's lines.
+  void Fit(double width) {
+    right = width - right_margin;
+    const double across = std::max(0.0, right - left);
+    for (Legend& legend : legends) legend.per_line = std::max(1, int(across / legend.entry_width));
+    caption_lines = Wrap(caption, across);
+  }
+
+  // Once fitted: the height of everything but the rows.
+  double HeightBesideRows() const {
+    double height = kTitleHeight + double(panels.size()) * (kPanelTitleHeight + kAxisHeight);
+    for (const Legend& legend : legends) height += LegendHeight(legend);
+    return height + double(caption_lines.size()) * kCaptionLine + kCaptionEnd;
+  }
+  static double LegendHeight(const Legend& legend) {
+    return kLegendLine * (1 + std::ceil(double(legend.entries) / legend.per_line)) + kLegendEnd;
+  }
+
+  // The least row height: kLeastScheduleRowHeight, and a panel no lower
+  // than its turned axis title is long.
+  double LeastRowHeight() const {
+    double least = kLeastScheduleRowHeight;
+    for (const Panel& panel : panels)
+      least = std::max(least, TextWidth(AxisTitle(panel)) / std::max(panel.rows, 1));
+    return least;
+  }
+
+  int Rows() const {
+    int rows = 0;
+    for (const Panel& panel : panels) rows += panel.rows;
+    return std::max(rows, 1);
+  }
+
+  int jobs = 0, machines = 0;
+  std::int64_t makespan = 0;
+  std::vector<std::size_t> critical_path;
+  std::string caption;
+  std::vector<Panel> panels;
+  std::vector<Legend> legends;
+  double left = 0, right = 0, right_margin = 0, tick_spacing = 0, title_width = 0;
+  std::vector<std::string> caption_lines;
+
+ private:
+  std::string Caption(bool marked) const {
+    std::string text = "makespan " + N(makespan);
+    if (!marked) return text;
+    const std::size_t count = critical_path.size();
+    return text + (count == 0 ? "; critical path: none, every chain of operations waits somewhere"
+                              : "; critical path (bold, joined by lines): " + std::to_string(count) +
+                                    (count == 1 ? " operation" : " operations") + ", length " + N(makespan) +
+                                    ", the makespan");
+  }
 };
 
 class ChartWriter {
  public:
   ChartWriter(const ScheduleChart& chart, ScheduleDrawing& drawing)
-      : chart_(chart), drawing_(drawing), picture_(drawing.picture) {}
+      : chart_(chart), drawing_(drawing), picture_(drawing.picture), layout_(chart) {}
 
   void Write() {
-    for (const TimedOperation& o : chart_.operations) {
-      jobs_ = std::max(jobs_, o.job + 1);
-      machines_ = std::max(machines_, o.machine + 1);
-      makespan_ = std::max(makespan_, o.end);
+    drawing_.critical_path = layout_.critical_path;
+    drawing_.caption = layout_.caption;
+    colors_ = SchedulePalette(std::max(layout_.jobs, layout_.machines));
+    picture_.width =
+        chart_.width > 0 ? chart_.width : std::max(kDefaultWidth, int(std::ceil(layout_.SmallestWidth())));
+    layout_.Fit(picture_.width);
+    const double beside_rows = layout_.HeightBesideRows();
+    if (chart_.height > 0) {
+      picture_.height = chart_.height;
+      row_height_ = std::max(0.0, (double(picture_.height) - beside_rows) / layout_.Rows());
+    } else {
+      row_height_ = std::max(kDefaultRowHeight, layout_.LeastRowHeight());
+      picture_.height = int(std::ceil(beside_rows + row_height_ * layout_.Rows()));
     }
-    colors_ = ScheduleJobColors(jobs_);
-    if (chart_.critical_path) drawing_.critical_path = CriticalPath(chart_.operations);
-    Caption();
-    Layout();
     Text("title", chart_.title, picture_.width / 2.0, 20, PictureShape::Anchor::Middle).bold = true;
-    picture_.shapes.back().font_size = 15;
-    for (const Panel& panel : panels_) WritePanel(panel);
-    WriteLegend();
-    Text("caption", drawing_.caption, left_, picture_.height - kCaptionHeight / 2 + 4);
+    picture_.shapes.back().font_size = kTitleFontSize;
+    double y = kTitleHeight;
+    for (Panel& panel : layout_.panels) {
+      panel.top = y + kPanelTitleHeight;
+      WritePanel(panel);
+      y = panel.top + row_height_ * panel.rows + kAxisHeight;
+    }
+    for (Legend& legend : layout_.legends) {
+      legend.top = y;
+      WriteLegend(legend);
+      y += ChartLayout::LegendHeight(legend);
+    }
+    for (const std::string& line : layout_.caption_lines)
+      Text("caption", line, layout_.left, y += kCaptionLine);
   }
 
  private:
@@ -104,7 +234,7 @@ class ChartWriter {
     shape.text = std::move(text);
     shape.x = x;
     shape.y = y;
-    shape.fill = 0x000000;
+    shape.fill = kChartText;
     shape.font_size = kFontSize;
     shape.anchor = anchor;
     return shape;
@@ -129,74 +259,36 @@ class ChartWriter {
     return shape;
   }
 
-  void Caption() {
-    std::string caption = "makespan " + N(makespan_);
-    if (chart_.critical_path) {
-      const std::size_t count = drawing_.critical_path.size();
-      caption += count == 0 ? "; critical path: none, every chain of operations waits somewhere"
-                            : "; critical path (bold, joined by lines): " + std::to_string(count) +
-                                  (count == 1 ? " operation" : " operations") + ", length " + N(makespan_) +
-                                  ", the makespan";
-    }
-    drawing_.caption = caption;
-  }
-
-  void Layout() {
-    if (chart_.rows != ScheduleRows::Machine) panels_.push_back({true, jobs_, 0});
-    if (chart_.rows != ScheduleRows::Job) panels_.push_back({false, machines_, 0});
-    picture_.width = chart_.width > 0 ? chart_.width : kDefaultWidth;
-    const int widest_label = int(std::to_string(std::max(jobs_, machines_) - 1).size()) + 1;
-    left_ = kMargin + 18 + widest_label * kCharWidth + 8;  // the axis title, the labels, the ticks
-    right_ = double(picture_.width) - kMargin;
-    const double legend_width = std::max(kLegendItemWidth, right_ - left_);
-    per_legend_line_ = std::max(1, int(legend_width / kLegendItemWidth));
-    const double legend_height = kLegendLine * std::ceil(double(jobs_) / per_legend_line_) + 6;
-    int rows = 0;
-    for (const Panel& panel : panels_) rows += panel.rows;
-    const double fixed = kTitleHeight + double(panels_.size()) * (kPanelTitleHeight + kAxisHeight) +
-                         legend_height + kCaptionHeight;
-    if (chart_.height > 0) {
-      picture_.height = chart_.height;
-      row_height_ = std::max(0.0, (double(picture_.height) - fixed) / std::max(rows, 1));
-    } else {
-      row_height_ = kDefaultRowHeight;
-      picture_.height = int(std::ceil(fixed + row_height_ * rows));
-    }
-    double y = kTitleHeight;
-    for (Panel& panel : panels_) {
-      panel.top = y + kPanelTitleHeight;
-      y = panel.top + row_height_ * panel.rows + kAxisHeight;
-    }
-    legend_top_ = y;
-  }
-
   double X(std::int64_t time) const {
-    return makespan_ > 0 ? left_ + (right_ - left_) * double(time) / double(makespan_) : left_;
+    const double left = layout_.left, right = layout_.right;
+    return layout_.makespan > 0 ? left + (right - left) * double(time) / double(layout_.makespan) : left;
   }
   double RowMiddle(const Panel& panel, const TimedOperation& o) const {
     return panel.top + row_height_ * ((panel.by_job ? o.job : o.machine) + 0.5);
   }
 
   void WritePanel(const Panel& panel) {
+    const double left = layout_.left, right = layout_.right;
     const double bottom = panel.top + row_height_ * panel.rows;
-    const char* const row_name = panel.by_job ? "job" : "machine";
-    Text("panel-title", panel.by_job ? "By job" : "By machine", left_, panel.top - 6).bold = true;
+    Text("panel-title", ChartLayout::PanelTitle(panel), left, panel.top - 6).bold = true;
     // Time ticks and grid lines.
-    const std::int64_t step = TickStep(std::max<std::int64_t>(makespan_, 1), (right_ - left_) / 70);
-    for (std::int64_t t = 0; t <= makespan_; t += step) {
-      Line("grid", X(t), panel.top, X(t), bottom + 4, 0xD0D0D0, 1);
+    const std::int64_t step =
+        TickStep(std::max<std::int64_t>(layout_.makespan, 1), (right - left) / layout_.tick_spacing);
+    for (std::int64_t t = 0; t <= layout_.makespan; t += step) {
+      Line("grid", X(t), panel.top, X(t), bottom + 4, kChartGrid, 1);
       Text("tick", N(t), X(t), bottom + 17, PictureShape::Anchor::Middle);
     }
-    Text("axis-title", "time", (left_ + right_) / 2, bottom + 34, PictureShape::Anchor::Middle);
+    Text("axis-title", "time", (left + right) / 2, bottom + 34, PictureShape::Anchor::Middle);
     // Row labels: every row where the rows are high enough, else every k-th.
     const int every =
         row_height_ >= kRowLabelHeight ? 1 : int(std::ceil(kRowLabelHeight / std::max(row_height_, 0.01)));
     for (int row = 0; row < panel.rows; row += every)
-      Text("row-label", (panel.by_job ? "J" : "M") + std::to_string(row), left_ - 6,
-           panel.top + row_height_ * (row + 0.5) + 4, PictureShape::Anchor::End);
-    Text("axis-title", row_name, kMargin + 10, (panel.top + bottom) / 2, PictureShape::Anchor::Middle)
+      Text("row-label", RowLabel(panel.by_job, row), left - 6, panel.top + row_height_ * (row + 0.5) + 4,
+           PictureShape::Anchor::End);
+    Text("axis-title", ChartLayout::AxisTitle(panel), kMargin + 10, (panel.top + bottom) / 2,
+         PictureShape::Anchor::Middle)
         .vertical = true;
-    PictureShape& frame = Rect("frame", left_, panel.top, right_ - left_, bottom - panel.top);
+    PictureShape& frame = Rect("frame", left, panel.top, right - left, bottom - panel.top);
     frame.filled = false;
     frame.stroke_width = 1;
 
@@ -209,11 +301,12 @@ class ChartWriter {
       const TimedOperation& o = ops[i];
       PictureShape& shape = Rect(critical[i] ? "operation critical" : "operation", X(o.start),
                                  RowMiddle(panel, o) - bar / 2, X(o.end) - X(o.start), bar);
-      shape.fill = colors_[std::size_t(o.job)];
+      shape.fill = colors_[std::size_t(panel.coloured_by_job ? o.job : o.machine)];
       if (critical[i]) {
+        shape.stroke = kChartText;
         shape.stroke_width = 3;
       } else if (outlined) {
-        shape.stroke = 0x202020;
+        shape.stroke = kChartOutline;
         shape.stroke_width = 1;
       }
       shape.title = "job " + std::to_string(o.job) + ", operation " + std::to_string(o.operation) +
@@ -226,58 +319,43 @@ class ChartWriter {
       const TimedOperation &from = ops[path[k - 1]], &to = ops[path[k]];
       if (RowMiddle(panel, from) != RowMiddle(panel, to))
         Line("critical-link", X(from.end), RowMiddle(panel, from), X(to.start), RowMiddle(panel, to),
-             0x000000, 2);
+             kChartText, 2);
     }
   }
 
-  void WriteLegend() {
-    Text("legend", "jobs", left_ - 6, legend_top_ + 14, PictureShape::Anchor::End);
-    for (int j = 0; j < jobs_; ++j) {
-      const int line = j / per_legend_line_, place = j % per_legend_line_;
-      const double x = left_ + kLegendItemWidth * place;
-      const double y = legend_top_ + kLegendLine * line;
-      PictureShape& swatch = Rect("legend-swatch", x, y + 4, 14, 12);
-      swatch.fill = colors_[std::size_t(j)];
-      swatch.stroke = 0x202020;
+  void WriteLegend(const Legend& legend) {
+    Text("legend-title", ChartLayout::LegendTitle(legend), layout_.left, legend.top + 14);
+    for (int i = 0; i < legend.entries; ++i) {
+      const int line = i / legend.per_line, place = i % legend.per_line;
+      const double x = layout_.left + legend.entry_width * place;
+      const double y = legend.top + kLegendLine * (line + 1);
+      PictureShape& swatch = Rect("legend-swatch", x, y + 4, kSwatchWidth, kSwatchHeight);
+      swatch.fill = colors_[std::size_t(i)];
+      swatch.stroke = kChartOutline;
       swatch.stroke_width = 1;
-      Text("legend", "J" + std::to_string(j), x + 18, y + 14);
+      Text("legend", RowLabel(legend.of_jobs, i), x + kSwatchWidth + kSwatchGap, y + 14);
     }
   }
 
   const ScheduleChart& chart_;
   ScheduleDrawing& drawing_;
   VectorPicture& picture_;
-  int jobs_ = 0, machines_ = 0;
-  std::int64_t makespan_ = 0;
+  ChartLayout layout_;
   std::vector<std::uint32_t> colors_;
-  std::vector<Panel> panels_;
-  double left_ = 0, right_ = 0, row_height_ = 0, legend_top_ = 0;
-  int per_legend_line_ = 1;
+  double row_height_ = 0;
 };
 
 }  // namespace
-
-std::vector<std::uint32_t> ScheduleJobColors(int jobs) {
-  std::vector<std::uint32_t> colors;
-  for (int j = 0; j < std::min(jobs, kDistinctWindowColors); ++j) colors.push_back(JobColor(j));
-  // Beyond them, hues by the golden angle at a few saturations and values,
-  // each far enough from every colour taken; the distance asked for shrinks
-  // when no candidate keeps it.
-  double apart = 60;
-  for (int candidate = 0; int(colors.size()) < jobs; ++candidate) {
-    if (candidate > 0 && candidate % 720 == 0) apart *= 0.8;
-    static constexpr double kSaturations[] = {0.85, 0.5, 1.0}, kValues[] = {0.8, 0.55, 0.95};
-    const std::uint32_t color = FromHsv(std::fmod(candidate * 137.50776, 360), kSaturations[candidate % 3],
-                                        kValues[(candidate / 3) % 3]);
-    bool far = true;
-    for (const std::uint32_t taken : colors) far = far && Distance(color, taken) >= apart;
-    if (far) colors.push_back(color);
-  }
-  return colors;
-}
 
 ScheduleDrawing DrawSchedule(const ScheduleChart& chart) {
   ScheduleDrawing drawing;
   ChartWriter(chart, drawing).Write();
   return drawing;
+}
+
+ScheduleSize SmallestScheduleSize(const ScheduleChart& chart) {
+  ChartLayout layout(chart);
+  const int width = int(std::ceil(layout.SmallestWidth()));
+  layout.Fit(std::max(width, chart.width));
+  return {width, int(std::ceil(layout.HeightBesideRows() + layout.LeastRowHeight() * layout.Rows()))};
 }

@@ -38,6 +38,13 @@ QColor Color(std::uint32_t rgb) {
   return QColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
 }
 
+QFont PictureFont(double font_size, bool bold) {
+  QFont font(kPictureFont);
+  font.setPixelSize(int(std::lround(font_size)));
+  font.setBold(bold);
+  return font;
+}
+
 void Paint(const VectorPicture& picture, QPainter& painter) {
   painter.fillRect(QRectF(0, 0, picture.width, picture.height), Color(picture.background));
   for (const PictureShape& shape : picture.shapes) {
@@ -53,9 +60,7 @@ void Paint(const VectorPicture& picture, QPainter& painter) {
         painter.drawLine(QPointF(shape.x, shape.y), QPointF(shape.x + shape.width, shape.y + shape.height));
         break;
       case PictureShape::Kind::Text: {
-        QFont font(kPictureFont);
-        font.setPixelSize(int(std::lround(shape.font_size)));
-        font.setBold(shape.bold);
+        const QFont font = PictureFont(shape.font_size, shape.bold);
         painter.setFont(font);
         painter.setPen(Color(shape.fill));
         const QString text = ToQString(shape.text);
@@ -79,6 +84,10 @@ std::string Bytes(const QByteArray& bytes) {
 }
 
 }  // namespace
+
+double PictureTextWidth(const std::string& text, double font_size, bool bold) {
+  return QFontMetricsF(PictureFont(font_size, bold)).horizontalAdvance(ToQString(text));
+}
 
 std::string PictureSvg(const VectorPicture& picture) {
   std::ostringstream svg;

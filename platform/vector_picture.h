@@ -35,6 +35,10 @@ struct VectorPicture {
 // The picture's font: the installed Liberation Sans (Arial's metrics).
 inline constexpr const char* kPictureFont = "Liberation Sans";
 
+// The width in pixels of a text shape's text at its font size and weight,
+// as the installed font sets it; needs the application object.
+double PictureTextWidth(const std::string& text, double font_size, bool bold);
+
 std::string PictureSvg(const VectorPicture& picture);
 // Need the application object on any platform, offscreen included, with its
 // fonts; raise std::runtime_error when the file cannot be encoded.

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
-#include "init/job_color.h"
+#include "analysis/schedule_palette.h"
+#include "support/browser.h"
 #include "support/svg_elements.h"
 
 namespace {
@@ -38,8 +40,9 @@ bool Contains(const std::vector<std::string>& texts, const std::string& text) {
 }
 
 // The SVG has one bar per operation and panel, each with its title, the
-// texts as text: the title, the axis labels, every row's label and the
-// legend's jobs, and the caption with the makespan.
+// texts as text: the title, the axis labels, every row's label, the legend
+// of what the bars' colours tell (by machine: the jobs; by job: the
+// machines), and the caption with the makespan.
 TEST(ScheduleChartTest, SvgHasABarWithItsTitlePerOperationAndItsTexts) {
   const struct {
     ScheduleRows rows;
@@ -64,16 +67,67 @@ TEST(ScheduleChartTest, SvgHasABarWithItsTitlePerOperationAndItsTexts) {
     EXPECT_EQ(titles, expected);
 
     const std::vector<std::string> texts = SvgTexts(elements);
-    for (const char* text : {"la01, seed 7", "time", "jobs"}) EXPECT_TRUE(Contains(texts, text)) << text;
+    for (const char* text : {"la01, seed 7", "time"}) EXPECT_TRUE(Contains(texts, text)) << text;
     EXPECT_TRUE(Contains(texts, "makespan 50")) << drawing.caption;
-    if (c.rows != ScheduleRows::Job) {
-      EXPECT_TRUE(Contains(texts, "machine"));
-      for (int m = 0; m < 5; ++m) EXPECT_TRUE(Contains(texts, "M" + std::to_string(m)));
-    }
-    // The job rows' labels, and the legend's entries, name every job.
+    EXPECT_EQ(Contains(texts, "machine"), c.rows != ScheduleRows::Job);
+    EXPECT_EQ(Contains(texts, "job"), c.rows != ScheduleRows::Machine);
+    EXPECT_EQ(Contains(texts, "jobs"), c.rows != ScheduleRows::Job);
+    EXPECT_EQ(Contains(texts, "machines"), c.rows != ScheduleRows::Machine);
+    // Each row's label and each legend's entry name every job and machine
+    // once: by machine, rows M and entries J; by job, the other way round.
     for (int j = 0; j < 10; ++j)
-      EXPECT_EQ(std::count(texts.begin(), texts.end(), "J" + std::to_string(j)),
-                c.rows == ScheduleRows::Machine ? 1 : 2);
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), "J" + std::to_string(j)), c.panels) << j;
+    for (int m = 0; m < 5; ++m)
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), "M" + std::to_string(m)), c.panels) << m;
+  }
+}
+
+std::uint32_t Fill(const SvgElement& element) {
+  return std::uint32_t(std::stoul(element.attributes.at("fill").substr(1), nullptr, 16));
+}
+
+// A bar's colour is its job's or its machine's from the palette: by default
+// what its row does not tell, or what is asked on every chart; each legend
+// shows the palette's colours of its entries, in order.
+TEST(ScheduleChartTest, BarsAreColouredByJobOrMachineWithTheirLegends) {
+  const struct {
+    ScheduleRows rows;
+    ScheduleColours colours;
+    std::vector<bool> by_job;  // a panel's bars, in order: coloured by job
+    std::vector<const char*> legends;
+  } cases[] = {
+      {ScheduleRows::Machine, ScheduleColours::ByOtherThanRow, {true}, {"jobs"}},
+      {ScheduleRows::Job, ScheduleColours::ByOtherThanRow, {false}, {"machines"}},
+      {ScheduleRows::Both, ScheduleColours::ByOtherThanRow, {false, true}, {"jobs", "machines"}},
+      {ScheduleRows::Job, ScheduleColours::Job, {true}, {"jobs"}},
+      {ScheduleRows::Both, ScheduleColours::Job, {true, true}, {"jobs"}},
+      {ScheduleRows::Machine, ScheduleColours::Machine, {false}, {"machines"}},
+  };
+  const std::vector<std::uint32_t> palette = SchedulePalette(12);
+  for (const auto& c : cases) {
+    ScheduleChart chart;
+    chart.operations = Staircase(12, 7);
+    chart.rows = c.rows;
+    chart.colours = c.colours;
+    const std::vector<SvgElement> elements = ReadSvgElements(PictureSvg(DrawSchedule(chart).picture));
+    const std::vector<const SvgElement*> bars = WithClass(elements, "operation");
+    ASSERT_EQ(bars.size(), chart.operations.size() * c.by_job.size());
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+      const TimedOperation& o = chart.operations[i % chart.operations.size()];
+      EXPECT_EQ(Fill(*bars[i]),
+                palette[std::size_t(c.by_job[i / chart.operations.size()] ? o.job : o.machine)])
+          << bars[i]->title;
+    }
+    std::vector<std::string> legends;
+    for (const SvgElement* title : WithClass(elements, "legend-title")) legends.push_back(title->text);
+    EXPECT_EQ(legends, std::vector<std::string>(c.legends.begin(), c.legends.end()));
+    const std::vector<const SvgElement*> swatches = WithClass(elements, "legend-swatch");
+    std::vector<std::uint32_t> shown, expected;
+    for (const SvgElement* swatch : swatches) shown.push_back(Fill(*swatch));
+    for (const char* legend : c.legends)
+      expected.insert(expected.end(), palette.begin(),
+                      palette.begin() + (legend == std::string("jobs") ? 12 : 7));
+    EXPECT_EQ(shown, expected);
   }
 }
 
@@ -126,14 +180,117 @@ TEST(ScheduleChartTest, RowsAreLabelledAndOutlinedWhereTheyFit) {
   }
 }
 
-// The window's job colours as far as they differ (jobs 0 to 41), then
-// colours that differ from all of them.
-TEST(ScheduleChartTest, JobColoursAreTheWindowsWhereDistinctAndDistinctBeyond) {
-  const std::vector<std::uint32_t> colors = ScheduleJobColors(100);
-  ASSERT_EQ(colors.size(), 100u);
-  for (int j = 0; j < 42; ++j) EXPECT_EQ(colors[std::size_t(j)], JobColor(j)) << j;
-  EXPECT_EQ(std::set<std::uint32_t>(colors.begin(), colors.end()).size(), 100u);
-  EXPECT_EQ(JobColor(42), JobColor(0));  // where the window's run out
+// WCAG's relative luminance of an sRGB colour.
+double Luminance(std::uint32_t color) {
+  double sum = 0;
+  for (const auto& [shift, weight] : {std::pair{16, 0.2126}, {8, 0.7152}, {0, 0.0722}}) {
+    const double c = double((color >> shift) & 0xFF) / 255;
+    sum += weight * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  }
+  return sum;
+}
+double Contrast(std::uint32_t a, std::uint32_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The palette's colours are told apart: any two of the first 50 differ by
+// at least 10 in CIEDE2000 (several times what a reader notices side by
+// side), any two of 100 by at least 7.5; each differs by as much from the
+// chart's background, grid, outlines and text, and the outline and text
+// stand out against it by WCAG's contrast of 3:1 for graphics. The first
+// colours are the same whatever the count.
+TEST(ScheduleChartTest, PaletteColoursDifferFromOneAnotherAndFromOutlinesAndText) {
+  EXPECT_NEAR(ColourDifference(0xFFFFFF, 0x000000), 100, 0.01);  // L* 100 against 0
+  EXPECT_EQ(ColourDifference(0x3366CC, 0x3366CC), 0);
+  const std::vector<std::uint32_t> palette = SchedulePalette(100);
+  ASSERT_EQ(palette.size(), 100u);
+  for (std::size_t i = 0; i < palette.size(); ++i) {
+    for (std::size_t k = 0; k < i; ++k)
+      EXPECT_GE(ColourDifference(palette[i], palette[k]), i < 50 ? 10 : 7.5) << i << " and " << k;
+    for (const std::uint32_t own : {kChartBackground, kChartGrid, kChartOutline, kChartText})
+      EXPECT_GE(ColourDifference(palette[i], own), 10) << i << " against " << own;
+    EXPECT_GE(Contrast(palette[i], kChartOutline), 3) << i;
+  }
+  const std::vector<std::uint32_t> first = SchedulePalette(20);
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), palette.begin()));
+  EXPECT_TRUE(SchedulePalette(0).empty());
+}
+
+ScheduleChart Chart(std::string title, std::vector<TimedOperation> operations, ScheduleRows rows,
+                    bool critical_path = false) {
+  ScheduleChart chart;
+  chart.title = std::move(title);
+  chart.operations = std::move(operations);
+  chart.rows = rows;
+  chart.critical_path = critical_path;
+  return chart;
+}
+
+// At its smallest size a chart is whole, as Chromium lays it out: no text
+// sticks out or overlaps another, every panel has two ticks at least, every
+// bar is kLeastScheduleRowHeight's bar high and inside the picture. The
+// issue's 200x100 for ft10's size is smaller, and is broken drawn there. A
+// wider picture never needs more height, and the default size is never
+// smaller than the smallest at its width.
+TEST(ScheduleChartTest, TheSmallestSizeHoldsTheWholeChart) {
+  std::vector<TimedOperation> long_times = Staircase(4, 3);
+  for (TimedOperation& o : long_times) o.start *= 123456789012, o.end *= 123456789012;
+  const std::vector<ScheduleChart> charts = {
+      Chart("ft10 (10 jobs x 10 machines), seed 1234", Staircase(10, 10), ScheduleRows::Machine, true),
+      Chart("ta51 (50 jobs x 15 machines), seed 3", Staircase(50, 15), ScheduleRows::Both),
+      Chart("a problem of one operation", Staircase(1, 1), ScheduleRows::Machine, true),
+      Chart("times of twelve digits", long_times, ScheduleRows::Job),
+      Chart(std::string(90, 'W'), Staircase(2, 2), ScheduleRows::Both),
+  };
+  std::vector<std::pair<std::string, std::string>> pictures;
+  for (std::size_t i = 0; i < charts.size(); ++i) {
+    ScheduleChart chart = charts[i];
+    const ScheduleSize smallest = SmallestScheduleSize(chart);
+    chart.width = smallest.width;
+    chart.height = smallest.height;
+    const ScheduleDrawing drawing = DrawSchedule(chart);
+    const std::string name = "smallest " + std::to_string(smallest.width) + "x" +
+                             std::to_string(smallest.height) + " of " + charts[i].title;
+    ASSERT_EQ(drawing.picture.width, smallest.width) << name;
+    ASSERT_EQ(drawing.picture.height, smallest.height) << name;
+    const std::string svg = PictureSvg(drawing.picture);
+    const std::vector<SvgElement> elements = ReadSvgElements(svg);
+    const int panels = chart.rows == ScheduleRows::Both ? 2 : 1;
+    EXPECT_GE(WithClass(elements, "tick").size(), std::size_t(2 * panels)) << name;
+    for (const char* shapes : {"operation", "legend-swatch"})
+      for (const SvgElement* shape : WithClass(elements, shapes)) {
+        const double x = std::stod(shape->attributes.at("x")), y = std::stod(shape->attributes.at("y")),
+                     width = std::stod(shape->attributes.at("width")),
+                     height = std::stod(shape->attributes.at("height"));
+        EXPECT_TRUE(x >= 0 && y >= 0 && x + width <= smallest.width + 0.01 &&
+                    y + height <= smallest.height + 0.01)
+            << name << ": " << shapes << " " << shape->title << " at " << x << "," << y;
+        if (shapes == std::string("operation")) {
+          EXPECT_GE(height, 0.7 * kLeastScheduleRowHeight - 0.01) << name;
+        }
+      }
+    pictures.emplace_back(name, svg);
+    pictures.emplace_back("default size of " + charts[i].title, PictureSvg(DrawSchedule(charts[i]).picture));
+    const ScheduleDrawing by_default = DrawSchedule(charts[i]);
+    EXPECT_GE(by_default.picture.width, smallest.width) << name;
+    chart.width = by_default.picture.width;
+    EXPECT_GE(by_default.picture.height, SmallestScheduleSize(chart).height) << name;
+    chart.width = smallest.width * 2;
+    EXPECT_LE(SmallestScheduleSize(chart).height, smallest.height) << name;
+  }
+  EXPECT_EQ(SvgTextFaults(pictures, std::string(CORVANE_TEST_OUTPUT) + "/schedule-chart-texts.html"),
+            std::vector<std::string>{});
+
+  ScheduleChart ft10 = charts[0];
+  const ScheduleSize smallest = SmallestScheduleSize(ft10);
+  EXPECT_GT(smallest.width, 200);
+  EXPECT_GT(smallest.height, 100);
+  ft10.width = 200;
+  ft10.height = 100;
+  EXPECT_NE(SvgTextFaults({{"200x100", PictureSvg(DrawSchedule(ft10).picture)}},
+                          std::string(CORVANE_TEST_OUTPUT) + "/schedule-chart-200x100.html"),
+            std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Runs the commands of README.md's code blocks (as readme-commands finds
-# them) in order, as written, in one scratch folder that holds a copy of
-# examples/, with the built corvane-batch first on the PATH; each must end
-# with the status README gives it.
+# them), or of a manual page's examples (manual-commands), in order, as
+# written, in one scratch folder that holds a copy of examples/ (the one
+# beside README, or the folder given), with the built corvane-batch first on
+# the PATH; each must end with the status the document gives it.
 #
-#   readme_commands_test.sh README.md CORVANE-BATCH
+#   readme_commands_test.sh README.md|PAGE.1 CORVANE-BATCH [EXAMPLES]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 readme=$1 batch=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+examples=${3:-$(dirname "$readme")/examples}
+name=$(basename "$readme")
+extract=$here/readme-commands
+if [[ $readme != *.md ]]; then extract=$here/manual-commands; fi
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/bin" "$scratch/work"
 ln -s "$batch" "$scratch/bin/corvane-batch"
-cp -R "$(dirname "$readme")/examples" "$scratch/work/"
+cp -R "$examples" "$scratch/work/examples"
 export PATH=$scratch/bin:$PATH
 
 commands=0 failed=0
@@ -21,13 +26,13 @@ while IFS=$'\t' read -r line status command; do
   ended=0
   (cd "$scratch/work" && bash -o pipefail -c "$command") </dev/null >"$scratch/output" 2>&1 || ended=$?
   if ((ended == status)); then
-    echo "README.md:$line: $command: status $ended"
+    echo "$name:$line: $command: status $ended"
   else
     failed=$((failed + 1))
-    echo "README.md:$line: $command: status $ended, README says $status; its output ends:"
+    echo "$name:$line: $command: status $ended, $name says $status; its output ends:"
     tail -n 20 "$scratch/output" | sed 's/^/  /'
   fi
-done < <("$here/readme-commands" "$readme")
+done < <("$extract" "$readme")
 
 if ((commands == 0)); then
   echo "no command found in $readme's code blocks" >&2
@@ -35,6 +40,6 @@ if ((commands == 0)); then
 fi
 if ((failed > 0)); then
   echo "$failed of $commands commands of $readme did not end as it says" \
-    "(HACKING.md, \"Commands in README.md\", tells how they are read)" >&2
+    "(HACKING.md, \"Commands in README.md\", tells how they are read; $(basename "$extract") for a page)" >&2
   exit 1
 fi
