@@ -40,7 +40,7 @@ struct InstanceFile {
 };
 
 // Reads the file in whichever form it is, within the bounds of the standard
-// form (kMaxStandardLine, kMaxStandardText), each instance of 1 to max_count
+// form for its size (ProblemTextLimits), each instance of 1 to max_count
 // jobs and machines. A file that fits no form is refused, saying where, with
 // the reason of the form it shows most: a collection once it has an
 // "instance" line, the Taillard form when it has Taillard's headings or
