@@ -11,14 +11,9 @@
 #include <vector>
 
 #include "init/capacity.h"
+#include "library/bounds_tsv.h"
 #include "library/instance_forms.h"
 #include "library/standard_form.h"
-
-struct MakespanBounds {
-  int lower;
-  int upper;
-  bool closed;  // the two are equal: the optimum is proven
-};
 
 struct BundledInstance {
   const char* name;  // "la01"
