@@ -10,6 +10,7 @@
 #include "benchmarks/benchmark_instances.h"
 #include "init/problem_cells.h"
 #include "init/problem_file.h"
+#include "library/bounds_file.h"
 #include "platform/text_file.h"
 #include "support/window_fixture.h"
 
@@ -154,7 +155,7 @@ TEST(BundledInstancesTest, TheListAgreesWithTheBoundsTableAndNamesItsSource) {
   std::ifstream file(Source("ATTRIBUTION"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), kInstanceAttribution);
   for (const std::string_view credit :
-       {std::string_view("ScheduleOpt"), std::string_view("2026-08-19"), std::string_view("CC BY-SA 4.0"),
+       {std::string_view("ScheduleOpt"), kCarriedBoundsDate, std::string_view("CC BY-SA 4.0"),
         std::string_view("Demirkol, Mehta, Uzsoy 1998")})
     EXPECT_NE(attribution.find(credit), std::string::npos) << credit;
 }
