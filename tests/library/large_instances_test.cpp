@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "library/bundled_instances.h"
+#include "library/gap.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ TEST(LargeInstancesTest, LieInTheDataFolderBesideTheProgramsInstalledAndBuilt) {
   EXPECT_EQ(ReadAll(folder + "/bounds.tsv"), ReadAll(CORVANE_LARGE_INSTANCES_SOURCE "/bounds.tsv"));
 }
 
-TEST(LargeInstancesTest, AreTheEightySizesOfTheSetEachReadAsItsFile) {
+TEST(LargeInstancesTest, AreTheEightySizesOfTheSetEachReadAsItsFileAndAboveItsTrivialBound) {
   const std::optional<LargeInstanceSet> set = ReadLargeInstanceSet();
   ASSERT_TRUE(set);
   ASSERT_EQ(set->instances.size(), 80u);
@@ -40,6 +41,8 @@ TEST(LargeInstancesTest, AreTheEightySizesOfTheSetEachReadAsItsFile) {
     EXPECT_EQ(set->Find(instance.name), &instance);
     const LoadedProblem problem = ReadLargeInstance(*set, instance, kAnyProblemSize);
     EXPECT_EQ(problem.pairs.size(), std::size_t(jobs) * std::size_t(machines));
+    // The data and the bounds belong together: no bound is below what any schedule needs.
+    EXPECT_LE(TrivialLowerBound(problem.Instance()), instance.bounds.lower);
     fits += instance.Fits();
   }
   EXPECT_EQ(fits, 10);  // the ten of 10 x 10
