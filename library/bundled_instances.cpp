@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "library/chart_names.h"
+#include "library/form_hints.h"
 #include "platform/nearest_name.h"
 #include "platform/printable.h"
 
@@ -70,6 +71,24 @@ ChosenInstance ReadMember(const CollectionMember& member, const std::string& arg
                            InstanceNames(file));
 }
 
+// The file in whichever instance form it is; a problem data file of the
+// window's form, which none reads, is refused saying so.
+InstanceFile ReadInstanceOrDataFile(const std::string& path, int max_count) {
+  std::string text;
+  try {
+    text = ReadFileText(path, ProblemTextLimits(max_count));
+  } catch (const InputError& e) {
+    throw ProblemFormatError(e.what());
+  }
+  try {
+    return ReadInstanceText(text, path, max_count);
+  } catch (const ProblemFormatError&) {
+    if (const std::optional<std::string> hint = ProblemDataGivenAsInstance(text, path))
+      throw ProblemFormatError(*hint);
+    throw;
+  }
+}
+
 }  // namespace
 
 ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count) {
@@ -103,7 +122,7 @@ ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count) 
                              (meant.empty() ? "" : "; did you mean " + meant + "?") +
                              " (corvane-batch --list-instances lists the bundled ones)");
   }
-  InstanceFile file = ReadInstanceFile(argument, max_count);
+  InstanceFile file = ReadInstanceOrDataFile(argument, max_count);
   if (file.instances.size() > 1)
     throw ProblemFormatError(Printable(argument) + " is a collection of " +
                              std::to_string(file.instances.size()) + " instances (" + InstanceNames(file) +

@@ -65,7 +65,8 @@ std::optional<CollectionMember> CollectionMemberOf(const std::string& argument);
 // that name, or else the instance of the large set of that name
 // (large_instances.h). A collection of more than one instance is refused
 // given whole, with the names it holds. Raises ProblemFormatError for a file
-// that is not a proper problem, and for a name that is neither a file, an
+// that is not a proper problem (a problem data file of the window's form
+// saying so: form_hints.h), and for a name that is neither a file, an
 // instance of a collection, a bundled instance nor one of the large set.
 // Problems of 1 to max_count jobs and machines are read (kAnyProblemSize:
 // any; the default is what the window holds).

@@ -121,10 +121,7 @@ std::string Heading(const BoundsRow& e) {
   for (const auto& [prefix, collection] : kCollections)
     if (e.name.starts_with(prefix)) source = collection;
   if (!source) throw BuildError(e.name + ": the collection it comes from is not known");
-  return e.name + ": " + std::to_string(e.jobs) + " jobs x " + std::to_string(e.machines) +
-         " machines, makespan bounds " + std::to_string(e.bounds.lower) + " to " +
-         std::to_string(e.bounds.upper) + " (" + (e.bounds.closed ? "closed: the optimum" : "open") +
-         "); instance from " + source +
+  return HeadingText({e.name, e.bounds}, e.jobs, e.machines) + "; instance from " + source +
          ", bounds from the ScheduleOpt benchmarks (CC BY-SA 4.0, see ATTRIBUTION)\n";
 }
 

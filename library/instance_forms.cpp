@@ -328,3 +328,7 @@ std::string TaillardFormText(const BenchmarkInstance& problem) {
   }
   return text;
 }
+
+std::string TaillardFormText(const BenchmarkInstance& problem, const InstanceHeading& heading) {
+  return "# " + HeadingText(heading, problem.JobNum, problem.MachineNum) + "\n" + TaillardFormText(problem);
+}

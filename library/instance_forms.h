@@ -55,3 +55,7 @@ InstanceFile ReadInstanceText(std::string_view text, const std::string& name, in
 // The problem in the Taillard form, without headings: "jobs machines", a row
 // of times per job, then a row of machine numbers (from 1) per job.
 std::string TaillardFormText(const BenchmarkInstance& problem);
+
+// The same Taillard form under the heading as a comment line ("# ...",
+// HeadingText), which every reader of the Taillard form passes over.
+std::string TaillardFormText(const BenchmarkInstance& problem, const InstanceHeading& heading);

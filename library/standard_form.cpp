@@ -168,6 +168,19 @@ std::string StandardFormText(const BenchmarkInstance& problem) {
   return text;
 }
 
+std::string HeadingText(const InstanceHeading& heading, int jobs, int machines) {
+  std::string text = Printable(heading.name) + ": " + std::to_string(jobs) + " jobs x " +
+                     std::to_string(machines) + " machines, ";
+  if (!heading.bounds) return text + "no known bounds";
+  const MakespanBounds& bounds = *heading.bounds;
+  return text + "makespan bounds " + std::to_string(bounds.lower) + " to " + std::to_string(bounds.upper) +
+         (bounds.closed ? " (closed: the optimum)" : " (open)");
+}
+
+std::string StandardFormText(const BenchmarkInstance& problem, const InstanceHeading& heading) {
+  return "# " + HeadingText(heading, problem.JobNum, problem.MachineNum) + "\n" + StandardFormText(problem);
+}
+
 std::string ProblemDataText(const BenchmarkInstance& problem) {
   std::string text;
   for (int j = 0; j < problem.JobNum; ++j) {

@@ -13,6 +13,7 @@
 
 #include "benchmarks/benchmark_instances.h"
 #include "init/capacity.h"
+#include "library/bounds_tsv.h"
 #include "library/text_input.h"
 
 // A problem read from a file; Instance() views it as the built-in ones are.
@@ -116,6 +117,21 @@ LoadedProblem ReadStandardText(std::string_view text, const std::string& name, i
 // The problem in the standard form, which ReadStandardText reads back as the
 // same problem: "jobs machines", then a line of "machine time" pairs per job.
 std::string StandardFormText(const BenchmarkInstance& problem);
+
+// What a written instance file says of itself on its first line.
+struct InstanceHeading {
+  std::string name;
+  std::optional<MakespanBounds> bounds;  // none: not known
+};
+
+// "la01: 10 jobs x 5 machines, makespan bounds 666 to 666 (closed: the
+// optimum)", or "... machines, no known bounds"; the name shown escaped, so
+// that the heading is one line.
+std::string HeadingText(const InstanceHeading& heading, int jobs, int machines);
+
+// The same standard form under the heading as a comment line ("# ..."),
+// which every reader of the standard form passes over.
+std::string StandardFormText(const BenchmarkInstance& problem, const InstanceHeading& heading);
 
 // The problem as a problem data file of the window's own format: a line
 // "[m,t,m,t,...,]" per job.
