@@ -45,7 +45,7 @@ class BoundsTableParser {
         row.name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.") !=
             std::string::npos)
       throw InputError(where + "'" + ShownWord(fields[0]) +
-                       "' is not an instance name (letters, digits, '_', '-' and '.')");
+                       "' is not an instance name (up to 64 letters, digits, '_', '-' and '.')");
     row.jobs = Count(fields[1], "jobs", where);
     row.machines = Count(fields[2], "machines", where);
     row.bounds.lower = Count(fields[3], "lower_bound", where);

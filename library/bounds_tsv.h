@@ -28,7 +28,7 @@ struct BoundsRow {
 // The rows of a bounds table, in file order. Blank lines are passed over and
 // a "\r" ending a line is dropped. Raises InputError, saying "FILE:LINE: ...",
 // for a header other than kBoundsTsvHeader, a row without its six fields, a
-// name of anything but letters, digits, '_', '-' and '.', a size or bound
+// name that is not 1 to 64 letters, digits, '_', '-' and '.', a size or bound
 // that is no whole number from 1 to 2147483647, a lower bound above the
 // upper, a status that is neither "closed" nor "open" or does not say
 // whether the two are equal, and a name given twice; and for a file that

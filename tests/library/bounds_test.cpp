@@ -65,7 +65,8 @@ TEST_F(BoundsTest, ATableThatIsNotProperIsRefusedAtItsLine) {
        "and "
        "status, separated by tabs"},
       {kHeader + "\nla01\t10\t5\t666\t666\n", ":2: expected 6 fields separated by tabs, found 5"},
-      {kHeader + "\nla 01" + row, ":2: 'la 01' is not an instance name (letters, digits, '_', '-' and '.')"},
+      {kHeader + "\nla 01" + row,
+       ":2: 'la 01' is not an instance name (up to 64 letters, digits, '_', '-' and '.')"},
       {kHeader + "\nla01\t10\tfive\t600\t666\topen\n",
        ":2: machines is a whole number from 1 to 2147483647, not 'five'"},
       {kHeader + "\nla01\t10\t5\t0\t666\topen\n",
