@@ -36,6 +36,22 @@ void BM_InstanceLookup(benchmark::State& state) {
     benchmark::DoNotOptimize(ReadBundledInstance(*FindBundledInstance("yn4")).pairs.data());
 }
 
+// Finding an instance by name, as --instance does before it reads it: 0 the
+// last of the compiled table, 1 one of the large set (its bounds.tsv read
+// from the data folder beside the program), 2 a name that is neither.
+void BM_InstanceByName(benchmark::State& state) {
+  const std::string names[] = {BundledInstances().back().name, "tai_100_1000_10", "no-such-instance"};
+  const std::string& name = names[state.range(0)];
+  for (auto _ : state) {
+    bool found = FindBundledInstance(name) != nullptr;
+    if (!found) {
+      const std::optional<LargeInstanceSet> large = ReadLargeInstanceSet();
+      found = large && large->Find(name);
+    }
+    benchmark::DoNotOptimize(found);
+  }
+}
+
 // yn4 (20 x 20) read from memory: 0 by the standard-form reader alone, then
 // by the reader of every form as the standard form, the Taillard form and
 // the one instance of a collection; what recognising the form costs.
@@ -76,6 +92,7 @@ void BM_ScheduleCheck(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_InstanceLookup)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InstanceByName)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InstanceForms)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScheduleExport)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScheduleCheck)->Unit(benchmark::kMicrosecond);

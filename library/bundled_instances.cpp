@@ -2,10 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
 #include "library/chart_names.h"
+#include "library/form_hints.h"
 #include "platform/nearest_name.h"
 #include "platform/printable.h"
 
@@ -69,6 +71,24 @@ ChosenInstance ReadMember(const CollectionMember& member, const std::string& arg
                            InstanceNames(file));
 }
 
+// The file in whichever instance form it is; a problem data file of the
+// window's form, which none reads, is refused saying so.
+InstanceFile ReadInstanceOrDataFile(const std::string& path, int max_count) {
+  std::string text;
+  try {
+    text = ReadFileText(path, ProblemTextLimits(max_count));
+  } catch (const InputError& e) {
+    throw ProblemFormatError(e.what());
+  }
+  try {
+    return ReadInstanceText(text, path, max_count);
+  } catch (const ProblemFormatError&) {
+    if (const std::optional<std::string> hint = ProblemDataGivenAsInstance(text, path))
+      throw ProblemFormatError(*hint);
+    throw;
+  }
+}
+
 }  // namespace
 
 ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count) {
@@ -83,14 +103,26 @@ ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count) 
   }
   // A name with a folder in it is plainly meant as a path: the reader says it is missing.
   if (argument.find('/') == std::string::npos && NoSuchPath(argument)) {
+    std::optional<LargeInstanceSet> large;
+    try {
+      large = ReadLargeInstanceSet();
+    } catch (const InputError& e) {
+      throw ProblemFormatError(e.what());
+    }
+    if (large)
+      if (const LargeInstance* instance = large->Find(argument))
+        return {instance->name, ReadLargeInstance(*large, *instance, max_count), instance->bounds,
+                InstanceForm::Standard};
     std::vector<std::string> names;
     for (const BundledInstance& bundled : BundledInstances()) names.emplace_back(bundled.name);
+    if (large)
+      for (const LargeInstance& instance : large->instances) names.push_back(instance.name);
     const std::string meant = NearestName(argument, names);
     throw ProblemFormatError("no file or bundled instance named '" + Printable(argument) + "'" +
                              (meant.empty() ? "" : "; did you mean " + meant + "?") +
                              " (corvane-batch --list-instances lists the bundled ones)");
   }
-  InstanceFile file = ReadInstanceFile(argument, max_count);
+  InstanceFile file = ReadInstanceOrDataFile(argument, max_count);
   if (file.instances.size() > 1)
     throw ProblemFormatError(Printable(argument) + " is a collection of " +
                              std::to_string(file.instances.size()) + " instances (" + InstanceNames(file) +
@@ -108,14 +140,32 @@ std::vector<std::string> ExpandInstanceArgument(const std::string& argument) {
   return arguments;
 }
 
-void WriteInstanceList(std::ostream& out) {
-  out << "instance  jobs  machines  lower  upper  status  fits " << kMaxJobs << "x" << kMaxMachines << "\n";
-  for (const BundledInstance& instance : BundledInstances()) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%-8s %5d %9d %6d %6d  %-6s  %s\n", instance.name, instance.jobs,
-                  instance.machines, instance.bounds.lower, instance.bounds.upper,
-                  instance.bounds.closed ? "closed" : "open", instance.Fits() ? "yes" : "no");
-    out << line;
-  }
+namespace {
+
+void WriteListLine(std::ostream& out, int width, const char* name, int jobs, int machines,
+                   const MakespanBounds& bounds, bool fits) {
+  char line[128];
+  std::snprintf(line, sizeof line, "%-*s %5d %9d %6d %6d  %-6s  %s\n", width, name, jobs, machines,
+                bounds.lower, bounds.upper, bounds.closed ? "closed" : "open", fits ? "yes" : "no");
+  out << line;
+}
+
+}  // namespace
+
+void WriteInstanceList(std::ostream& out, const LargeInstanceSet* large) {
+  // The names' column is as wide as "instance" and the longest name, one blank after.
+  int width = 8;
+  if (large)
+    for (const LargeInstance& instance : large->instances) width = std::max(width, int(instance.name.size()));
+  out << std::string("instance").append(std::size_t(width) - 8, ' ')
+      << "  jobs  machines  lower  upper  status  fits " << kMaxJobs << "x" << kMaxMachines << "\n";
+  for (const BundledInstance& instance : BundledInstances())
+    WriteListLine(out, width, instance.name, instance.jobs, instance.machines, instance.bounds,
+                  instance.Fits());
+  if (large)
+    for (const LargeInstance& instance : large->instances)
+      WriteListLine(out, width, instance.name.c_str(), instance.jobs, instance.machines, instance.bounds,
+                    instance.Fits());
   out << "\n" << kInstanceAttribution;
+  if (large) out << "\n" << large->attribution;
 }

@@ -11,14 +11,10 @@
 #include <vector>
 
 #include "init/capacity.h"
+#include "library/bounds_tsv.h"
 #include "library/instance_forms.h"
+#include "library/large_instances.h"
 #include "library/standard_form.h"
-
-struct MakespanBounds {
-  int lower;
-  int upper;
-  bool closed;  // the two are equal: the optimum is proven
-};
 
 struct BundledInstance {
   const char* name;  // "la01"
@@ -52,7 +48,7 @@ const BundledInstance* BundledInstanceNamed(const std::string& argument);
 
 // The largest count of jobs or machines of a bundled instance (ta71 ... ta80
 // have 100 jobs): what is read where nothing is run.
-constexpr int kLargestBundledCount = 100;
+constexpr int kLargestBundledCount = kMaxClassicCount;
 
 // The parts of an --instance argument FILE#NAME: the collection's path and
 // the instance's name, when the argument is no path that exists and the part
@@ -66,16 +62,20 @@ std::optional<CollectionMember> CollectionMemberOf(const std::string& argument);
 // What --instance names: a path that exists is read in whichever form it is
 // (instance_forms.h; a path wins over a bundled name), FILE#NAME is the
 // instance NAME of the collection FILE; otherwise the bundled instance of
-// that name. A collection of more than one instance is refused given
-// whole, with the names it holds. Raises ProblemFormatError for a file that
-// is not a proper problem, and for a name that is neither a file, an
-// instance of a collection nor a bundled instance.
+// that name, or else the instance of the large set of that name
+// (large_instances.h). A collection of more than one instance is refused
+// given whole, with the names it holds. Raises ProblemFormatError for a file
+// that is not a proper problem (a problem data file of the window's form
+// saying so: form_hints.h), and for a name that is neither a file, an
+// instance of a collection, a bundled instance nor one of the large set.
+// Problems of 1 to max_count jobs and machines are read (kAnyProblemSize:
+// any; the default is what the window holds).
 struct ChosenInstance {
-  // The bundled instance's name, the name in the collection for FILE#NAME,
-  // or the file's (see ProblemNameOfPath).
+  // The bundled or large-set instance's name, the name in the collection for
+  // FILE#NAME, or the file's (see ProblemNameOfPath).
   std::string name;
   LoadedProblem problem;
-  std::optional<MakespanBounds> bounds;  // known for bundled instances
+  std::optional<MakespanBounds> bounds;  // known for bundled and large-set instances
   InstanceForm form = InstanceForm::Standard;
 };
 ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count = kMaxJobs);
@@ -88,5 +88,8 @@ std::vector<std::string> ExpandInstanceArgument(const std::string& argument);
 
 // corvane-batch --list-instances: a line per bundled instance with its
 // name, jobs, machines, lower and upper bound, closed or open, and whether it
-// fits Corvane's 50 x 50; then kInstanceAttribution.
-void WriteInstanceList(std::ostream& out);
+// fits Corvane's 50 x 50; then kInstanceAttribution. With the large set
+// (--list-instances --all), its instances' lines follow the bundled ones,
+// the names' column as wide as the longest name, and its attribution
+// follows the bundled one.
+void WriteInstanceList(std::ostream& out, const LargeInstanceSet* large = nullptr);

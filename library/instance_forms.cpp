@@ -95,25 +95,25 @@ class TaillardParser {
     std::vector<long long> counts;
     for (const std::string_view word : words) {
       const std::optional<long long> value = WholeNumberOf(word);
-      if (!value) throw ProblemFormatError(Where(number) + "'" + Printable(word) + "' is not a whole number");
+      if (!value) throw ProblemFormatError(Where(number) + "'" + ShownWord(word) + "' is not a whole number");
       counts.push_back(*value);
     }
     if (counts.size() < 2) throw ProblemFormatError(Where(number) + "expected \"jobs machines\"");
     if (counts[0] < 1 || counts[1] < 1 || counts[0] > max_count_ || counts[1] > max_count_)
-      throw ProblemFormatError(name_ + ": " + std::string(words[0]) + " jobs on " + std::string(words[1]) +
+      throw ProblemFormatError(name_ + ": " + ShownWord(words[0]) + " jobs on " + ShownWord(words[1]) +
                                " machines; Corvane holds 1 to " + std::to_string(max_count_) + " of each");
     jobs_ = int(counts[0]);
     machines_ = int(counts[1]);
-    times_.reserve(Cells());
-    machines_read_.reserve(Cells());
+    times_.reserve(PairsRoom(jobs_, machines_));
+    machines_read_.reserve(PairsRoom(jobs_, machines_));
   }
 
   void Value(long long number, std::string_view word) {
     const std::optional<long long> value = WholeNumberOf(word);
-    if (!value) throw ProblemFormatError(Where(number) + "'" + Printable(word) + "' is not a whole number");
+    if (!value) throw ProblemFormatError(Where(number) + "'" + ShownWord(word) + "' is not a whole number");
     if (times_.size() < Cells()) {
       if (*value > kMaxOperationTime)
-        throw ProblemFormatError(Where(number) + "time " + std::string(word) + " has more than 9 digits");
+        throw ProblemFormatError(Where(number) + "time " + ShownWord(word) + " has more than 9 digits");
       times_.push_back(std::int32_t(*value));
       return;
     }
@@ -123,14 +123,14 @@ class TaillardParser {
     const std::size_t job = machines_read_.size() / std::size_t(machines_);
     const std::size_t first = job * std::size_t(machines_);
     if (*value < 1 || *value > machines_)
-      throw ProblemFormatError(Where(number) + "machine " + std::string(word) + " of job " +
+      throw ProblemFormatError(Where(number) + "machine " + ShownWord(word) + " of job " +
                                std::to_string(job) + " is not one of 1 ... " + std::to_string(machines_) +
                                " (the Taillard form numbers machines from 1)");
     const std::int32_t machine = std::int32_t(*value - 1);
     if (std::find(machines_read_.begin() + std::ptrdiff_t(first), machines_read_.end(), machine) !=
         machines_read_.end())
       throw ProblemFormatError(Where(number) + "job " + std::to_string(job) + " visits machine " +
-                               std::string(word) + " twice");
+                               ShownWord(word) + " twice");
     machines_read_.push_back(machine);
   }
 
@@ -289,8 +289,6 @@ InstanceFile ReadForms(const std::string& name, int max_count, Reader read_lines
   throw ProblemFormatError(*standard.refusal);
 }
 
-constexpr LineLimits kFormLimits = {kMaxStandardLine, kMaxStandardText};
-
 }  // namespace
 
 const char* InstanceFormName(InstanceForm form) {
@@ -306,13 +304,15 @@ const char* InstanceFormName(InstanceForm form) {
 }
 
 InstanceFile ReadInstanceFile(const std::string& path, int max_count) {
-  return ReadForms(path, max_count,
-                   [&](const LineHandler& on_line) { ReadFileLines(path, kFormLimits, on_line); });
+  return ReadForms(path, max_count, [&](const LineHandler& on_line) {
+    ReadFileLines(path, ProblemTextLimits(max_count), on_line);
+  });
 }
 
 InstanceFile ReadInstanceText(std::string_view text, const std::string& name, int max_count) {
-  return ReadForms(name, max_count,
-                   [&](const LineHandler& on_line) { ReadTextLines(text, name, kFormLimits, on_line); });
+  return ReadForms(name, max_count, [&](const LineHandler& on_line) {
+    ReadTextLines(text, name, ProblemTextLimits(max_count), on_line);
+  });
 }
 
 std::string TaillardFormText(const BenchmarkInstance& problem) {
@@ -327,4 +327,8 @@ std::string TaillardFormText(const BenchmarkInstance& problem) {
     }
   }
   return text;
+}
+
+std::string TaillardFormText(const BenchmarkInstance& problem, const InstanceHeading& heading) {
+  return "# " + HeadingText(heading, problem.JobNum, problem.MachineNum) + "\n" + TaillardFormText(problem);
 }

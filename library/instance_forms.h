@@ -40,7 +40,7 @@ struct InstanceFile {
 };
 
 // Reads the file in whichever form it is, within the bounds of the standard
-// form (kMaxStandardLine, kMaxStandardText), each instance of 1 to max_count
+// form for its size (ProblemTextLimits), each instance of 1 to max_count
 // jobs and machines. A file that fits no form is refused, saying where, with
 // the reason of the form it shows most: a collection once it has an
 // "instance" line, the Taillard form when it has Taillard's headings or
@@ -55,3 +55,7 @@ InstanceFile ReadInstanceText(std::string_view text, const std::string& name, in
 // The problem in the Taillard form, without headings: "jobs machines", a row
 // of times per job, then a row of machine numbers (from 1) per job.
 std::string TaillardFormText(const BenchmarkInstance& problem);
+
+// The same Taillard form under the heading as a comment line ("# ...",
+// HeadingText), which every reader of the Taillard form passes over.
+std::string TaillardFormText(const BenchmarkInstance& problem, const InstanceHeading& heading);

@@ -11,8 +11,22 @@ namespace {
 static_assert(kMaxJobs == kMaxMachines, "the size refusal names one bound for both");
 
 constexpr long long kNumberCeiling = 1'000'000'000'000LL;
+constexpr std::size_t kShownWordBytes = 20;
 
 }  // namespace
+
+LineLimits ProblemTextLimits(int max_count) {
+  if (max_count <= kMaxClassicCount) return {kMaxStandardLine, kMaxStandardText};
+  return {kMaxLargeLine, kMaxLargeText};
+}
+
+std::string ShownWord(std::string_view word) {
+  if (word.size() <= kShownWordBytes) return Printable(word);
+  std::size_t cut = kShownWordBytes;
+  // Not inside a UTF-8 character: its continuation bytes are 10xxxxxx.
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+  return Printable(word.substr(0, cut)) + "...";
+}
 
 std::optional<long long> WholeNumberOf(std::string_view word) {
   long long value = 0;
@@ -21,6 +35,11 @@ std::optional<long long> WholeNumberOf(std::string_view word) {
     value = std::min(value * 10 + (c - '0'), kNumberCeiling);
   }
   return value;
+}
+
+std::size_t PairsRoom(long long jobs, long long machines) {
+  constexpr std::size_t kMostRoom = std::size_t(kMaxClassicCount) * kMaxClassicCount;
+  return std::min(std::size_t(jobs) * std::size_t(machines), kMostRoom);
 }
 
 StandardFormParser::StandardFormParser(std::string name, int max_count)
@@ -60,7 +79,7 @@ std::vector<StandardFormParser::Number> StandardFormParser::Numbers(long long nu
     const std::size_t end = std::min(line.find_first_of(kLineBlanks, at), line.size());
     const std::string_view word = line.substr(at, end - at);
     const std::optional<long long> value = WholeNumberOf(word);
-    if (!value) throw ProblemFormatError(Where(number) + "'" + Printable(word) + "' is not a whole number");
+    if (!value) throw ProblemFormatError(Where(number) + "'" + ShownWord(word) + "' is not a whole number");
     values.push_back({*value, word});
     at = end;
   }
@@ -71,13 +90,12 @@ void StandardFormParser::Header(long long number, const std::vector<Number>& val
   if (values.size() < 2) throw ProblemFormatError(Where(number) + "expected \"jobs machines\"");
   const Number jobs = values[0], machines = values[1];
   if (jobs.value < 1 || machines.value < 1 || jobs.value > max_count_ || machines.value > max_count_)
-    throw ProblemFormatError(name_ + ": " + std::string(jobs.text) + " jobs on " +
-                             std::string(machines.text) + " machines; Corvane holds 1 to " +
-                             std::to_string(max_count_) + " of each");
+    throw ProblemFormatError(name_ + ": " + ShownWord(jobs.text) + " jobs on " + ShownWord(machines.text) +
+                             " machines; Corvane holds 1 to " + std::to_string(max_count_) + " of each");
   problem_.emplace();
   problem_->jobs = int(jobs.value);
   problem_->machines = int(machines.value);
-  problem_->pairs.reserve(std::size_t(problem_->jobs) * std::size_t(problem_->machines));
+  problem_->pairs.reserve(PairsRoom(jobs.value, machines.value));
 }
 
 void StandardFormParser::Job(long long number, const std::vector<Number>& values) {
@@ -91,13 +109,13 @@ void StandardFormParser::Job(long long number, const std::vector<Number>& values
   for (int k = 0; k < machines; ++k) {
     const Number machine = values[2 * k], time = values[2 * k + 1];
     if (machine.value >= machines)
-      throw ProblemFormatError(where + "machine " + std::string(machine.text) + " of job " + job +
+      throw ProblemFormatError(where + "machine " + ShownWord(machine.text) + " of job " + job +
                                " is not one of 0 ... " + std::to_string(machines - 1));
     if (visited[machine.value])
-      throw ProblemFormatError(where + "job " + job + " visits machine " + std::string(machine.text) +
+      throw ProblemFormatError(where + "job " + job + " visits machine " + ShownWord(machine.text) +
                                " twice");
     if (time.value > kMaxOperationTime)
-      throw ProblemFormatError(where + "time " + std::string(time.text) + " has more than 9 digits");
+      throw ProblemFormatError(where + "time " + ShownWord(time.text) + " has more than 9 digits");
     visited[machine.value] = true;
     problem_->pairs.push_back({std::int32_t(machine.value), std::int32_t(time.value)});
   }
@@ -105,8 +123,6 @@ void StandardFormParser::Job(long long number, const std::vector<Number>& values
 }
 
 namespace {
-
-constexpr LineLimits kStandardLimits = {kMaxStandardLine, kMaxStandardText};
 
 // Runs the reader over the parser; a refusal of the reading itself (the file
 // cannot be opened, a line is too long) is a ProblemFormatError too.
@@ -129,13 +145,15 @@ LoadedProblem ParseLines(const std::string& name, int max_count, Reader read_lin
 }  // namespace
 
 LoadedProblem ReadStandardInstance(const std::string& path, int max_count) {
-  return ParseLines(path, max_count,
-                    [&](const LineHandler& on_line) { ReadFileLines(path, kStandardLimits, on_line); });
+  return ParseLines(path, max_count, [&](const LineHandler& on_line) {
+    ReadFileLines(path, ProblemTextLimits(max_count), on_line);
+  });
 }
 
 LoadedProblem ReadStandardText(std::string_view text, const std::string& name, int max_count) {
-  return ParseLines(name, max_count,
-                    [&](const LineHandler& on_line) { ReadTextLines(text, name, kStandardLimits, on_line); });
+  return ParseLines(name, max_count, [&](const LineHandler& on_line) {
+    ReadTextLines(text, name, ProblemTextLimits(max_count), on_line);
+  });
 }
 
 std::string StandardFormText(const BenchmarkInstance& problem) {
@@ -148,6 +166,19 @@ std::string StandardFormText(const BenchmarkInstance& problem) {
     text += "\n";
   }
   return text;
+}
+
+std::string HeadingText(const InstanceHeading& heading, int jobs, int machines) {
+  std::string text = Printable(heading.name) + ": " + std::to_string(jobs) + " jobs x " +
+                     std::to_string(machines) + " machines, ";
+  if (!heading.bounds) return text + "no known bounds";
+  const MakespanBounds& bounds = *heading.bounds;
+  return text + "makespan bounds " + std::to_string(bounds.lower) + " to " + std::to_string(bounds.upper) +
+         (bounds.closed ? " (closed: the optimum)" : " (open)");
+}
+
+std::string StandardFormText(const BenchmarkInstance& problem, const InstanceHeading& heading) {
+  return "# " + HeadingText(heading, problem.JobNum, problem.MachineNum) + "\n" + StandardFormText(problem);
 }
 
 std::string ProblemDataText(const BenchmarkInstance& problem) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "benchmarks/benchmark_instances.h"
 #include "init/capacity.h"
+#include "library/bounds_tsv.h"
 #include "library/text_input.h"
 
 // A problem read from a file; Instance() views it as the built-in ones are.
@@ -28,11 +30,27 @@ class ProblemFormatError : public InputError {
   using InputError::InputError;
 };
 
-// No line of a proper problem comes near this length (50 pairs of a 2-digit
-// machine and a 9-digit time, however widely spaced), nor any proper problem
-// file near this size: reading stops there.
+// No line of a proper problem of up to kMaxClassicCount jobs and machines
+// comes near this length (100 pairs of a 2-digit machine and a 9-digit time,
+// widely spaced), nor any such problem file near this size: reading stops
+// there.
 constexpr std::size_t kMaxStandardLine = 16 * 1024;
 constexpr std::size_t kMaxStandardText = 1024 * 1024;
+
+// The window holds 50 x 50 and the largest bundled instance is 100 x 20: up to
+// this count a reader keeps to the bounds above. Larger problems, which only
+// the engine runs, are read within the larger bounds below (1000 x 1000 with
+// 5-digit times is about 10 MiB).
+constexpr int kMaxClassicCount = 100;
+constexpr std::size_t kMaxLargeLine = 1024 * 1024;
+constexpr std::size_t kMaxLargeText = 64 * 1024 * 1024;
+
+// The max_count of a reader that takes a problem of any number of jobs and
+// machines.
+inline constexpr int kAnyProblemSize = std::numeric_limits<int>::max();
+
+// The bounds a reader of problems of up to max_count jobs and machines keeps to.
+LineLimits ProblemTextLimits(int max_count);
 
 // The blanks between the words of a line, in every instance form.
 inline constexpr std::string_view kLineBlanks = " \t\r\v\f";
@@ -41,8 +59,19 @@ inline constexpr long long kMaxOperationTime = 999999999;
 
 // The word as a whole number (digits alone), or nothing. Numbers beyond any
 // proper one are kept at a ceiling that every check refuses; messages quote
-// the word as written.
+// the word as written, through ShownWord.
 std::optional<long long> WholeNumberOf(std::string_view word);
+
+// A word of the input as a message shows it: escaped (Printable), and cut
+// after its first 20 bytes with "...", so that no message repeats a whole
+// long line (a problem data file's "[...]" row has no blank to end a word).
+std::string ShownWord(std::string_view word);
+
+// The room a reader sets aside for the pairs of a problem whose first line
+// announces jobs x machines: their count, up to 100 x 100; beyond, the room
+// grows as the pairs come, so that a line announcing a huge problem takes no
+// memory by itself.
+std::size_t PairsRoom(long long jobs, long long machines);
 
 // The standard form read a line at a time, as ReadStandardText reads it;
 // readers of the forms that hold it (a collection's instances) use it too.
@@ -88,6 +117,21 @@ LoadedProblem ReadStandardText(std::string_view text, const std::string& name, i
 // The problem in the standard form, which ReadStandardText reads back as the
 // same problem: "jobs machines", then a line of "machine time" pairs per job.
 std::string StandardFormText(const BenchmarkInstance& problem);
+
+// What a written instance file says of itself on its first line.
+struct InstanceHeading {
+  std::string name;
+  std::optional<MakespanBounds> bounds;  // none: not known
+};
+
+// "la01: 10 jobs x 5 machines, makespan bounds 666 to 666 (closed: the
+// optimum)", or "... machines, no known bounds"; the name shown escaped, so
+// that the heading is one line.
+std::string HeadingText(const InstanceHeading& heading, int jobs, int machines);
+
+// The same standard form under the heading as a comment line ("# ..."),
+// which every reader of the standard form passes over.
+std::string StandardFormText(const BenchmarkInstance& problem, const InstanceHeading& heading);
 
 // The problem as a problem data file of the window's own format: a line
 // "[m,t,m,t,...,]" per job.

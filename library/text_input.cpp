@@ -101,3 +101,12 @@ void ReadTextLines(std::string_view text, const std::string& name, LineLimits li
   LineSplitter lines(Printable(name), limits, on_line);
   if (lines.Feed(text)) lines.Finish();
 }
+
+std::string ReadFileText(const std::string& path, LineLimits limits) {
+  std::string text;
+  ReadFileLines(path, limits, [&](long long, std::string_view line) {
+    text.append(line).append("\n");
+    return true;
+  });
+  return text;
+}

@@ -35,3 +35,7 @@ void ReadFileLines(const std::string& path, LineLimits limits, const LineHandler
 // messages.
 void ReadTextLines(std::string_view text, const std::string& name, LineLimits limits,
                    const LineHandler& on_line);
+
+// The file's lines as ReadFileLines reads them, each ended by "\n": its text
+// within the limits, a byte-order mark dropped. Raises InputError.
+std::string ReadFileText(const std::string& path, LineLimits limits);

@@ -10,6 +10,7 @@
 #include "benchmarks/benchmark_instances.h"
 #include "init/problem_cells.h"
 #include "init/problem_file.h"
+#include "library/bounds_file.h"
 #include "platform/text_file.h"
 #include "support/window_fixture.h"
 
@@ -53,7 +54,7 @@ void ExpectSameProblem(const LoadedProblem& a, const LoadedProblem& b, const std
 TEST(BundledInstancesTest, AreTheInstancesOfTheBoundsTableWithTheirBounds) {
   const std::vector<BoundsRow> rows = BoundsTable();
   const auto bundled = BundledInstances();
-  ASSERT_EQ(bundled.size(), 162u);
+  ASSERT_EQ(bundled.size(), 242u);
   ASSERT_EQ(rows.size(), bundled.size());
   int closed = 0;
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -68,7 +69,17 @@ TEST(BundledInstancesTest, AreTheInstancesOfTheBoundsTableWithTheirBounds) {
     EXPECT_EQ(FindBundledInstance(row.name), &instance);
     closed += instance.bounds.closed;
   }
-  EXPECT_EQ(closed, 147);
+  EXPECT_EQ(closed, 182);
+  // Demirkol, Mehta and Uzsoy's 80 follow Taillard's, 20 to 50 jobs on 15 or 20 machines.
+  for (int i = 1; i <= 80; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "dmu%02d", i);
+    const BundledInstance* dmu = FindBundledInstance(name);
+    ASSERT_NE(dmu, nullptr) << name;
+    EXPECT_EQ(dmu, &bundled[161 + std::size_t(i)]) << name;
+    EXPECT_TRUE(dmu->Fits()) << name;
+    EXPECT_TRUE(dmu->jobs >= 20 && dmu->jobs <= 50 && (dmu->machines == 15 || dmu->machines == 20)) << name;
+  }
   EXPECT_EQ(FindBundledInstance("la1"), nullptr);
   EXPECT_EQ(FindBundledInstance("LA01"), nullptr);
   EXPECT_EQ(FindBundledInstance(""), nullptr);
@@ -143,7 +154,9 @@ TEST(BundledInstancesTest, TheListAgreesWithTheBoundsTableAndNamesItsSource) {
   EXPECT_EQ(attribution, kInstanceAttribution);
   std::ifstream file(Source("ATTRIBUTION"));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), kInstanceAttribution);
-  for (const char* credit : {"ScheduleOpt", "August 2026", "CC BY-SA 4.0"})
+  for (const std::string_view credit :
+       {std::string_view("ScheduleOpt"), kCarriedBoundsDate, std::string_view("CC BY-SA 4.0"),
+        std::string_view("Demirkol, Mehta, Uzsoy 1998")})
     EXPECT_NE(attribution.find(credit), std::string::npos) << credit;
 }
 

@@ -197,6 +197,45 @@ TEST_F(InstanceFormsTest, TheTaillardFormWrittenReadsBackAsTheSameProblem) {
   EXPECT_EQ(StandardFormText(problem.Instance()), "2 3\n1 5 0 4 2 3\n2 2 0 7 1 1\n");
 }
 
+TEST_F(InstanceFormsTest, TheFormsWrittenUnderAHeadingReadBackAsTheSameProblemInTheSameForm) {
+  const LoadedProblem problem = ReadStandardText("2 3\n1 5 0 4 2 3\n2 2 0 7 1 1\n", "two");
+  const struct {
+    InstanceHeading heading;
+    std::string first_line;
+  } cases[] = {
+      {{"la01", MakespanBounds{666, 666, true}},
+       "# la01: 2 jobs x 3 machines, makespan bounds 666 to 666 (closed: the optimum)"},
+      {{"ta41", MakespanBounds{1926, 2005, false}},
+       "# ta41: 2 jobs x 3 machines, makespan bounds 1926 to 2005 (open)"},
+      {{"mine", std::nullopt}, "# mine: 2 jobs x 3 machines, no known bounds"},
+      // A name from a file or a collection stays on the heading's line.
+      {{"two\nlines [1,2,]", std::nullopt}, "# two\\x0Alines [1,2,]: 2 jobs x 3 machines, no known bounds"},
+  };
+  for (const auto& c : cases) {
+    const std::string standard = StandardFormText(problem.Instance(), c.heading);
+    const std::string taillard = TaillardFormText(problem.Instance(), c.heading);
+    EXPECT_EQ(standard, c.first_line + "\n" + StandardFormText(problem.Instance()));
+    EXPECT_EQ(taillard, c.first_line + "\n" + TaillardFormText(problem.Instance()));
+    EXPECT_EQ(Pairs(ReadStandardText(standard, "s")), kTwoByThree);
+    const InstanceFile read_standard = ReadInstanceText(standard, "s");
+    const InstanceFile read_taillard = ReadInstanceText(taillard, "t");
+    EXPECT_EQ(read_standard.form, InstanceForm::Standard);
+    EXPECT_EQ(read_taillard.form, InstanceForm::Taillard);
+    EXPECT_EQ(Pairs(read_standard.instances[0].problem), kTwoByThree);
+    EXPECT_EQ(Pairs(read_taillard.instances[0].problem), kTwoByThree);
+  }
+  // Every bundled instance, under its own heading, in both forms.
+  for (const BundledInstance& instance : BundledInstances()) {
+    const LoadedProblem bundled = ReadBundledInstance(instance, kLargestBundledCount);
+    const InstanceHeading heading{instance.name, instance.bounds};
+    for (const std::string& text :
+         {StandardFormText(bundled.Instance(), heading), TaillardFormText(bundled.Instance(), heading)}) {
+      const InstanceFile read = ReadInstanceText(text, instance.name, kLargestBundledCount);
+      ASSERT_EQ(Pairs(read.instances[0].problem), Pairs(bundled)) << instance.name;
+    }
+  }
+}
+
 // --instance FILE#NAME and FILE#*, against a collection in a folder.
 TEST_F(InstanceFormsTest, AnInstanceArgumentTakesOneInstanceOfACollection) {
   const std::string collection = WriteFile(

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
@@ -40,6 +41,27 @@ TEST(GapTest, SummaryHasTheMeanAndBestGapAndTheRunsAtTheBound) {
   EXPECT_EQ(summary.reached, 2);  // 930, and 925 below it
   const int large[] = {2147483647, 2147483647};
   EXPECT_EQ(GapText(SummarizeGaps(large, 2147483647).mean), "0.0");
+}
+
+BenchmarkInstance ProblemOf(int jobs, int machines, const std::vector<BenchmarkPair>& pairs) {
+  return {"", "", jobs, machines, 0, pairs.data()};
+}
+
+TEST(GapTest, TheTrivialLowerBoundIsTheLongerOfTheLongestJobAndTheBusiestMachine) {
+  // Machine 1 runs 2 + 4 + 4 = 10; the longest job, job 2, runs 4 + 3 + 1 = 8.
+  const std::vector<BenchmarkPair> machine_bound = {{0, 3}, {1, 2}, {2, 2},   // job 0: 7
+                                                    {0, 2}, {2, 1}, {1, 4},   // job 1: 7
+                                                    {1, 4}, {2, 3}, {0, 1}};  // job 2: 8
+  EXPECT_EQ(TrivialLowerBound(ProblemOf(3, 3, machine_bound)), 10);
+  // Job 0 runs 5 + 6 = 11; each machine only 7.
+  const std::vector<BenchmarkPair> job_bound = {{0, 5}, {1, 6}, {1, 1}, {0, 2}};
+  EXPECT_EQ(TrivialLowerBound(ProblemOf(2, 2, job_bound)), 11);
+  // Sums beyond 32 bits, as a problem read for the engine may have.
+  const std::vector<BenchmarkPair> long_job = {{0, 999999999}, {1, 999999999}, {2, 999999999}};
+  EXPECT_EQ(TrivialLowerBound(ProblemOf(1, 3, long_job)), 2999999997LL);
+  // The gap to it: best 12 against 10 is 20 %.
+  EXPECT_EQ(GapText(GapPercent(12, TrivialLowerBound(ProblemOf(3, 3, machine_bound)))), "20.0");
+  EXPECT_STREQ(kTrivialLowerBoundName, "trivial lower bound");
 }
 
 TEST(ChartNamesTest, NameTheProblemTheSeedAndTheChart) {

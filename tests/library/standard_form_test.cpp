@@ -214,6 +214,40 @@ TEST_F(StandardFormTest, APipeThatNeverEndsIsReadOnlyUpToTheBound) {
   EXPECT_EQ(refusal, path + ": longer than 1048576 bytes");
 }
 
+TEST_F(StandardFormTest, ReadsAProblemOfAnySizeWhenAskedWithinTheLargerBounds) {
+  // 120 jobs on 2 machines, and a job on 3000 machines, whose line is longer than 16 KiB.
+  std::string tall = "120 2\n", wide = "1 3000\n";
+  for (int j = 0; j < 120; ++j) tall += "0 1 1 2\n";
+  for (int k = 0; k < 3000; ++k) wide += std::to_string(k) + " 7 ";
+  wide += "\n";
+  ASSERT_GT(wide.size(), kMaxStandardLine);
+  EXPECT_EQ(ReadStandardText(tall, "tall", kAnyProblemSize).jobs, 120);
+  EXPECT_EQ(ReadStandardText(wide, "wide", kAnyProblemSize).pairs[2999].Machine, 2999);
+  const struct {
+    std::string text;
+    int max_count;
+    std::string reason;
+  } refused[] = {
+      {tall, kMaxJobs, "t: 120 jobs on 2 machines; Corvane holds 1 to 50 of each"},
+      {tall, kMaxClassicCount, "t: 120 jobs on 2 machines; Corvane holds 1 to 100 of each"},
+      // The window's bounds of a line hold below 100 jobs and machines.
+      {"1 1\n" + std::string(kMaxStandardLine + 1, ' ') + "\n", kMaxClassicCount,
+       "t:2: line longer than 16384 bytes"},
+      // A first line announcing a huge problem sets nothing huge aside.
+      {"2000000000 2000000000\n", kAnyProblemSize, "t: 2000000000 jobs announced, 0 found"},
+      {"1 1\n" + std::string(kMaxLargeLine + 1, ' ') + "\n", kAnyProblemSize,
+       "t:2: line longer than 1048576 bytes"},
+  };
+  for (const auto& c : refused) {
+    try {
+      ReadStandardText(c.text, "t", c.max_count);
+      ADD_FAILURE() << c.reason;
+    } catch (const ProblemFormatError& e) {
+      EXPECT_EQ(e.what(), c.reason);
+    }
+  }
+}
+
 TEST(ProblemDataTextTest, WritesALinePerJobInTheWindowsFormat) {
   const LoadedProblem problem{2, 2, {{1, 3}, {0, 12}, {0, 7}, {1, 123456789}}};
   EXPECT_EQ(ProblemDataText(problem.Instance()), "[1,3,0,12,]\n[0,7,1,123456789,]\n");
