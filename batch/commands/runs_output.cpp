@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/text_format.h"
-#include "benchmarks/benchmark_instances.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
 
@@ -41,11 +40,6 @@ std::vector<int> Bests(const std::vector<RunResult>& runs) {
   std::vector<int> bests;
   for (const RunResult& run : runs) bests.push_back(run.best);
   return bests;
-}
-
-std::string ProblemName(const BatchOptions& options) {
-  return options.source == ProblemSource::Benchmark ? kBenchmarkInstances[options.benchmark].Name
-                                                    : options.problem_path;
 }
 
 }  // namespace
@@ -84,11 +78,11 @@ void WriteLog(std::ostream& out, const RunResult& run) {
   for (const std::string& line : run.log) out << line << '\n';
 }
 
-void WriteTable(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
-  const bool benchmark = options.source == ProblemSource::Benchmark;
+void WriteTable(std::ostream& out, const RunsRequest& request, const std::vector<RunResult>& runs) {
+  const bool benchmark = request.run.source == ProblemSource::Benchmark;
   // The gap column only where an upper bound is known: without one the
   // table is as it always was.
-  const std::optional<std::int32_t> upper = options.bounds.upper;
+  const std::optional<std::int32_t> upper = request.run.bounds.upper;
   out << (upper ? " seed   best  generation  optimum   gap%\n" : " seed   best  generation  optimum\n");
   for (const RunResult& run : runs) {
     const char* optimum = benchmark ? (run.optimum_reached ? "yes" : "no") : "-";
@@ -125,17 +119,15 @@ void WriteTrace(const std::function<void(std::string_view)>& write, const std::v
     }
 }
 
-void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
-  out << "{\n  \"problem\": " << JsonString(ProblemName(options)) << ",\n";
-  if (!options.problem_format.empty()) out << "  \"format\": " << JsonString(options.problem_format) << ",\n";
-  out << "  \"parameters\": {\"population\": " << JsonString(options.parameters.Population)
-      << ", \"generations\": " << JsonString(options.parameters.Generations)
-      << ", \"crossover\": " << JsonString(options.parameters.Crossover)
-      << ", \"mutation\": " << JsonString(options.parameters.Mutation)
-      << ", \"elite\": " << JsonString(options.parameters.Elite)
-      << ", \"selection\": " << JsonString(kSelectionNames[options.parameters.Selection])
-      << ", \"tournament\": " << JsonString(options.parameters.Tournament) << "},\n";
-  const ProblemBounds& bounds = options.bounds;
+void WriteJson(std::ostream& out, const RunsRequest& request, const std::vector<RunResult>& runs) {
+  out << "{\n  \"problem\": " << JsonString(ProblemText(request.run)) << ",\n";
+  if (!request.problem_format.empty()) out << "  \"format\": " << JsonString(request.problem_format) << ",\n";
+  out << "  \"parameters\": {";
+  for (int option = 0; option < kSetupOptionCount; ++option)
+    out << (option ? ", " : "") << '"' << kParameterRows[option].option + 2
+        << "\": " << JsonString(ParameterText(request.run.parameters, SetupOption(option)));
+  out << "},\n";
+  const ProblemBounds& bounds = request.run.bounds;
   if (bounds.Known())
     out << "  \"bounds\": {\"lower\": " << JsonOrNull(bounds.lower)
         << ", \"upper\": " << JsonOrNull(bounds.upper) << ", \"closed\": " << JsonOrNull(bounds.closed)

@@ -15,7 +15,6 @@
 #include <set>
 #include <sstream>
 
-#include "batch/command_line/usage_error.h"
 #include "ga_loop/random_source.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
@@ -24,6 +23,15 @@
 #include "platform/printable.h"
 #include "records/record_folder.h"
 #include "records/whole_file.h"
+
+// A record's parameters are the rows of the parameter table, each under its
+// option's name without the "--".
+static_assert([] {
+  if (kParameterNames.size() != kParameterRows.size()) return false;
+  for (std::size_t i = 0; i < kParameterRows.size(); ++i)
+    if (std::string_view(kParameterRows[i].option).substr(2) != kParameterNames[i]) return false;
+  return true;
+}());
 
 namespace {
 
@@ -129,9 +137,8 @@ RunRecord ExpectedRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   record.closed = instance.bounds.closed;
   record.instance_format = instance.format;
   record.setup = plan.setup_names[slot.setup];
-  record.parameters = {setup.Population, setup.Generations, setup.Crossover,
-                       setup.Mutation,   setup.Elite,       kSelectionNames[setup.Selection],
-                       setup.Tournament};
+  for (int option = 0; option < kSetupOptionCount; ++option)
+    record.parameters[option] = ParameterText(setup, SetupOption(option));
   record.budgets.target = rules.target;
   record.budgets.stagnation = rules.stagnation;
   record.budgets.max_evaluations = rules.max_evaluations;
