@@ -75,7 +75,7 @@ class ChartWriter {
       : chart_(chart), drawing_(drawing), picture_(drawing.picture) {}
 
   void Write() {
-    for (const TimedOperation& o : chart_.operations) {
+    for (const ScheduledOperation& o : chart_.operations) {
       jobs_ = std::max(jobs_, o.job + 1);
       machines_ = std::max(machines_, o.machine + 1);
       makespan_ = std::max(makespan_, o.end);
@@ -173,7 +173,7 @@ class ChartWriter {
   double X(std::int64_t time) const {
     return makespan_ > 0 ? left_ + (right_ - left_) * double(time) / double(makespan_) : left_;
   }
-  double RowMiddle(const Panel& panel, const TimedOperation& o) const {
+  double RowMiddle(const Panel& panel, const ScheduledOperation& o) const {
     return panel.top + row_height_ * ((panel.by_job ? o.job : o.machine) + 0.5);
   }
 
@@ -206,7 +206,7 @@ class ChartWriter {
     const double bar = row_height_ * kBarShare;
     const bool outlined = bar >= kOutlinedGanttBarHeight;
     for (std::size_t i = 0; i < ops.size(); ++i) {
-      const TimedOperation& o = ops[i];
+      const ScheduledOperation& o = ops[i];
       PictureShape& shape = Rect(critical[i] ? "operation critical" : "operation", X(o.start),
                                  RowMiddle(panel, o) - bar / 2, X(o.end) - X(o.start), bar);
       shape.fill = colors_[std::size_t(o.job)];
@@ -223,7 +223,7 @@ class ChartWriter {
     // The critical path's steps from one row to another; on one row the bars touch.
     const auto& path = drawing_.critical_path;
     for (std::size_t k = 1; k < path.size(); ++k) {
-      const TimedOperation &from = ops[path[k - 1]], &to = ops[path[k]];
+      const ScheduledOperation &from = ops[path[k - 1]], &to = ops[path[k]];
       if (RowMiddle(panel, from) != RowMiddle(panel, to))
         Line("critical-link", X(from.end), RowMiddle(panel, from), X(to.start), RowMiddle(panel, to),
              0x000000, 2);

@@ -16,8 +16,8 @@
 enum class ScheduleRows { Job, Machine, Both };
 
 struct ScheduleChart {
-  std::string title;                       // above the chart
-  std::vector<TimedOperation> operations;  // a valid schedule
+  std::string title;                           // above the chart
+  std::vector<ScheduledOperation> operations;  // a valid schedule
   ScheduleRows rows = ScheduleRows::Machine;
   bool critical_path = false;
   // The picture's size in pixels; 0 for the default: 1000 wide, and a height

@@ -1,16 +1,12 @@
 #include "library/gap.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "platform/number_text.h"
 
 double GapPercent(int best, int upper) { return (double(best) - double(upper)) / double(upper) * 100.0; }
 
-std::string GapText(double gap) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, gap, std::chars_format::fixed, 1);
-  const std::string shown(text, result.ptr);
-  return shown == "-0.0" ? "0.0" : shown;
-}
+std::string GapText(double gap) { return FixedText(gap, 1); }
 
 GapSummary SummarizeGaps(std::span<const int> bests, int upper) {
   // The mean gap is the gap of the mean makespan; the sum is kept in 64 bits.

@@ -1,14 +1,13 @@
 #include "batch/commands/runs_output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "analysis/text_format.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -47,13 +46,7 @@ std::vector<int> Bests(const std::vector<RunResult>& runs) {
 std::string FloatText(double value) {
   // Nine digits give every 32-bit float back; from 1e9 on they would take an
   // exponent and round, so those floats (all whole numbers) are written in full.
-  return value < 1e9 ? SignificantText(value, 9) : NumberText(value);
-}
-
-std::string NumberText(double value) {
-  char text[400];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
-  return std::string(text, end);
+  return value < 1e9 ? SignificantText(value, 9) : ShortestFixedText(value);
 }
 
 Summary Summarize(const std::vector<RunResult>& runs) {
@@ -138,7 +131,7 @@ void WriteJson(std::ostream& out, const RunsRequest& request, const std::vector<
     out << (i ? ",\n" : "\n") << "    {\"seed\": " << run.seed << ", \"best\": " << run.best
         << ", \"generation\": " << run.generation
         << ", \"optimum_reached\": " << (run.optimum_reached ? "true" : "false");
-    if (bounds.upper) out << ", \"gap\": " << NumberText(GapPercent(run.best, *bounds.upper));
+    if (bounds.upper) out << ", \"gap\": " << ShortestFixedText(GapPercent(run.best, *bounds.upper));
     out << ",\n     \"log\": [";
     for (std::size_t k = 0; k < run.log.size(); ++k) out << (k ? ", " : "") << JsonString(run.log[k]);
     out << "],\n     \"trace\": [";
@@ -148,11 +141,12 @@ void WriteJson(std::ostream& out, const RunsRequest& request, const std::vector<
   }
   const Summary s = Summarize(runs);
   out << "\n  ],\n  \"summary\": {\"runs\": " << runs.size() << ", \"best\": " << s.best
-      << ", \"median\": " << NumberText(s.median) << ", \"mean\": " << NumberText(s.mean)
+      << ", \"median\": " << ShortestFixedText(s.median) << ", \"mean\": " << ShortestFixedText(s.mean)
       << ", \"worst\": " << s.worst << ", \"optimum_reached\": " << s.reached;
   if (bounds.upper) {
     const GapSummary gaps = SummarizeGaps(Bests(runs), *bounds.upper);
-    out << ", \"mean_gap\": " << NumberText(gaps.mean) << ", \"best_gap\": " << NumberText(gaps.best)
+    out << ", \"mean_gap\": " << ShortestFixedText(gaps.mean)
+        << ", \"best_gap\": " << ShortestFixedText(gaps.best)
         << ", \"upper_bound_reached\": " << gaps.reached;
   }
   out << "}\n}\n";

@@ -30,6 +30,3 @@ Summary Summarize(const std::vector<RunResult>& runs);
 
 // A 32-bit float's value with the digits that give it back exactly.
 std::string FloatText(double value);
-// A value with the fewest digits that give it back exactly, never with an
-// exponent: 1999999998, 27.5, 56.333333333333336.
-std::string NumberText(double value);

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <functional>
 #include <iterator>
@@ -16,6 +15,7 @@
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
 #include "library/text_input.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -58,8 +58,7 @@ class FileReader {
       } else if (const auto* whole = value.as_integer()) {
         texts.push_back(std::to_string(whole->get()));
       } else if (const auto* number = value.as_floating_point()) {
-        char digits[64];
-        texts.emplace_back(digits, std::to_chars(digits, digits + sizeof digits, number->get()).ptr);
+        texts.push_back(ShortestText(number->get()));
       } else {
         Fail(value, key + " takes a text or a number, or a list of them");
       }

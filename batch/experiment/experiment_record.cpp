@@ -14,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "ga_loop/random_source.h"
 #include "library/gap.h"
@@ -21,6 +22,7 @@
 #include "platform/conversions.h"
 #include "platform/output_files.h"
 #include "platform/printable.h"
+#include "records/csv_text.h"
 #include "records/record_folder.h"
 #include "records/whole_file.h"
 
@@ -74,13 +76,7 @@ const std::string& OwnStart() {
 }
 
 // A 32-bit float as the number with the fewest digits that gives it back.
-double ShortestFloat(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, float(value)).ptr;
-  double shortest = 0;
-  std::from_chars(text, end, shortest);
-  return shortest;
-}
+double ShortestFloat(double value) { return ParseNumber(ShortestFloatText(float(value))).value_or(value); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 
 #include "batch/vocabulary/usage_error.h"
 #include "batch/vocabulary/whole_number.h"
+#include "platform/number_text.h"
 #include "records/run_record.h"
 
 namespace {
@@ -74,10 +75,7 @@ std::vector<std::string> BudgetArguments(const Budgets& budgets) {
     args.insert(args.end(), {OptionOf(Budget::Stagnation), std::to_string(*budgets.stagnation)});
   if (budgets.max_evaluations)
     args.insert(args.end(), {OptionOf(Budget::MaxEvaluations), std::to_string(*budgets.max_evaluations)});
-  if (budgets.time_limit) {
-    char seconds[64];
-    const char* end = std::to_chars(seconds, seconds + sizeof seconds, *budgets.time_limit).ptr;
-    args.insert(args.end(), {OptionOf(Budget::TimeLimit), std::string(seconds, std::size_t(end - seconds))});
-  }
+  if (budgets.time_limit)
+    args.insert(args.end(), {OptionOf(Budget::TimeLimit), ShortestText(*budgets.time_limit)});
   return args;
 }

@@ -12,15 +12,15 @@ namespace {
 
 // A valid schedule of jobs x machines, one time unit an operation:
 // operation k of job j runs on machine k from j + k * jobs.
-std::vector<TimedOperation> Staircase(int jobs, int machines) {
-  std::vector<TimedOperation> operations;
+std::vector<ScheduledOperation> Staircase(int jobs, int machines) {
+  std::vector<ScheduledOperation> operations;
   for (int j = 0; j < jobs; ++j)
     for (int k = 0; k < machines; ++k)
       operations.push_back({j, k, k, std::int64_t(j + k * jobs), std::int64_t(j + k * jobs + 1)});
   return operations;
 }
 
-std::string Title(const TimedOperation& o) {
+std::string Title(const ScheduledOperation& o) {
   return "job " + std::to_string(o.job) + ", operation " + std::to_string(o.operation) + ", machine " +
          std::to_string(o.machine) + ": start " + std::to_string(o.start) + ", end " + std::to_string(o.end) +
          ", duration " + std::to_string(o.end - o.start);
@@ -60,7 +60,7 @@ TEST(ScheduleChartTest, SvgHasABarWithItsTitlePerOperationAndItsTexts) {
       titles.insert(bar->title);
     }
     for (int panel = 0; panel < c.panels; ++panel)
-      for (const TimedOperation& o : chart.operations) expected.insert(Title(o));
+      for (const ScheduledOperation& o : chart.operations) expected.insert(Title(o));
     EXPECT_EQ(titles, expected);
 
     const std::vector<std::string> texts = SvgTexts(elements);
