@@ -77,9 +77,10 @@ class Command {
 };
 
 struct CommandEntry {
-  const char* name;     // the subcommand's word; "runs" for the program's own options
-  const char* summary;  // what it does, as the runs' --help lists the subcommands
-  bool draws;           // draws pictures, and so needs the fonts
+  const char* name;      // the subcommand's word; "runs" for the program's own options
+  const char* summary;   // what it does, as the runs' --help lists the subcommands
+  const char* synopsis;  // its usage, as the runs' --help lists it ("merge DIR... [--csv FILE] ...")
+  bool draws;            // draws pictures, and so needs the fonts
   // Its --help text, with "{Section}" where its options of that section are
   // listed ("{options}": a subcommand's own).
   std::string (*help)();

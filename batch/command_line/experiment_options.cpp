@@ -13,69 +13,71 @@
 
 namespace {
 
-OptionEntry Entry(std::string name, std::string value, Completion completion, std::string section,
-                  std::string help, bool repeatable = false) {
-  return {.name = std::move(name),
-          .value = std::move(value),
-          .completion = completion,
-          .section = std::move(section),
-          .help = std::move(help),
-          .repeatable = repeatable};
-}
-
-// A value one of a list of words, which the completion offers.
-OptionEntry Choice(std::string name, const std::vector<std::string>& words, std::string section,
-                   std::string help, bool repeatable = false) {
-  OptionEntry entry = Entry(std::move(name), Joined(words, "|"), Completion::Words, std::move(section),
-                            std::move(help), repeatable);
-  entry.words = Joined(words, " ");
-  return entry;
-}
-
 const std::array<OptionEntry, 5>& ProblemEntries() {
   static const std::array<OptionEntry, 5> entries = {
-      Choice("--benchmark", BenchmarkNames(), "Problem",
-             "a built-in benchmark, as choosing it in the window: the run stops at its known optimum", true),
-      Entry("--file", "PATH", Completion::File, "Problem",
-            "a problem data file, read as \"Read File\" reads it (rows \"[machine,time,machine,time,...]\"); "
-            "no "
-            "optimum stop. A pipe or /dev/stdin is read once; a device and more than 1 MiB are refused",
-            true),
-      Entry(
-          "--instance", "NAME|PATH", Completion::Instance, "Problem",
-          "a bundled instance by its name (la01, ta15; see below), or a file in the standard form of "
-          "benchmark "
-          "collections: \"jobs machines\", then a line per job of machine-time pairs; lines starting with # "
-          "are comments. It must be a proper problem: every job visits every machine once. A path that is "
-          "there wins over a name. The file may also be in the Taillard form (\"jobs machines\", the times, "
-          "then the machines from 1, a row per job; Taillard's headings allowed) or an OR-Library "
-          "collection (\"instance NAME\", a description, a row of +, the standard form, per instance); a "
-          "file that reads as the standard form is taken as one. --json and records say which "
-          "(\"format\": standard, taillard, or-library). --instance FILE#NAME is the instance NAME of the "
-          "collection FILE; a collection of several is refused whole. In an experiment, FILE#* is every "
-          "instance of FILE",
-          true),
-      Entry("--lower-bound", "N", Completion::Nothing, "Problem",
-            "the best known lower bound of the makespan of a problem of your own (the benchmarks and bundled "
-            "instances carry theirs)"),
-      Entry("--upper-bound", "N", Completion::Nothing, "Problem",
-            "the best known upper bound of the makespan of a problem of your own"),
+      ChoiceOption(
+          {.name = "--benchmark",
+           .section = "Problem",
+           .help = "a built-in benchmark, as choosing it in the window: the run stops at its known optimum",
+           .repeatable = true},
+          BenchmarkNames()),
+      OptionEntry{.name = "--file",
+                  .value = "PATH",
+                  .completion = Completion::File,
+                  .section = "Problem",
+                  .help =
+                      "a problem data file, read as \"Read File\" reads it (rows "
+                      "\"[machine,time,machine,time,...]\"); no optimum stop. A pipe or /dev/stdin is read "
+                      "once; a device and more than 1 MiB are refused",
+                  .repeatable = true},
+      OptionEntry{
+          .name = "--instance",
+          .value = "NAME|PATH",
+          .completion = Completion::Instance,
+          .section = "Problem",
+          .help =
+              "a bundled instance by its name (la01, ta15; see below), or a file in the standard form of "
+              "benchmark collections: \"jobs machines\", then a line per job of machine-time pairs; lines "
+              "starting with # are comments. It must be a proper problem: every job visits every machine "
+              "once. A path that is there wins over a name. The file may also be in the Taillard form "
+              "(\"jobs machines\", the times, then the machines from 1, a row per job; Taillard's headings "
+              "allowed) or an OR-Library collection (\"instance NAME\", a description, a row of +, the "
+              "standard form, per instance); a file that reads as the standard form is taken as one. --json "
+              "and records say which (\"format\": standard, taillard, or-library). --instance FILE#NAME is "
+              "the instance NAME of the collection FILE; a collection of several is refused whole. In an "
+              "experiment, FILE#* is every instance of FILE",
+          .repeatable = true},
+      OptionEntry{.name = "--lower-bound",
+                  .value = "N",
+                  .section = "Problem",
+                  .help =
+                      "the best known lower bound of the makespan of a problem of your own (the benchmarks "
+                      "and bundled instances carry theirs)"},
+      OptionEntry{.name = "--upper-bound",
+                  .value = "N",
+                  .section = "Problem",
+                  .help = "the best known upper bound of the makespan of a problem of your own"},
   };
   return entries;
 }
 
+// A row each of the parameter table, its help with the window's default.
 const std::array<OptionEntry, kSetupOptionCount>& ParameterEntries() {
   static const std::array<OptionEntry, kSetupOptionCount> entries = [] {
     std::array<OptionEntry, kSetupOptionCount> made;
     const ParameterTexts window;
     for (int option = 0; option < kSetupOptionCount; ++option) {
       const ParameterRow& row = kParameterRows[option];
-      const std::string help =
-          std::string(row.help) + " (default " + ParameterText(window, SetupOption(option)) + ")";
-      made[option] =
-          option == kSelectionOption
-              ? Choice(row.option, {kSelectionNames.begin(), kSelectionNames.end()}, "Parameters", help)
-              : Entry(row.option, row.value, Completion::Nothing, "Parameters", help);
+      OptionEntry entry{
+          .name = row.option,
+          .section = "Parameters",
+          .help = std::string(row.help) + " (default " + ParameterText(window, SetupOption(option)) + ")"};
+      if (option == kSelectionOption) {
+        made[option] = ChoiceOption(std::move(entry), {kSelectionNames.begin(), kSelectionNames.end()});
+      } else {
+        entry.value = row.value;
+        made[option] = std::move(entry);
+      }
     }
     return made;
   }();
@@ -84,25 +86,34 @@ const std::array<OptionEntry, kSetupOptionCount>& ParameterEntries() {
 
 const std::array<OptionEntry, 3>& RunEntries() {
   static const std::array<OptionEntry, 3> entries = {
-      Entry("--seed", "N", Completion::Nothing, "Runs",
-            "the first run's seed, 0 ... 59999 (default: from the clock, as in the window)"),
-      Entry("--runs", "K", Completion::Nothing, "Runs",
-            "K runs with the seeds N, N+1, ... (after 59999 comes 0; default 1)"),
-      Entry("--jobs", "J", Completion::Nothing, "Runs",
-            "make the runs in J worker processes (default 1); the results come in seed order whatever J is"),
+      OptionEntry{.name = "--seed",
+                  .value = "N",
+                  .section = "Runs",
+                  .help = "the first run's seed, 0 ... 59999 (default: from the clock, as in the window)"},
+      OptionEntry{.name = "--runs",
+                  .value = "K",
+                  .section = "Runs",
+                  .help = "K runs with the seeds N, N+1, ... (after 59999 comes 0; default 1)"},
+      OptionEntry{.name = "--jobs",
+                  .value = "J",
+                  .section = "Runs",
+                  .help = "make the runs in J worker processes (default 1); the results come in seed order "
+                          "whatever J is"},
   };
   return entries;
 }
 
+// A row each of the budgets' table.
 const std::array<OptionEntry, std::size(kBudgetOptions)>& BudgetEntries() {
   static const std::array<OptionEntry, std::size(kBudgetOptions)> entries = [] {
     std::array<OptionEntry, std::size(kBudgetOptions)> made;
     for (std::size_t i = 0; i < made.size(); ++i) {
       const BudgetOption& budget = kBudgetOptions[i];
-      made[i] = budget.words
-                    ? Choice(budget.option, {budget.words}, "Budgets", budget.help)
-                    : Entry(budget.option, budget.value, Completion::Nothing, "Budgets", budget.help);
-      made[i].value = budget.value;
+      made[i] = {.name = budget.option, .value = budget.value, .section = "Budgets", .help = budget.help};
+      if (budget.words) {
+        made[i].words = budget.words;
+        made[i].completion = Completion::Words;
+      }
     }
     return made;
   }();
@@ -111,14 +122,21 @@ const std::array<OptionEntry, std::size(kBudgetOptions)>& BudgetEntries() {
 
 const std::array<OptionEntry, 3>& RecordEntries() {
   static const std::array<OptionEntry, 3> entries = {
-      Entry("--out", "DIR", Completion::Folder, "Experiments",
-            "a record per run, DIR/<instance>/<setup>/s<seed>.json, written whole; the same command again "
-            "makes "
-            "only the runs without a complete record there"),
-      Entry("--record-trace", "", Completion::Nothing, "Experiments",
-            "records hold every generation's best and average"),
-      Entry("--experiment", "FILE", Completion::File, "Experiments",
-            "the experiment from a TOML file (see README)"),
+      OptionEntry{
+          .name = "--out",
+          .value = "DIR",
+          .completion = Completion::Folder,
+          .section = "Experiments",
+          .help = "a record per run, DIR/<instance>/<setup>/s<seed>.json, written whole; the same command "
+                  "again makes only the runs without a complete record there"},
+      OptionEntry{.name = "--record-trace",
+                  .section = "Experiments",
+                  .help = "records hold every generation's best and average"},
+      OptionEntry{.name = "--experiment",
+                  .value = "FILE",
+                  .completion = Completion::File,
+                  .section = "Experiments",
+                  .help = "the experiment from a TOML file (see README)"},
   };
   return entries;
 }

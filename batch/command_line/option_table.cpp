@@ -72,6 +72,15 @@ std::string CompletionAction(Completion completion, const std::string& words) {
 
 }  // namespace
 
+OptionEntry ChoiceOption(OptionEntry option, const std::vector<std::string>& words) {
+  for (const std::string& word : words) {
+    option.value += (option.value.empty() ? "" : "|") + word;
+    option.words += (option.words.empty() ? "" : " ") + word;
+  }
+  option.completion = Completion::Words;
+  return option;
+}
+
 std::string HelpList(std::span<const OptionEntry* const> options, std::string_view section) {
   std::string out;
   for (const OptionEntry* option : options) {

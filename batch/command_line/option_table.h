@@ -28,6 +28,11 @@ struct OptionEntry {
   std::string short_name{};  // "-h"
 };
 
+// The option with a value that is one of the words (or, for a list option,
+// several of them): the help writes them "png|svg|pdf", the completion
+// offers them.
+OptionEntry ChoiceOption(OptionEntry option, const std::vector<std::string>& words);
+
 // The options of a command as its help, its manual page and the completion
 // list them.
 struct CommandOptionList {

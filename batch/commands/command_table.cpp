@@ -31,6 +31,14 @@ std::string SubcommandLines() {
   return lines;
 }
 
+// The runs' usage, a line per subcommand.
+std::string SynopsisLines() {
+  std::string lines;
+  for (const CommandEntry* entry : CommandTable().subspan(1))
+    lines += std::string("       corvane-batch ") + entry->synopsis + "\n";
+  return lines;
+}
+
 }  // namespace
 
 std::span<const CommandEntry* const> CommandTable() { return kCommands; }
@@ -40,7 +48,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string HelpText(const CommandEntry& entry) {
-  return FilledHelp(entry.help(), OptionsOf(entry).options, {{"Subcommands", SubcommandLines()}});
+  return FilledHelp(
+      entry.help(), OptionsOf(entry).options,
+      {{"Subcommands", SubcommandLines()}, {"Synopses", SynopsisLines()}, {"Synopsis", entry.synopsis}});
 }
 
 int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, std::ostream& err) {

@@ -24,23 +24,21 @@ std::vector<std::string> FormNames() {
   return names;
 }
 
-const OptionEntry kTo = {
-    .name = "--to",
-    .value = Joined(FormNames(), "|"),
-    .words = Joined(FormNames(), " "),
-    .completion = Completion::Words,
-    .help =
-        "the form: standard, \"jobs machines\", then a line of machine-time pairs per job, machines from 0; "
-        "taillard, \"jobs machines\", a line of times per job, then a line of machines (from 1) per job, "
-        "without headings; dat, the window's problem data file, as --write-problem-file writes it, for "
-        "\"Read File\""};
+const OptionEntry kTo = ChoiceOption(
+    {.name = "--to",
+     .help =
+         "the form: standard, \"jobs machines\", then a line of machine-time pairs per job, machines from 0; "
+         "taillard, \"jobs machines\", a line of times per job, then a line of machines (from 1) per job, "
+         "without headings; dat, the window's problem data file, as --write-problem-file writes it, for "
+         "\"Read File\""},
+    FormNames());
 const OptionEntry kOut = {
     .name = "--out", .value = "FILE", .completion = Completion::File, .help = "the file written"};
 
 std::string HelpTemplate() {
   return R"(corvane-batch convert: writes a problem in another form.
 
-Usage: corvane-batch convert PROBLEM --to standard|taillard|dat --out FILE
+Usage: corvane-batch {Synopsis}
        PROBLEM: --instance NAME, PATH or FILE#NAME, or --benchmark {Benchmarks}
 
 Reads the problem as the runs do (a file in the standard form, the Taillard
@@ -128,5 +126,9 @@ class ConvertCommand final : public Command {
 }  // namespace
 
 const CommandEntry kConvertCommand = {
-    "convert", "write a problem in another form", false, HelpText,
+    "convert",
+    "write a problem in another form",
+    "convert PROBLEM --to standard|taillard|dat --out FILE",
+    false,
+    HelpText,
     []() -> std::unique_ptr<Command> { return std::make_unique<ConvertCommand>(); }};

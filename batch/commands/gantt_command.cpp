@@ -47,12 +47,9 @@ const OptionEntry kSize = {.name = "--size",
                            .help =
                                "the picture's size in pixels (a PDF page of W x H points); default 1000 wide "
                                "and 20 pixels a row"};
-const OptionEntry kBy = {
-    .name = "--by",
-    .value = Joined(RowKindNames(), "|"),
-    .words = Joined(RowKindNames(), " "),
-    .completion = Completion::Words,
-    .help = "the rows: by machine (default), by job, or both charts one above the other"};
+const OptionEntry kBy = ChoiceOption(
+    {.name = "--by", .help = "the rows: by machine (default), by job, or both charts one above the other"},
+    RowKindNames());
 const OptionEntry kCriticalPath = {
     .name = "--critical-path",
     .help =
@@ -238,5 +235,9 @@ class GanttCommand final : public Command {
 }  // namespace
 
 const CommandEntry kGanttCommand = {
-    "gantt", "draw a schedule as a Gantt chart", true, HelpText,
+    "gantt",
+    "draw a schedule as a Gantt chart",
+    "gantt PROBLEM SCHEDULE.csv --out FILE [--critical-path]",
+    true,
+    HelpText,
     []() -> std::unique_ptr<Command> { return std::make_unique<GanttCommand>(); }};

@@ -32,7 +32,7 @@ const OptionEntry kJson = {.name = "--json", .help = "the records as a JSON arra
 std::string HelpText() {
   return R"(corvane-batch merge: the records of an experiment as one table.
 
-Usage: corvane-batch merge DIR... [--csv FILE] [--json] [the experiment's options]
+Usage: corvane-batch {Synopsis}
 
 Reads every record (s*.json) below the folders and writes one row per run,
 in the experiment's order (records of several experiments: each in its
@@ -203,5 +203,9 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
 }
 
 const CommandEntry kMergeCommand = {
-    "merge", "the records below folders as one table", false, HelpText,
+    "merge",
+    "the records below folders as one table",
+    "merge DIR... [--csv FILE] [--json] [the experiment's options]",
+    false,
+    HelpText,
     []() -> std::unique_ptr<Command> { return std::make_unique<MergeCommand>(); }};

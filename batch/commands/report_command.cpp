@@ -44,7 +44,7 @@ const OptionEntry kAxis = {
 std::string HelpText() {
   return R"(corvane-batch report: the tables, figures and web page of an experiment's runs.
 
-Usage: corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A] [--experiment FILE]
+Usage: corvane-batch {Synopsis}
 
 Reads a folder of run records (every s*.json below it, as --out writes them)
 or the CSV that merge writes, and writes into REPORT_DIR (made when missing):
@@ -130,5 +130,9 @@ class ReportCommand final : public Command {
 }  // namespace
 
 const CommandEntry kReportCommand = {
-    "report", "an experiment's tables, figures and web page", true, HelpText,
+    "report",
+    "an experiment's tables, figures and web page",
+    "report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A] [--experiment FILE]",
+    true,
+    HelpText,
     []() -> std::unique_ptr<Command> { return std::make_unique<ReportCommand>(); }};

@@ -32,56 +32,73 @@ namespace {
 // The formats --chart-format takes.
 const std::vector<std::string> kChartFormats = {"png", "svg", "pdf"};
 
-OptionEntry Entry(std::string name, std::string value, Completion completion, std::string section,
-                  std::string help) {
-  return {.name = std::move(name),
-          .value = std::move(value),
-          .completion = completion,
-          .section = std::move(section),
-          .help = std::move(help)};
-}
-
-const OptionEntry kWriteProblemFile =
-    Entry("--write-problem-file", "OUT", Completion::File, "Problem",
-          "write the chosen problem as a problem data file that the window can open, and run nothing");
-const OptionEntry kListInstances =
-    Entry("--list-instances", "", Completion::Nothing, "Bundled instances",
-          "list each with its size, bounds, closed or open and whether it fits, then the bounds' source, and "
-          "run nothing");
-const OptionEntry kShard = Entry("--shard", "I/N", Completion::Nothing, "Experiments",
-                                 "only the runs whose index is I modulo N (a Slurm array: --shard "
-                                 "$SLURM_ARRAY_TASK_ID/$SLURM_ARRAY_TASK_COUNT)");
-const OptionEntry kListRuns = Entry("--list-runs", "", Completion::Nothing, "Experiments",
-                                    "print one stand-alone command per run, and run nothing");
-const OptionEntry kTrace =
-    Entry("--trace", "FILE", Completion::File, "Output",
-          "CSV: run seed, generation, best and average makespan of every generation of every run");
-const OptionEntry kSchedule = Entry(
-    "--schedule", "FILE", Completion::File, "Output",
-    "CSV: seed,job,operation,machine,start,end of every run's best schedule (the one the Gantt charts show), "
-    "jobs and operations from 0, by seed, job and operation; check it with corvane-batch verify");
-const OptionEntry kJson = Entry(
-    "--json", "", Completion::Nothing, "Output",
-    "everything above as JSON on standard output, with the bounds once and each run's gap and best schedule");
-const OptionEntry kCharts = Entry(
-    "--charts", "DIR", Completion::Folder, "Output",
-    "the convergence chart and both Gantt charts of each run, as BMP (as the window saves them) and PNG, "
-    "named after the problem and the seed (ft10-s1234-jobs.png); DIR is made when missing");
-const OptionEntry kChartFormat = {.name = "--chart-format",
-                                  .value = Joined(kChartFormats, "|"),
-                                  .words = Joined(kChartFormats, " "),
-                                  .completion = Completion::Words,
-                                  .section = "Output",
-                                  .help =
-                                      "save the charts of --charts in these formats instead (a "
-                                      "comma-separated list); SVG and PDF keep text as text and every bar "
-                                      "a shape of its own"};
-const OptionEntry kChartSize = Entry(
-    "--chart-size", "WxH", Completion::Nothing, "Output",
-    "draw the charts of --charts at W x H pixels (a PDF page of W x H points; default: the window's size, "
-    "297 x 209); where the rows fit, every row is labelled");
-const OptionEntry kVersion =
-    Entry("--version", "", Completion::Nothing, "Help", "print the program's name and version and exit");
+const OptionEntry kWriteProblemFile = {
+    .name = "--write-problem-file",
+    .value = "OUT",
+    .completion = Completion::File,
+    .section = "Problem",
+    .help = "write the chosen problem as a problem data file that the window can open, and run nothing"};
+const OptionEntry kListInstances = {
+    .name = "--list-instances",
+    .section = "Bundled instances",
+    .help =
+        "list each with its size, bounds, closed or open and whether it fits, "
+        "then the bounds' source, and run nothing"};
+const OptionEntry kShard = {.name = "--shard",
+                            .value = "I/N",
+                            .section = "Experiments",
+                            .help =
+                                "only the runs whose index is I modulo N (a Slurm array: --shard "
+                                "$SLURM_ARRAY_TASK_ID/$SLURM_ARRAY_TASK_COUNT)"};
+const OptionEntry kListRuns = {.name = "--list-runs",
+                               .section = "Experiments",
+                               .help = "print one stand-alone command per run, and run nothing"};
+const OptionEntry kTrace = {
+    .name = "--trace",
+    .value = "FILE",
+    .completion = Completion::File,
+    .section = "Output",
+    .help = "CSV: run seed, generation, best and average makespan of every generation of every run"};
+const OptionEntry kSchedule = {
+    .name = "--schedule",
+    .value = "FILE",
+    .completion = Completion::File,
+    .section = "Output",
+    .help =
+        "CSV: seed,job,operation,machine,start,end of every run's best schedule (the "
+        "one the Gantt charts show), jobs and operations from 0, by seed, job and "
+        "operation; check it with corvane-batch verify"};
+const OptionEntry kJson = {.name = "--json",
+                           .section = "Output",
+                           .help =
+                               "everything above as JSON on standard output, with the bounds once and each "
+                               "run's gap and best schedule"};
+const OptionEntry kCharts = {
+    .name = "--charts",
+    .value = "DIR",
+    .completion = Completion::Folder,
+    .section = "Output",
+    .help =
+        "the convergence chart and both Gantt charts of each run, as BMP (as the window "
+        "saves them) and PNG, named after the problem and the seed "
+        "(ft10-s1234-jobs.png); DIR is made when missing"};
+const OptionEntry kChartFormat =
+    ChoiceOption({.name = "--chart-format",
+                  .section = "Output",
+                  .help = "save the charts of --charts in these formats instead (a "
+                          "comma-separated list); SVG and PDF keep text as text and "
+                          "every bar a shape of its own"},
+                 kChartFormats);
+const OptionEntry kChartSize = {
+    .name = "--chart-size",
+    .value = "WxH",
+    .section = "Output",
+    .help =
+        "draw the charts of --charts at W x H pixels (a PDF page of W x H points; "
+        "default: the window's size, 297 x 209); where the rows fit, every row is "
+        "labelled"};
+const OptionEntry kVersion = {
+    .name = "--version", .section = "Help", .help = "print the program's name and version and exit"};
 
 std::string HelpText() {
   return R"(corvane-batch: Corvane's runs from the command line, many seeds at once.
@@ -93,12 +110,7 @@ The same seed, problem and parameter texts give the same run as the window.
 Usage: corvane-batch PROBLEM [PARAMETERS] [RUNS] [BUDGETS] [OUTPUT]
        corvane-batch PROBLEMS [LISTS] --seed N [RUNS] [BUDGETS] --out DIR [EXPERIMENT]
        corvane-batch --list-instances
-       corvane-batch merge DIR... [--csv FILE] [--json] [the experiment's options]
-       corvane-batch verify PROBLEM SCHEDULE.csv [--makespan SEED=M]
-       corvane-batch report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A] [--experiment FILE]
-       corvane-batch convert PROBLEM --to standard|taillard|dat --out FILE
-       corvane-batch gantt PROBLEM SCHEDULE.csv --out FILE [--critical-path]
-
+{Synopses}
 Problem (one of; several make an experiment, below):
 {Problem}
 Bundled instances: the 162 instances of the classic collections (abz5-9,
@@ -474,5 +486,6 @@ int RunRunsProgram(const RunsRequest& request, std::ostream& out, std::ostream& 
 }
 
 const CommandEntry kRunsCommand = {
-    "runs", "the runs of one problem and one setup, or an experiment's", false, HelpText,
-    []() -> std::unique_ptr<Command> { return std::make_unique<RunsCommand>(); }};
+    "runs",   "the runs of one problem and one setup, or an experiment's",
+    "",       false,
+    HelpText, []() -> std::unique_ptr<Command> { return std::make_unique<RunsCommand>(); }};

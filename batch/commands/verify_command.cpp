@@ -65,7 +65,7 @@ const OptionEntry kMakespan = {
 std::string HelpText() {
   return R"(corvane-batch verify: checks schedules against their problem.
 
-Usage: corvane-batch verify PROBLEM SCHEDULE.csv [--makespan SEED=M]
+Usage: corvane-batch {Synopsis}
        PROBLEM: --instance NAME or PATH, or --file PATH
 
 Reads the schedules of a CSV as --schedule writes it (the header
@@ -153,5 +153,9 @@ class VerifyCommand final : public Command {
 }  // namespace
 
 const CommandEntry kVerifyCommand = {
-    "verify", "check schedules against their problem", false, HelpText,
+    "verify",
+    "check schedules against their problem",
+    "verify PROBLEM SCHEDULE.csv [--makespan SEED=M]",
+    false,
+    HelpText,
     []() -> std::unique_ptr<Command> { return std::make_unique<VerifyCommand>(); }};
