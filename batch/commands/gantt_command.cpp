@@ -174,9 +174,9 @@ class GanttCommand final : public Command {
  public:
   void Bind(CommandOptions& options) override {
     options.Words("input", Completion::File, input_);
-    for (const ProblemSource source :
-         {ProblemSource::Benchmark, ProblemSource::File, ProblemSource::Instance})
-      options.Value(ProblemOptionEntry(source), problems_[int(source)]);
+    options.Value(ProblemOptionEntry(ProblemSource::Benchmark), benchmark_);
+    options.Value(ProblemOptionEntry(ProblemSource::File), file_);
+    options.Value(ProblemOptionEntry(ProblemSource::Instance), instance_);
     options.Help();
     options.Value(kOut, out_);
     options.Value(kSeed, seed_);
@@ -190,9 +190,10 @@ class GanttCommand final : public Command {
       throw UsageError("gantt: give one schedule file (seed,job,operation,machine,start,end)");
     request_.schedule = input_.front();
     int problems = 0;
-    for (const ProblemSource source :
-         {ProblemSource::Instance, ProblemSource::File, ProblemSource::Benchmark})
-      for (const std::string& text : problems_[int(source)].All()) {
+    for (const auto& [source, texts] : {std::pair{ProblemSource::Instance, &instance_},
+                                        {ProblemSource::File, &file_},
+                                        {ProblemSource::Benchmark, &benchmark_}})
+      for (const std::string& text : texts->All()) {
         ++problems;
         request_.problem = {source, text};
       }
@@ -227,7 +228,7 @@ class GanttCommand final : public Command {
 
  private:
   std::vector<std::string> input_;
-  OptionTexts problems_[4];  // by ProblemSource
+  OptionTexts benchmark_, file_, instance_;
   OptionTexts out_, seed_, size_, by_;
   GanttRequest request_;
 };

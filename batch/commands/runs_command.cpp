@@ -1,8 +1,6 @@
 #include "batch/commands/runs_command.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +20,6 @@
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
 #include "library/schedule_export.h"
-#include "main_window/texts.h"
 #include "platform/exceptions.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
