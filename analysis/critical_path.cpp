@@ -10,7 +10,7 @@ constexpr std::size_t kNone = std::size_t(-1);
 
 }  // namespace
 
-std::vector<std::size_t> CriticalPath(std::span<const TimedOperation> operations) {
+std::vector<std::size_t> CriticalPath(std::span<const ScheduledOperation> operations) {
   const std::size_t count = operations.size();
   if (count == 0) return {};
   // Each operation's predecessor on its job and on its machine: the one
@@ -28,7 +28,7 @@ std::vector<std::size_t> CriticalPath(std::span<const TimedOperation> operations
   }
   for (auto& [machine, placed] : on_machine) {
     std::sort(placed.begin(), placed.end(), [&](std::size_t a, std::size_t b) {
-      const TimedOperation &x = operations[a], &y = operations[b];
+      const ScheduledOperation &x = operations[a], &y = operations[b];
       return std::tie(x.start, x.end, x.job, x.operation) < std::tie(y.start, y.end, y.job, y.operation);
     });
     for (std::size_t k = 1; k < placed.size(); ++k) machine_before[placed[k]] = placed[k - 1];
@@ -53,10 +53,10 @@ std::vector<std::size_t> CriticalPath(std::span<const TimedOperation> operations
   for (const std::size_t i : order) from_zero[i] = operations[i].start == 0 || step_back(i) != kNone;
 
   std::int64_t makespan = 0;
-  for (const TimedOperation& o : operations) makespan = std::max(makespan, o.end);
+  for (const ScheduledOperation& o : operations) makespan = std::max(makespan, o.end);
   std::size_t last = kNone;
   for (std::size_t i = 0; i < count; ++i) {
-    const TimedOperation& o = operations[i];
+    const ScheduledOperation& o = operations[i];
     if (o.end != makespan || !from_zero[i]) continue;
     if (last == kNone ||
         std::tie(o.job, o.operation) < std::tie(operations[last].job, operations[last].operation))

@@ -5,18 +5,10 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <span>
 #include <vector>
 
-// One operation of a schedule, jobs, operations and machines from 0.
-struct TimedOperation {
-  int job;
-  int operation;  // the job's operation
-  int machine;
-  std::int64_t start;
-  std::int64_t end;
-};
+#include "platform/scheduled_operation.h"
 
 // One critical path of a valid schedule (no two operations overlapping on a
 // machine, each job's operations in their order), as indices into
@@ -25,4 +17,4 @@ struct TimedOperation {
 // several chains qualify, the one taken ends at the operation of the lowest
 // job (then operation) that ends at the makespan, and each step back goes to
 // the job's predecessor before the machine's.
-std::vector<std::size_t> CriticalPath(std::span<const TimedOperation> operations);
+std::vector<std::size_t> CriticalPath(std::span<const ScheduledOperation> operations);

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "analysis/text_format.h"
+#include "records/csv_text.h"
 
 namespace {
 

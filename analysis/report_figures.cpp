@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <numeric>
 
+#include "records/record_folder.h"
+
 namespace {
 
-// A name that is safe in any file system and any URL.
-std::string FileNamePart(const std::string& name) {
-  std::string part;
-  for (char c : name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '_' || c == '.';
-    part += plain ? c : '_';
-  }
-  return part.substr(0, 60);
-}
+// A name's part of a figure's file name, at most 60 bytes.
+std::string FileNamePart(const std::string& name) { return SafeFileName(name).substr(0, 60); }
 
 std::string Runs(int count) { return std::to_string(count) + (count == 1 ? " run" : " runs"); }
 

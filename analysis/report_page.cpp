@@ -4,8 +4,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "analysis/text_format.h"
 #include "platform/markup_text.h"
+#include "platform/number_text.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "analysis/schedule_chart.h"
 #include "platform/markup_text.h"
+#include "records/record_folder.h"
 
 namespace {
 
@@ -27,27 +28,16 @@ const RunRecord* BestRun(const std::vector<RunRecord>& records, const std::strin
 
 // The schedule of a run record's file; empty when it holds none. Raises
 // std::exception for a file that cannot be read again or holds no such array.
-std::vector<TimedOperation> RecordedSchedule(const std::string& path) {
+std::vector<ScheduledOperation> RecordedSchedule(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot be read again");
   const json document = json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
-  std::vector<TimedOperation> operations;
+  std::vector<ScheduledOperation> operations;
   if (!document.contains("schedule")) return operations;
   for (const json& o : document.at("schedule"))
     operations.push_back({o.at("job").get<int>(), o.at("operation").get<int>(), o.at("machine").get<int>(),
                           o.at("start").get<std::int64_t>(), o.at("end").get<std::int64_t>()});
   return operations;
-}
-
-// A name for a file: letters, digits, '-', '_' and '.' kept, others '_'.
-std::string FileStem(const std::string& name) {
-  std::string stem;
-  for (const char c : name) {
-    const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '-' || c == '_' || c == '.';
-    stem += kept ? c : '_';
-  }
-  return stem;
 }
 
 }  // namespace
@@ -64,7 +54,7 @@ BestSchedules PlanBestSchedules(const std::vector<RunRecord>& records, const Exp
                                 ": no schedule drawn; a merged CSV holds no schedules, the run records do");
       continue;
     }
-    std::vector<TimedOperation> operations;
+    std::vector<ScheduledOperation> operations;
     try {
       operations = RecordedSchedule(best->source);
     } catch (const json::exception&) {
@@ -88,7 +78,7 @@ BestSchedules PlanBestSchedules(const std::vector<RunRecord>& records, const Exp
     chart.critical_path = true;
     const ScheduleDrawing drawing = DrawSchedule(chart);
     schedules.figures.push_back({instance,
-                                 FileStem(instance) + "-best-schedule-" + std::to_string(i + 1) + ".svg",
+                                 SafeFileName(instance) + "-best-schedule-" + std::to_string(i + 1) + ".svg",
                                  PictureSvg(drawing.picture),
                                  instance + ": the best run, seed " + std::to_string(best->seed) +
                                      " of setup " + best->setup + ", by machine; " + drawing.caption + "."});

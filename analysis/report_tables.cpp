@@ -2,7 +2,8 @@
 
 #include <sstream>
 
-#include "analysis/text_format.h"
+#include "platform/number_text.h"
+#include "records/csv_text.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ std::string Optional(const std::optional<T>& value, std::string (*text)(double))
 std::string Whole(std::int64_t value) { return std::to_string(value); }
 
 std::string MakespanText(double value) { return DecimalText(value, 4); }
-std::string GapText(double value) { return DecimalText(value, 4); }
+std::string MeanGapText(double value) { return DecimalText(value, 4); }
 std::string EffortText(double value) { return DecimalText(value, 2); }
 std::string ProbabilityText(double value) { return SignificantText(value, 6); }
 
@@ -42,7 +43,7 @@ std::string StatisticsCsv(const ExperimentAnalysis& analysis) {
       csv << CsvField(instance.name) << ',' << CsvField(s.setup) << ',' << s.runs << ','
           << MakespanText(s.best) << ',' << MakespanText(s.median) << ',' << MakespanText(s.mean) << ','
           << Optional(s.sd, MakespanText) << ',' << MakespanText(s.worst) << ','
-          << Optional(s.mean_gap, GapText) << ',' << Optional(s.geometric_mean_gap, GapText) << ','
+          << Optional(s.mean_gap, MeanGapText) << ',' << Optional(s.geometric_mean_gap, MeanGapText) << ','
           << (instance.target ? Whole(*instance.target) : "") << ','
           << (instance.target ? Whole(s.reached) : "") << ','
           << (instance.target ? EffortText(s.ert_evaluations) : "") << ','

@@ -84,7 +84,7 @@ struct Legend {
 class ChartLayout {
  public:
   explicit ChartLayout(const ScheduleChart& chart) {
-    for (const TimedOperation& o : chart.operations) {
+    for (const ScheduledOperation& o : chart.operations) {
       jobs = std::max(jobs, o.job + 1);
       machines = std::max(machines, o.machine + 1);
       makespan = std::max(makespan, o.end);
@@ -263,7 +263,7 @@ class ChartWriter {
     const double left = layout_.left, right = layout_.right;
     return layout_.makespan > 0 ? left + (right - left) * double(time) / double(layout_.makespan) : left;
   }
-  double RowMiddle(const Panel& panel, const TimedOperation& o) const {
+  double RowMiddle(const Panel& panel, const ScheduledOperation& o) const {
     return panel.top + row_height_ * ((panel.by_job ? o.job : o.machine) + 0.5);
   }
 
@@ -298,7 +298,7 @@ class ChartWriter {
     const double bar = row_height_ * kBarShare;
     const bool outlined = bar >= kOutlinedGanttBarHeight;
     for (std::size_t i = 0; i < ops.size(); ++i) {
-      const TimedOperation& o = ops[i];
+      const ScheduledOperation& o = ops[i];
       PictureShape& shape = Rect(critical[i] ? "operation critical" : "operation", X(o.start),
                                  RowMiddle(panel, o) - bar / 2, X(o.end) - X(o.start), bar);
       shape.fill = colors_[std::size_t(panel.coloured_by_job ? o.job : o.machine)];
@@ -316,7 +316,7 @@ class ChartWriter {
     // The critical path's steps from one row to another; on one row the bars touch.
     const auto& path = drawing_.critical_path;
     for (std::size_t k = 1; k < path.size(); ++k) {
-      const TimedOperation &from = ops[path[k - 1]], &to = ops[path[k]];
+      const ScheduledOperation &from = ops[path[k - 1]], &to = ops[path[k]];
       if (RowMiddle(panel, from) != RowMiddle(panel, to))
         Line("critical-link", X(from.end), RowMiddle(panel, from), X(to.start), RowMiddle(panel, to),
              kChartText, 2);

@@ -23,8 +23,8 @@ enum class ScheduleRows { Job, Machine, Both };
 enum class ScheduleColours { ByOtherThanRow, Job, Machine };
 
 struct ScheduleChart {
-  std::string title;                       // above the chart
-  std::vector<TimedOperation> operations;  // a valid schedule
+  std::string title;                           // above the chart
+  std::vector<ScheduledOperation> operations;  // a valid schedule
   ScheduleRows rows = ScheduleRows::Machine;
   ScheduleColours colours = ScheduleColours::ByOtherThanRow;
   bool critical_path = false;

@@ -2,7 +2,8 @@
 
 #include <sstream>
 
-#include "analysis/text_format.h"
+#include "platform/number_text.h"
+#include "records/csv_text.h"
 
 namespace {
 

@@ -1,19 +1,15 @@
 #include "library/gap.h"
 
 #include <algorithm>
-#include <charconv>
 #include <vector>
+
+#include "platform/number_text.h"
 
 double GapPercent(long long best, long long bound) {
   return (double(best) - double(bound)) / double(bound) * 100.0;
 }
 
-std::string GapText(double gap) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, gap, std::chars_format::fixed, 1);
-  const std::string shown(text, result.ptr);
-  return shown == "-0.0" ? "0.0" : shown;
-}
+std::string GapText(double gap) { return FixedText(gap, 1); }
 
 GapSummary SummarizeGaps(std::span<const int> bests, long long bound) {
   // The mean gap is the gap of the mean makespan; the sum is kept in 64 bits.

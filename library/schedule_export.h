@@ -7,13 +7,7 @@
 #include <string>
 #include <vector>
 
-struct ScheduledOperation {
-  int job;        // from 0, as in the problem
-  int operation;  // the job's operation, from 0
-  int machine;
-  int start;
-  int end;
-};
+#include "platform/scheduled_operation.h"
 
 // The schedule the Gantt charts show after a run (BestJobSchedule), job by
 // job and operation by operation.

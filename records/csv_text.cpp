@@ -31,12 +31,6 @@ bool StartsAsFormula(std::string_view text) {
 
 }  // namespace
 
-std::string ShortestText(double value) {
-  char text[64];
-  const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-  return error == std::errc() ? std::string(text, end) : "";
-}
-
 std::string CsvField(std::string_view text) {
   std::string field;
   if (StartsAsFormula(text) && !ParseNumber(text)) field += '\'';

@@ -8,11 +8,12 @@
 #include <string_view>
 #include <vector>
 
+// The texts of numbers, as every CSV file writes them.
+#include "platform/number_text.h"
+
 std::optional<std::int64_t> ParseInteger(std::string_view text);
 // A finite number; none for text that is not one whole.
 std::optional<double> ParseNumber(std::string_view text);
-// The shortest text that reads back as the same double ("4.5", "0.1", "1e-07").
-std::string ShortestText(double value);
 
 // A text field as CSV needs it: quoted when it holds a comma, quote or line
 // break; and, when it starts as a spreadsheet formula would (=, +, -, @, a

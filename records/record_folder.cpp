@@ -48,13 +48,18 @@ std::vector<std::string> RecordFilesBelow(const std::string& folder) {
 
 }  // namespace
 
-std::string FolderName(const std::string& text) {
+std::string SafeFileName(std::string_view text, std::string_view also_kept) {
   std::string name;
   for (const char c : text) {
     const bool kept = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '.' || c == '-' || c == '+' || c == '_';
+                      c == '.' || c == '-' || c == '_' || also_kept.find(c) != std::string_view::npos;
     name += kept ? c : '_';
   }
+  return name;
+}
+
+std::string FolderName(const std::string& text) {
+  std::string name = SafeFileName(text, "+");
   // "." and ".." are not folders of their own.
   if (name.find_first_not_of('.') == std::string::npos) name.insert(0, "_");
   return name;

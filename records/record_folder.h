@@ -13,12 +13,18 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "records/run_record.h"
 
-// A name fit for a folder: letters, digits, '.', '-', '+' and '_' kept,
+// The text as a file name that is safe in any file system and any URL:
+// letters, digits, '.', '-' and '_' kept, and the bytes of `also_kept`;
 // every other byte written as '_'.
+std::string SafeFileName(std::string_view text, std::string_view also_kept = "");
+
+// A name fit for a folder: SafeFileName keeping '+' too, and never "." or
+// "..".
 std::string FolderName(const std::string& text);
 
 // The record's place: DIR/<instance's FolderName>/<setup>/s<seed>.json.

@@ -1,60 +1,60 @@
-// Every option of corvane-batch, declared once: the command line is parsed
-// from this table, and --help, the manual page's option lists and the bash
-// completion are made from it.
+// The declaration of an option, each made once in the file of the command
+// (or the options shared by several) that takes it, and what is made from
+// the options of the commands: their --help lists, the manual page's lists
+// and the bash completion.
 #pragma once
 
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The commands, in the order of Command (batch_options.h): the runs (no
-// subcommand word) and the subcommands.
-inline constexpr const char* kCommandWords[] = {"", "merge", "verify", "report", "convert", "gantt"};
-inline constexpr int kCommandCount = 6;
-
-// A bit per command, for the commands an option belongs to.
-enum CommandBits : unsigned {
-  kRuns = 1U << 0,
-  kMerge = 1U << 1,
-  kVerify = 1U << 2,
-  kReport = 1U << 3,
-  kConvert = 1U << 4,
-  kGantt = 1U << 5,
-  kEveryCommand = (1U << kCommandCount) - 1,
-};
-
-// What the completion offers for an option's value.
+// What the completion offers for an option's value or a command's words.
 enum class Completion { Nothing, Words, File, Folder, Instance };
 
 struct OptionEntry {
-  const char* name;   // "--benchmark"
-  const char* value;  // its value as the help writes it ("N", "ft06|ft10|ft20"); nullptr: a flag
-  const char* words;  // the values the completion offers, separated by blanks
-  Completion completion;
-  unsigned commands;  // CommandBits: the commands that take it
-  // Where the help and the manual page list it: a section of the runs'
-  // help ("Problem", "Runs", ...) for an option of the runs, the
-  // subcommand's own list otherwise.
-  const char* section;
-  const char* help;                  // what it does, one paragraph
-  bool repeatable = false;           // may be given more than once; others take one value
-  const char* short_name = nullptr;  // "-h"
+  std::string name{};   // "--benchmark"
+  std::string value{};  // its value as the help writes it ("N", "ft06|ft10|ft20"); empty: a flag
+  std::string words{};  // the values the completion offers, separated by blanks
+  Completion completion = Completion::Nothing;
+  // Where the help and the manual page list it: a section of the runs' help
+  // ("Problem", "Runs", ...) for an option of the runs, empty for a
+  // subcommand's own.
+  std::string section{};
+  std::string help{};  // what it does, one paragraph
+  // May be given more than once; the others take one value (or one list).
+  bool repeatable = false;
+  std::string short_name{};  // "-h"
 };
 
-// The table, in the order the help lists the options. A name is there at
-// most once for each command.
-std::span<const OptionEntry> OptionTable();
+// The option with a value that is one of the words (or, for a list option,
+// several of them): the help writes them "png|svg|pdf", the completion
+// offers them.
+OptionEntry ChoiceOption(OptionEntry option, const std::vector<std::string>& words);
 
-// The options of the command (by its index in kCommandWords).
-bool TakesOption(const OptionEntry& option, int command);
+// The options of a command as its help, its manual page and the completion
+// list them.
+struct CommandOptionList {
+  std::string name;  // its word; "runs" for the program's own options, which are listed first
+  std::vector<const OptionEntry*> options;  // in the order its help lists them
+  // What the words that are no option's complete to (merge's folders);
+  // Nothing when it takes none.
+  Completion words = Completion::Nothing;
+};
 
-// The help's list of the command's options in the section ("" for a
-// subcommand's own options): each as "  --name VALUE  help", the help
-// wrapped to the screen.
-std::string HelpList(int command, std::string_view section);
+// The help's list of the options of a section ("" for a subcommand's own):
+// each as "  --name VALUE  help", the help wrapped to the screen.
+std::string HelpList(std::span<const OptionEntry* const> options, std::string_view section);
+
+// The help text with each "{Section}" replaced by the options' list of that
+// section ("{options}": a subcommand's own), and each of `more` by its text.
+std::string FilledHelp(std::string text, std::span<const OptionEntry* const> options,
+                       const std::map<std::string, std::string>& more = {});
 
 // The manual page's entries of the same options, in roff.
-std::string ManualList(int command, std::string_view section);
+std::string ManualList(std::span<const OptionEntry* const> options, std::string_view section);
 
-// The bash completion of corvane-batch, per command.
-std::string CompletionScript();
+// The bash completion of corvane-batch: the runs' options first, then each
+// subcommand's.
+std::string CompletionScript(std::span<const CommandOptionList> commands);

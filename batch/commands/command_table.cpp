@@ -2,72 +2,69 @@
 
 #include <new>
 
-#include "batch/commands/convert.h"
-#include "batch/commands/experiment.h"
-#include "batch/commands/gantt.h"
-#include "batch/commands/merge.h"
-#include "batch/commands/report.h"
-#include "batch/commands/runs.h"
-#include "batch/commands/verify.h"
+#include "batch/commands/convert_command.h"
+#include "batch/commands/gantt_command.h"
+#include "batch/commands/merge_command.h"
+#include "batch/commands/report_command.h"
+#include "batch/commands/runs_command.h"
+#include "batch/commands/verify_command.h"
 #include "batch/posix/checked_output.h"
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/batch_run.h"
-#include "library/bundled_instances.h"
+#include "batch/vocabulary/usage_error.h"
 #include "main_window/texts.h"
 #include "platform/exit_status.h"
 
 namespace {
 
-int RunConvert(const BatchOptions& options, std::ostream&, std::ostream& err) {
-  return RunConvertProgram(options, err);
+constexpr const CommandEntry* kCommands[] = {&kRunsCommand,   &kMergeCommand,   &kVerifyCommand,
+                                             &kReportCommand, &kConvertCommand, &kGanttCommand};
+
+// The runs' help lists each subcommand with its line.
+std::string SubcommandLines() {
+  std::string lines;
+  for (const CommandEntry* entry : CommandTable().subspan(1)) {
+    std::string line = std::string("  ") + entry->name;
+    line.resize(20, ' ');
+    lines += line + entry->summary + ": corvane-batch " + entry->name + " --help\n";
+  }
+  return lines;
 }
 
-// The runs first, then the experiment's runs, which are the runs' command
-// line with several problems or setups, records, a shard or a file.
-constexpr CommandEntry kCommands[] = {
-    {Command::Runs, "runs", "runs of one problem and one setup: the log, a table or JSON", false,
-     RunRunsProgram},
-    {Command::Runs, "experiment", "every problem x every setup x the seeds, each run written as its record",
-     false, RunExperimentProgram},
-    {Command::Merge, "merge", "the records below folders as one table", false, RunMergeProgram},
-    {Command::Verify, "verify", "check schedules against their problem", false, RunVerifyProgram},
-    {Command::Report, "report", "an experiment's tables, figures and web page", true, RunReportProgram},
-    {Command::Convert, "convert", "write a problem in another form", false, RunConvert},
-    {Command::Gantt, "gantt", "draw a schedule as a Gantt chart", true, RunGanttProgram},
-};
+// The runs' usage, a line per subcommand.
+std::string SynopsisLines() {
+  std::string lines;
+  for (const CommandEntry* entry : CommandTable().subspan(1))
+    lines += std::string("       corvane-batch ") + entry->synopsis + "\n";
+  return lines;
+}
 
 }  // namespace
 
-std::span<const CommandEntry> CommandTable() { return kCommands; }
+std::span<const CommandEntry* const> CommandTable() { return kCommands; }
 
-const CommandEntry& CommandOf(const BatchOptions& options) {
-  if (options.command == Command::Runs) return kCommands[options.IsExperiment() ? 1 : 0];
-  for (const CommandEntry& entry : kCommands)
-    if (entry.command == options.command) return entry;
-  return kCommands[0];
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  return ReadCommandLine(CommandTable(), args);
+}
+
+std::string HelpText(const CommandEntry& entry) {
+  return FilledHelp(
+      entry.help(), OptionsOf(entry).options,
+      {{"Subcommands", SubcommandLines()}, {"Synopses", SynopsisLines()}, {"Synopsis", entry.synopsis}});
 }
 
 int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, std::ostream& err) {
   const WriteSignalsIgnored write_signals;
-  if (!command_line.options) {
+  if (!command_line.command) {
     err << "corvane-batch: " << command_line.usage_error << "\nTry 'corvane-batch --help'.\n";
     return kRefused;
   }
-  const BatchOptions& options = *command_line.options;
-  if (options.help) {
-    out << HelpText(options.command);
-    return FlushStandardOutput(out, err);
-  }
-  if (options.version) {
-    out << "corvane-batch " CORVANE_VERSION "\n";
-    return FlushStandardOutput(out, err);
-  }
-  if (options.list_instances) {
-    WriteInstanceList(out);
+  if (command_line.help) {
+    out << HelpText(*command_line.entry);
     return FlushStandardOutput(out, err);
   }
   try {
-    return CommandOf(options).run(options, out, err);
+    return command_line.command->Run(out, err);
   } catch (...) {
     return FailureStatus(std::current_exception(), err);
   }
@@ -98,12 +95,10 @@ int FailureStatus(const std::exception_ptr& failure, std::ostream& err) {
 
 bool ProgramDraws(const ParsedCommandLine& command_line) {
   // A command line refused draws nothing: RunBatchProgram says why.
-  const std::optional<BatchOptions>& options = command_line.options;
-  return options && !options->help && CommandOf(*options).draws;
+  return command_line.command && !command_line.help && command_line.entry->draws;
 }
 
 bool ProgramStartsWorkers(const ParsedCommandLine& command_line) {
-  const std::optional<BatchOptions>& options = command_line.options;
-  return options && options->command == Command::Runs && !options->help && !options->list_runs &&
-         !options->list_instances && options->write_problem_file.empty();
+  const auto* runs = dynamic_cast<const RunsCommand*>(command_line.command.get());
+  return runs && !command_line.help && runs->StartsWorkers();
 }

@@ -1,9 +1,9 @@
-// corvane-batch's commands, each in a file of its own in commands/, found
-// through one table: the name, a line that says what it does, and the
-// entry. The program carries out a command line through it in the window,
-// which is built but never shown (Form1 must exist); worker processes make
-// the runs. A worker (commands/worker.h) is no command a user gives: the
-// program is one when kWorkerVariable is set.
+// corvane-batch's commands, each in files of its own in commands/ that
+// declare its options, read them, give its help text and carry it out,
+// found through one table. The program carries out a command line through
+// it in the window, which is built but never shown (Form1 must exist);
+// worker processes make the runs. A worker (commands/worker_command.h) is
+// no command a user gives: the program is one when kWorkerVariable is set.
 #pragma once
 
 #include <exception>
@@ -12,23 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "batch/command_line/batch_options.h"
+#include "batch/command_line/command_line.h"
 
-struct CommandEntry {
-  Command command;
-  const char* name;
-  const char* summary;
-  bool draws;  // draws pictures, and so needs the fonts
-  // Returns the exit status (platform/exit_status.h); may raise UsageError,
-  // Refusal and std::bad_alloc, which RunBatchProgram tells.
-  int (*run)(const BatchOptions& options, std::ostream& out, std::ostream& err);
-};
+// The runs' command line first, then the subcommands in the order the
+// runs' help lists them.
+std::span<const CommandEntry* const> CommandTable();
 
-std::span<const CommandEntry> CommandTable();
+// The command line read against the table.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-// The command the options ask for: a subcommand, an experiment's runs or
-// the runs of one problem and one setup.
-const CommandEntry& CommandOf(const BatchOptions& options);
+// The command's --help text.
+std::string HelpText(const CommandEntry& entry);
 
 // Carries out the command line; returns the exit status.
 int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, std::ostream& err);
@@ -40,11 +34,12 @@ int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std
 // Needs no application object.
 bool ProgramDraws(const ParsedCommandLine& command_line);
 
+// Whether the command line makes runs, and so starts workers; false for a
+// command line it refuses. Needs no application object.
+bool ProgramStartsWorkers(const ParsedCommandLine& command_line);
+
 // The one map from a failure a command raises to the exit status it ends
 // with, told on err: a refused command line or input kRefused, a run that
 // failed kRunFailed (told where it failed), exhausted memory
 // kMemoryExhausted with the window's message. Rethrows any other failure.
 int FailureStatus(const std::exception_ptr& failure, std::ostream& err);
-// Whether the command line makes runs, and so starts workers; false for a
-// command line it refuses. Needs no application object.
-bool ProgramStartsWorkers(const ParsedCommandLine& command_line);

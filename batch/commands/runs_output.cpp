@@ -1,15 +1,13 @@
 #include "batch/commands/runs_output.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "analysis/text_format.h"
-#include "benchmarks/benchmark_instances.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -43,23 +41,12 @@ std::vector<int> Bests(const std::vector<RunResult>& runs) {
   return bests;
 }
 
-std::string ProblemName(const BatchOptions& options) {
-  return options.source == ProblemSource::Benchmark ? kBenchmarkInstances[options.benchmark].Name
-                                                    : options.problem_path;
-}
-
 }  // namespace
 
 std::string FloatText(double value) {
   // Nine digits give every 32-bit float back; from 1e9 on they would take an
   // exponent and round, so those floats (all whole numbers) are written in full.
-  return value < 1e9 ? SignificantText(value, 9) : NumberText(value);
-}
-
-std::string NumberText(double value) {
-  char text[400];
-  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
-  return std::string(text, end);
+  return value < 1e9 ? SignificantText(value, 9) : ShortestFixedText(value);
 }
 
 Summary Summarize(const std::vector<RunResult>& runs) {
@@ -84,11 +71,11 @@ void WriteLog(std::ostream& out, const RunResult& run) {
   for (const std::string& line : run.log) out << line << '\n';
 }
 
-void WriteTable(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
-  const bool benchmark = options.source == ProblemSource::Benchmark;
+void WriteTable(std::ostream& out, const RunsRequest& request, const std::vector<RunResult>& runs) {
+  const bool benchmark = request.run.source == ProblemSource::Benchmark;
   // The gap column only where an upper bound is known: without one the
   // table is as it always was.
-  const std::optional<std::int32_t> upper = options.bounds.upper;
+  const std::optional<std::int32_t> upper = request.run.bounds.upper;
   out << (upper ? " seed   best  generation  optimum   gap%\n" : " seed   best  generation  optimum\n");
   for (const RunResult& run : runs) {
     const char* optimum = benchmark ? (run.optimum_reached ? "yes" : "no") : "-";
@@ -125,17 +112,15 @@ void WriteTrace(const std::function<void(std::string_view)>& write, const std::v
     }
 }
 
-void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs) {
-  out << "{\n  \"problem\": " << JsonString(ProblemName(options)) << ",\n";
-  if (!options.problem_format.empty()) out << "  \"format\": " << JsonString(options.problem_format) << ",\n";
-  out << "  \"parameters\": {\"population\": " << JsonString(options.parameters.Population)
-      << ", \"generations\": " << JsonString(options.parameters.Generations)
-      << ", \"crossover\": " << JsonString(options.parameters.Crossover)
-      << ", \"mutation\": " << JsonString(options.parameters.Mutation)
-      << ", \"elite\": " << JsonString(options.parameters.Elite)
-      << ", \"selection\": " << JsonString(kSelectionNames[options.parameters.Selection])
-      << ", \"tournament\": " << JsonString(options.parameters.Tournament) << "},\n";
-  const ProblemBounds& bounds = options.bounds;
+void WriteJson(std::ostream& out, const RunsRequest& request, const std::vector<RunResult>& runs) {
+  out << "{\n  \"problem\": " << JsonString(ProblemText(request.run)) << ",\n";
+  if (!request.problem_format.empty()) out << "  \"format\": " << JsonString(request.problem_format) << ",\n";
+  out << "  \"parameters\": {";
+  for (int option = 0; option < kSetupOptionCount; ++option)
+    out << (option ? ", " : "") << '"' << kParameterRows[option].option + 2
+        << "\": " << JsonString(ParameterText(request.run.parameters, SetupOption(option)));
+  out << "},\n";
+  const ProblemBounds& bounds = request.run.bounds;
   if (bounds.Known())
     out << "  \"bounds\": {\"lower\": " << JsonOrNull(bounds.lower)
         << ", \"upper\": " << JsonOrNull(bounds.upper) << ", \"closed\": " << JsonOrNull(bounds.closed)
@@ -146,7 +131,7 @@ void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector
     out << (i ? ",\n" : "\n") << "    {\"seed\": " << run.seed << ", \"best\": " << run.best
         << ", \"generation\": " << run.generation
         << ", \"optimum_reached\": " << (run.optimum_reached ? "true" : "false");
-    if (bounds.upper) out << ", \"gap\": " << NumberText(GapPercent(run.best, *bounds.upper));
+    if (bounds.upper) out << ", \"gap\": " << ShortestFixedText(GapPercent(run.best, *bounds.upper));
     out << ",\n     \"log\": [";
     for (std::size_t k = 0; k < run.log.size(); ++k) out << (k ? ", " : "") << JsonString(run.log[k]);
     out << "],\n     \"trace\": [";
@@ -156,11 +141,12 @@ void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector
   }
   const Summary s = Summarize(runs);
   out << "\n  ],\n  \"summary\": {\"runs\": " << runs.size() << ", \"best\": " << s.best
-      << ", \"median\": " << NumberText(s.median) << ", \"mean\": " << NumberText(s.mean)
+      << ", \"median\": " << ShortestFixedText(s.median) << ", \"mean\": " << ShortestFixedText(s.mean)
       << ", \"worst\": " << s.worst << ", \"optimum_reached\": " << s.reached;
   if (bounds.upper) {
     const GapSummary gaps = SummarizeGaps(Bests(runs), *bounds.upper);
-    out << ", \"mean_gap\": " << NumberText(gaps.mean) << ", \"best_gap\": " << NumberText(gaps.best)
+    out << ", \"mean_gap\": " << ShortestFixedText(gaps.mean)
+        << ", \"best_gap\": " << ShortestFixedText(gaps.best)
         << ", \"upper_bound_reached\": " << gaps.reached;
   }
   out << "}\n}\n";

@@ -7,18 +7,18 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/command_line/batch_options.h"
+#include "batch/commands/runs_command.h"
 #include "batch/runs/batch_run.h"
 
 // The window's log after the run, line for line.
 void WriteLog(std::ostream& out, const RunResult& run);
 // A line per run and the summary; runs is not empty.
-void WriteTable(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs);
+void WriteTable(std::ostream& out, const RunsRequest& request, const std::vector<RunResult>& runs);
 // seed,generation,best,average for every generation of every run, a line
 // at a time, so that a long trace is never held as text whole.
 void WriteTrace(const std::function<void(std::string_view)>& write, const std::vector<RunResult>& runs);
 // The problem, the parameters, every run and the summary; runs is not empty.
-void WriteJson(std::ostream& out, const BatchOptions& options, const std::vector<RunResult>& runs);
+void WriteJson(std::ostream& out, const RunsRequest& request, const std::vector<RunResult>& runs);
 
 // The numbers of the summary of one or more runs.
 struct Summary {
@@ -30,6 +30,3 @@ Summary Summarize(const std::vector<RunResult>& runs);
 
 // A 32-bit float's value with the digits that give it back exactly.
 std::string FloatText(double value);
-// A value with the fewest digits that give it back exactly, never with an
-// exponent: 1999999998, 27.5, 56.333333333333336.
-std::string NumberText(double value);

@@ -1,22 +1,16 @@
 #include "batch/experiment/claims_ahead.h"
 
-#include <pthread.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <utility>
+
+#include "batch/posix/signal_watch.h"
 
 ClaimsAhead::ClaimsAhead(const ExperimentPlan& plan, std::vector<int> runs, std::size_t workers)
     : plan_(plan),
       runs_(std::move(runs)),
       workers_(workers),
       most_ahead_(std::max<std::size_t>(2 * workers, 2)) {
-  // The signals stay with the thread that watches for them.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  thread_ = std::thread([this] { Work(); });
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  thread_ = ThreadWithSignalsBlocked([this] { Work(); });
 }
 
 ClaimsAhead::~ClaimsAhead() {

@@ -9,37 +9,14 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "batch/command_line/usage_error.h"
-#include "batch/command_line/whole_number.h"
+#include "batch/vocabulary/usage_error.h"
+#include "batch/vocabulary/whole_number.h"
+#include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
 #include "library/chart_names.h"
 #include "platform/sha256.h"
-
-const char* const kSetupOptionNames[kSetupOptionCount] = {
-    "population", "generations", "crossover", "mutation", "elite", "selection", "tournament"};
-
-namespace {
-
-// The text without blanks around it and without a leading '+'.
-std::string_view Bare(const std::string& text) {
-  std::string_view view(text);
-  while (!view.empty() && (view.front() == ' ' || view.front() == '\t')) view.remove_prefix(1);
-  while (!view.empty() && (view.back() == ' ' || view.back() == '\t')) view.remove_suffix(1);
-  if (!view.empty() && view.front() == '+') view.remove_prefix(1);
-  return view;
-}
-
-template <class Number>
-std::optional<Number> Parse(const std::string& text) {
-  const std::string_view view = Bare(text);
-  Number value{};
-  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-  if (view.empty() || error != std::errc() || end != view.data() + view.size()) return std::nullopt;
-  return value;
-}
-
-}  // namespace
+#include "records/record_folder.h"
 
 namespace {
 
@@ -75,6 +52,48 @@ std::string InstanceName(const ExperimentInstance& instance) {
   return ProblemNameOfPath(instance.text);
 }
 
+RunRequest RunRequestOf(const Experiment& experiment, int instance, const ParameterTexts& setup) {
+  RunRequest request;
+  const ExperimentInstance& chosen = experiment.instances[instance];
+  request.source = chosen.source;
+  if (chosen.source == ProblemSource::Benchmark)
+    request.benchmark = BenchmarkIndex(chosen.text.c_str());
+  else
+    request.problem_path = chosen.text;
+  request.bounds = BoundsOf(experiment, instance);
+  request.problem_name = InstanceName(chosen);
+  request.parameters = setup;
+  request.typed = experiment.lists.given;
+  request.budgets = experiment.budgets;
+  return request;
+}
+
+void AddProblems(std::vector<ExperimentInstance>& instances, ProblemSource source, const std::string& element,
+                 TextOrigin origin) {
+  const bool command_line = origin == TextOrigin::CommandLine;
+  const std::string option = ProblemOption(source);
+  if (source == ProblemSource::Benchmark)
+    BenchmarkNamed(element, command_line ? option : option.substr(2),
+                   command_line ? NameHint::Nearest : NameHint::None);
+  if (source != ProblemSource::Instance) {
+    instances.push_back({source, element});
+    return;
+  }
+  try {
+    for (const std::string& instance : ExpandInstanceArgument(element))
+      instances.push_back({source, instance});
+  } catch (const ProblemFormatError& e) {
+    throw UsageError((command_line ? option + ": " : "") + e.what());
+  }
+}
+
+void SetParameterList(Experiment& experiment, SetupOption option, std::vector<std::string> elements,
+                      const std::string& subject) {
+  if (option == kSelectionOption)
+    for (const std::string& method : elements) SelectionOf(subject, method);
+  experiment.lists.Set(option, std::move(elements));
+}
+
 void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBound& upper) {
   std::optional<std::int32_t> bound[2];
   const GivenBound* given[2] = {&lower, &upper};
@@ -101,42 +120,47 @@ void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBoun
 
 SetupTexts DefaultSetupTexts() {
   const ParameterTexts window;
-  return {{{window.Population},
-           {window.Generations},
-           {window.Crossover},
-           {window.Mutation},
-           {window.Elite},
-           {kSelectionNames[window.Selection]},
-           {window.Tournament}}};
+  SetupTexts texts;
+  for (int option = 0; option < kSetupOptionCount; ++option)
+    texts[option] = {ParameterText(window, SetupOption(option))};
+  return texts;
 }
+
+namespace {
+
+// The setups of the lists from the row `option` on, the rows before it set
+// in `setup`.
+void Expand(const SetupLists& lists, int option, ParameterTexts& setup, std::vector<ParameterTexts>& setups) {
+  if (option == kSetupOptionCount) {
+    setups.push_back(setup);
+    return;
+  }
+  for (const std::string& text : lists.texts[option]) {
+    SetParameterText(setup, SetupOption(option), text);
+    Expand(lists, option + 1, setup, setups);
+    if (!ParameterUsed(setup, SetupOption(option))) break;
+  }
+}
+
+}  // namespace
 
 std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists) {
   std::vector<ParameterTexts> setups;
-  const auto& texts = lists.texts;
-  for (const std::string& population : texts[kPopulationOption])
-    for (const std::string& generations : texts[kGenerationsOption])
-      for (const std::string& crossover : texts[kCrossoverOption])
-        for (const std::string& mutation : texts[kMutationOption])
-          for (const std::string& elite : texts[kEliteOption])
-            for (const std::string& method : texts[kSelectionOption])
-              for (const std::string& tournament : texts[kTournamentOption]) {
-                const std::int32_t selection = SelectionOf("--selection", method);
-                setups.push_back(
-                    {population, generations, crossover, mutation, elite, selection, tournament});
-                if (selection != kTournamentSelection) break;
-              }
+  ParameterTexts setup;
+  Expand(lists, 0, setup, setups);
   return setups;
 }
 
 std::string SetupName(const ParameterTexts& setup) {
-  std::string readable = "p" + setup.Population + "-g" + setup.Generations + "-c" + setup.Crossover + "-m" +
-                         setup.Mutation + "-e" + setup.Elite + "-" + kSelectionNames[setup.Selection];
-  if (setup.Selection == kTournamentSelection) readable += setup.Tournament;
+  std::string readable;
   // The texts separated by a byte no text holds, so that no two setups
   // share the hashed text.
-  const std::string texts = setup.Population + '\n' + setup.Generations + '\n' + setup.Crossover + '\n' +
-                            setup.Mutation + '\n' + setup.Elite + '\n' + kSelectionNames[setup.Selection] +
-                            '\n' + setup.Tournament;
+  std::string texts;
+  for (int option = 0; option < kSetupOptionCount; ++option) {
+    const std::string text = ParameterText(setup, SetupOption(option));
+    if (ParameterUsed(setup, SetupOption(option))) readable += kParameterRows[option].name_part + text;
+    texts += (option ? "\n" : "") + text;
+  }
   return FolderName(readable) + "-" + Sha256Hex(texts).substr(0, 8);
 }
 
@@ -173,54 +197,6 @@ Shard ParseShard(const std::string& text) {
   return {int(*index), int(*count)};
 }
 
-std::vector<std::string> ListElements(const std::string& text) {
-  std::vector<std::string> elements;
-  for (std::size_t from = 0;;) {
-    const std::size_t comma = text.find(',', from);
-    elements.push_back(text.substr(from, comma - from));
-    if (comma == std::string::npos) return elements;
-    from = comma + 1;
-  }
-}
-
-std::int32_t SelectionOf(const std::string& option, const std::string& name) {
-  const auto known = std::find(std::begin(kSelectionNames), std::end(kSelectionNames), name);
-  if (known == std::end(kSelectionNames))
-    throw UsageError(option + " is roulette, tournament or random, not '" + name + "'");
-  return std::int32_t(known - std::begin(kSelectionNames));
-}
-
-void SetBudget(Budgets& budgets, Budget budget, const std::string& option, const std::string& text) {
-  switch (budget) {
-    case Budget::Target:
-      if (Bare(text) == "ub") {
-        budgets.target_upper_bound = true;
-        budgets.target.reset();
-      } else {
-        const std::optional<std::int64_t> makespan = ReadWholeNumber(text);
-        if (!makespan || *makespan < 0 || *makespan > kMaxMakespan)
-          throw UsageError(option + " is ub or a makespan from 0 to " + std::to_string(kMaxMakespan) +
-                           ", not '" + text + "'");
-        budgets.target = std::int32_t(*makespan);
-        budgets.target_upper_bound = false;
-      }
-      break;
-    case Budget::Stagnation:
-      budgets.stagnation = std::int32_t(WholeNumber(option, text, 1, 2147483647));
-      break;
-    case Budget::MaxEvaluations:
-      budgets.max_evaluations = WholeNumber(option, text, 1, INT64_MAX);
-      break;
-    case Budget::TimeLimit: {
-      const std::optional<double> seconds = Parse<double>(text);
-      if (!seconds || !std::isfinite(*seconds) || *seconds <= 0)
-        throw UsageError(option + " needs a number of seconds above 0, not '" + text + "'");
-      budgets.time_limit = *seconds;
-      break;
-    }
-  }
-}
-
 ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances) {
   ExperimentPlan plan{std::move(experiment), std::move(instances), {}, {}};
   const Experiment& e = plan.experiment;
@@ -254,9 +230,11 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
   // Bounds given for a problem of one's own are part of the definition.
   if (e.lower_bound) definition["lower_bound"] = *e.lower_bound;
   if (e.upper_bound) definition["upper_bound"] = *e.upper_bound;
-  for (const ParameterTexts& setup : e.setups)
-    definition["setups"].push_back({setup.Population, setup.Generations, setup.Crossover, setup.Mutation,
-                                    setup.Elite, kSelectionNames[setup.Selection], setup.Tournament});
+  for (const ParameterTexts& setup : e.setups) {
+    nlohmann::ordered_json& texts = definition["setups"].emplace_back(nlohmann::ordered_json::array());
+    for (int option = 0; option < kSetupOptionCount; ++option)
+      texts.push_back(ParameterText(setup, SetupOption(option)));
+  }
   definition["runs"] = e.runs;
   definition["seed"] = e.first_seed;
   nlohmann::ordered_json& budgets = definition["budgets"];
@@ -288,11 +266,8 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
     return list;
   };
   std::vector<std::string> args;
-  for (const ProblemSource source :
-       {ProblemSource::Benchmark, ProblemSource::Instance, ProblemSource::File}) {
-    const char* option = source == ProblemSource::Benchmark  ? "--benchmark"
-                         : source == ProblemSource::Instance ? "--instance"
-                                                             : "--file";
+  for (const ProblemSource source : kProblemSources) {
+    const char* option = ProblemOption(source);
     // Names follow each other in one list; a path, which may hold commas,
     // is an option of its own, so that it is read back whole.
     bool after_name = false;
@@ -321,30 +296,13 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
     args.insert(args.end(), {"--upper-bound", std::to_string(*experiment.upper_bound)});
   for (int option = 0; option < kSetupOptionCount; ++option)
     if (experiment.lists.given[option])
-      args.insert(args.end(),
-                  {std::string("--") + kSetupOptionNames[option], joined(experiment.lists.texts[option])});
+      args.insert(args.end(), {kParameterRows[option].option, joined(experiment.lists.texts[option])});
   args.insert(args.end(),
               {"--runs", std::to_string(experiment.runs), "--seed", std::to_string(experiment.first_seed)});
   const std::vector<std::string> budgets = BudgetArguments(experiment.budgets);
   args.insert(args.end(), budgets.begin(), budgets.end());
   if (!experiment.out_dir.empty()) args.insert(args.end(), {"--out", absolute(experiment.out_dir)});
   if (experiment.record_trace) args.emplace_back("--record-trace");
-  return args;
-}
-
-std::vector<std::string> BudgetArguments(const Budgets& budgets) {
-  std::vector<std::string> args;
-  if (budgets.target_upper_bound) args.insert(args.end(), {"--target", "ub"});
-  if (budgets.target) args.insert(args.end(), {"--target", std::to_string(*budgets.target)});
-  if (budgets.stagnation) args.insert(args.end(), {"--stagnation", std::to_string(*budgets.stagnation)});
-  if (budgets.max_evaluations)
-    args.insert(args.end(), {"--max-evaluations", std::to_string(*budgets.max_evaluations)});
-  if (budgets.time_limit) {
-    char seconds[64];
-    const char* end = std::to_chars(seconds, seconds + sizeof seconds, *budgets.time_limit).ptr;
-    const char* begin = seconds;
-    args.insert(args.end(), {"--time-limit", std::string(begin, end)});
-  }
   return args;
 }
 

@@ -11,37 +11,25 @@
 #include <string>
 #include <vector>
 
-#include "batch/experiment/problem_source.h"
-#include "batch/runs/run_budget.h"
+#include "batch/vocabulary/budgets.h"
+#include "batch/vocabulary/parameter_table.h"
+#include "batch/vocabulary/problem_bounds.h"
+#include "batch/vocabulary/problem_source.h"
+#include "batch/vocabulary/run_request.h"
 #include "main_window/parameter_fields.h"
-#include "records/record_folder.h"
 
 struct ExperimentInstance {
   ProblemSource source = ProblemSource::None;  // Benchmark, Instance or File
   std::string text;  // the benchmark's name, a bundled instance's or the path, as given
 };
 
-// The parameter options in the fields' order, named as their options
-// without "--" and as the experiment file's keys in [setup].
-enum SetupOption {
-  kPopulationOption,
-  kGenerationsOption,
-  kCrossoverOption,
-  kMutationOption,
-  kEliteOption,
-  kSelectionOption,
-  kTournamentOption,
-  kSetupOptionCount
-};
-extern const char* const kSetupOptionNames[kSetupOptionCount];
-
 using SetupTexts = std::array<std::vector<std::string>, kSetupOptionCount>;
 // The window's default texts (ParameterTexts{}), one element each.
 SetupTexts DefaultSetupTexts();
 
-// The texts each parameter option was given, element by element (selection
-// methods by their names, checked); the window's defaults when an option is
-// not given.
+// The texts each parameter option (kParameterRows) was given, element by
+// element (selection methods by their names, checked); the window's
+// defaults when an option is not given.
 struct SetupLists {
   SetupTexts texts = DefaultSetupTexts();
   // Which options were given: their fields are typed into and left as a
@@ -69,13 +57,6 @@ struct Experiment {
   std::optional<std::int32_t> lower_bound, upper_bound;
 };
 
-// The best known bounds of an instance's makespan, each when known.
-struct ProblemBounds {
-  std::optional<std::int32_t> lower, upper;
-  std::optional<bool> closed;  // the optimum is proven: the two are equal
-  bool Known() const { return lower || upper; }
-};
-
 // The bounds of the experiment's instance: a bundled instance's (the
 // built-in benchmarks are bundled too), or those given for a problem of
 // one's own; none for a path without them.
@@ -84,6 +65,34 @@ ProblemBounds BoundsOf(const Experiment& experiment, int instance);
 // The instance's name in records and chart files: the benchmark's or the
 // bundled instance's, or the file's name without its folder and extension.
 std::string InstanceName(const ExperimentInstance& instance);
+
+// One run of the experiment: its instance's problem, the setup's texts
+// typed into the fields the experiment's options give.
+RunRequest RunRequestOf(const Experiment& experiment, int instance, const ParameterTexts& setup);
+
+// Where the texts of an experiment come from. The command line and the
+// experiment file define an experiment with the same checks, and their
+// refusals name what they refuse as each always has: an option ("--seed
+// ..."), or a key of the file, whose reader puts the file and the line
+// before the refusal ("e.toml:3: seed ...").
+enum class TextOrigin { CommandLine, ExperimentFile };
+
+// Adds to the instances the problems of one element of a problem option or
+// key: a built-in
+// benchmark by its name; an instance (FILE#* gives every instance of the
+// collection FILE); a problem data file. Raises UsageError for a name that
+// is no benchmark's ("--benchmark is ft06, ft10 or ft20, not 'ft6'; did you
+// mean ft06?"; from a file "benchmark is ...", without the nearest name) and
+// for an instance argument refused ("--instance: " and why; from a file
+// why alone).
+void AddProblems(std::vector<ExperimentInstance>& instances, ProblemSource source, const std::string& element,
+                 TextOrigin origin);
+
+// Sets the elements of a parameter's list; a selection method's name is
+// checked (SelectionOf), the refusal naming the subject ("--selection",
+// "setup.selection").
+void SetParameterList(Experiment& experiment, SetupOption option, std::vector<std::string> elements,
+                      const std::string& subject);
 
 // Gives the experiment's one problem the bounds of a problem of one's own:
 // the options' (or keys') names and their texts. Raises UsageError naming
@@ -96,14 +105,15 @@ struct GivenBound {
 };
 void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBound& upper);
 
-// The setups of the lists: every combination, the first option's elements
-// varying slowest (population, generations, crossover, mutation, elite,
-// selection, tournament). Tournament sizes multiply only the tournament
-// setups; the others carry the first size given, which their runs never use.
+// The setups of the lists: every combination, the first row's elements
+// varying slowest (kParameterRows). A row a setup's runs do not use
+// (ParameterUsed: the tournament size, but for tournaments) does not
+// multiply it; the setup carries the row's first element.
 std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists);
 
-// A setup's name in record paths: the parameter texts, readable, and a short
-// hash of the texts themselves, e.g. "p50-g200-c0.6-m0.02-e0.03-roulette-1f0c9a3e".
+// A setup's name in record paths: the texts its runs use, readable, each
+// after its row's name_part, and a short hash of every text, e.g.
+// "p50-g200-c0.6-m0.02-e0.03-roulette-1f0c9a3e".
 std::string SetupName(const ParameterTexts& setup);
 
 struct RunSlot {
@@ -127,17 +137,6 @@ struct Shard {
 
 // Raises UsageError naming the option.
 Shard ParseShard(const std::string& text);
-// Splits a list option's text at its commas.
-std::vector<std::string> ListElements(const std::string& text);
-// A selection method's name as SelectionMethodIndex.
-std::int32_t SelectionOf(const std::string& option, const std::string& name);
-
-enum class Budget { Target, Stagnation, MaxEvaluations, TimeLimit };
-// Sets one budget from its text: --target N|ub (N a makespan, 0 or more),
-// --stagnation G (1 or more), --max-evaluations N (1 or more),
-// --time-limit SECONDS (more than 0). Raises UsageError naming the option
-// (or the experiment file's key) and the text.
-void SetBudget(Budgets& budgets, Budget budget, const std::string& option, const std::string& text);
 
 // Raises UsageError when the experiment has more runs than it can number.
 void CheckRunCount(const Experiment& experiment);
@@ -176,9 +175,6 @@ Budgets RulesFor(const ExperimentPlan& plan, int instance);
 // the options its definition was given from, paths made absolute: the
 // stand-alone command of its runs.
 std::vector<std::string> ExperimentArguments(const Experiment& experiment);
-
-// The budgets as their options.
-std::vector<std::string> BudgetArguments(const Budgets& budgets);
 
 // The text as one word of a POSIX shell: as it is when it holds only safe
 // characters, else in single quotes.

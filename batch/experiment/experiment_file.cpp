@@ -4,17 +4,18 @@
 #include <toml++/toml.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 
-#include "batch/command_line/usage_error.h"
-#include "benchmarks/benchmark_instances.h"
+#include "batch/vocabulary/usage_error.h"
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
 #include "library/text_input.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -57,8 +58,7 @@ class FileReader {
       } else if (const auto* whole = value.as_integer()) {
         texts.push_back(std::to_string(whole->get()));
       } else if (const auto* number = value.as_floating_point()) {
-        char digits[64];
-        texts.emplace_back(digits, std::to_chars(digits, digits + sizeof digits, number->get()).ptr);
+        texts.push_back(ShortestText(number->get()));
       } else {
         Fail(value, key + " takes a text or a number, or a list of them");
       }
@@ -159,20 +159,15 @@ Experiment ReadExperimentFile(const std::string& path) {
 
   // Instances in the order: benchmarks, then standard-form files, then
   // problem data files, each in the order written.
-  std::vector<ExperimentInstance> benchmarks, standard, data;
-  auto instances = [&](std::vector<ExperimentInstance>& chosen, ProblemSource source, const char* key) {
-    return [&, source, key](const toml::node& node) {
-      for (const std::string& text : file.Texts(key, node)) {
-        if (source == ProblemSource::Benchmark && BenchmarkIndex(text.c_str()) < 0)
-          file.Fail(node, "benchmark is ft06, ft10 or ft20, not '" + text + "'");
-        if (source != ProblemSource::Instance) {
-          chosen.push_back({source, source == ProblemSource::Benchmark ? text : file.InputOf(text)});
-          continue;
-        }
+  std::vector<ExperimentInstance> chosen[std::size(kProblemSources)];
+  auto instances = [&](int source) {
+    return [&, source](const toml::node& node) {
+      const ProblemSource from = kProblemSources[source];
+      for (const std::string& text : file.Texts(ProblemOption(from) + 2, node)) {
         try {
-          for (const std::string& input : ExpandInstanceArgument(file.InputOf(text)))
-            chosen.push_back({source, input});
-        } catch (const ProblemFormatError& e) {
+          AddProblems(chosen[source], from, from == ProblemSource::Benchmark ? text : file.InputOf(text),
+                      TextOrigin::ExperimentFile);
+        } catch (const UsageError& e) {
           file.Fail(node, e.what());
         }
       }
@@ -183,9 +178,9 @@ Experiment ReadExperimentFile(const std::string& path) {
     if (!inner) file.Fail(node, std::string(key) + " is a table: [" + key + "]");
     return *inner;
   };
-  auto budget = [&](Budget which, const char* key) {
+  auto budget = [&](Budget which, const std::string& key) {
     return [&, which, key](const toml::node& node) {
-      const std::string name = std::string("budgets.") + key;
+      const std::string name = "budgets." + key;
       const std::vector<std::string> texts = file.Texts(name, node);
       if (texts.size() != 1 || node.is_array()) file.Fail(node, name + " takes one value");
       try {
@@ -195,56 +190,57 @@ Experiment ReadExperimentFile(const std::string& path) {
       }
     };
   };
+  // A key is its option's name without the "--", '-' written '_'.
+  auto key_of = [](const char* option) {
+    std::string key = option + 2;
+    std::replace(key.begin(), key.end(), '-', '_');
+    return key;
+  };
 
-  file.ReadTable(
-      document, "",
-      {{"benchmark", instances(benchmarks, ProblemSource::Benchmark, "benchmark")},
-       {"instance", instances(standard, ProblemSource::Instance, "instance")},
-       {"file", instances(data, ProblemSource::File, "file")},
-       {"seed",
-        [&](const toml::node& node) {
-          experiment.first_seed = int(file.Whole("seed", node, 0, kSeedCount - 1));
-          seeded = true;
-        }},
-       {"runs",
-        [&](const toml::node& node) { experiment.runs = int(file.Whole("runs", node, 1, kSeedCount)); }},
-       {"lower_bound", bound(0)},
-       {"upper_bound", bound(1)},
-       {"out", [&](const toml::node& node) { experiment.out_dir = file.PathOf(file.Text("out", node)); }},
-       {"record_trace",
-        [&](const toml::node& node) {
-          const auto* flag = node.as_boolean();
-          if (!flag) file.Fail(node, "record_trace is true or false");
-          experiment.record_trace = flag->get();
-        }},
-       {"setup",
-        [&](const toml::node& node) {
-          std::map<std::string, std::function<void(const toml::node&)>> readers;
-          for (int option = 0; option < kSetupOptionCount; ++option) {
-            const std::string key = std::string("setup.") + kSetupOptionNames[option];
-            readers[kSetupOptionNames[option]] = [&, option, key](const toml::node& value) {
-              std::vector<std::string> texts = file.Texts(key, value);
-              if (option == kSelectionOption) {
-                try {
-                  for (const std::string& name : texts) SelectionOf(key, name);
-                } catch (const UsageError& e) {
-                  file.Fail(value, e.what());
-                }
-              }
-              experiment.lists.Set(SetupOption(option), std::move(texts));
-            };
-          }
-          file.ReadTable(table("setup", node), "setup", readers);
-        }},
-       {"budgets", [&](const toml::node& node) {
-          file.ReadTable(table("budgets", node), "budgets",
-                         {{"target", budget(Budget::Target, "target")},
-                          {"stagnation", budget(Budget::Stagnation, "stagnation")},
-                          {"max_evaluations", budget(Budget::MaxEvaluations, "max_evaluations")},
-                          {"time_limit", budget(Budget::TimeLimit, "time_limit")}});
-        }}});
-  for (auto* chosen : {&benchmarks, &standard, &data})
-    experiment.instances.insert(experiment.instances.end(), chosen->begin(), chosen->end());
+  std::map<std::string, std::function<void(const toml::node&)>> readers = {
+      {"seed",
+       [&](const toml::node& node) {
+         experiment.first_seed = int(file.Whole("seed", node, 0, kSeedCount - 1));
+         seeded = true;
+       }},
+      {"runs",
+       [&](const toml::node& node) { experiment.runs = int(file.Whole("runs", node, 1, kSeedCount)); }},
+      {"lower_bound", bound(0)},
+      {"upper_bound", bound(1)},
+      {"out", [&](const toml::node& node) { experiment.out_dir = file.PathOf(file.Text("out", node)); }},
+      {"record_trace",
+       [&](const toml::node& node) {
+         const auto* flag = node.as_boolean();
+         if (!flag) file.Fail(node, "record_trace is true or false");
+         experiment.record_trace = flag->get();
+       }},
+      {"setup",
+       [&](const toml::node& node) {
+         std::map<std::string, std::function<void(const toml::node&)>> setup_readers;
+         for (int option = 0; option < kSetupOptionCount; ++option) {
+           const std::string key = key_of(kParameterRows[option].option);
+           setup_readers[key] = [&, option, key](const toml::node& value) {
+             std::vector<std::string> texts = file.Texts("setup." + key, value);
+             try {
+               SetParameterList(experiment, SetupOption(option), std::move(texts), "setup." + key);
+             } catch (const UsageError& e) {
+               file.Fail(value, e.what());
+             }
+           };
+         }
+         file.ReadTable(table("setup", node), "setup", setup_readers);
+       }},
+      {"budgets", [&](const toml::node& node) {
+         std::map<std::string, std::function<void(const toml::node&)>> budget_readers;
+         for (const BudgetOption& option : kBudgetOptions)
+           budget_readers[key_of(option.option)] = budget(option.budget, key_of(option.option));
+         file.ReadTable(table("budgets", node), "budgets", budget_readers);
+       }}};
+  for (std::size_t source = 0; source < std::size(kProblemSources); ++source)
+    readers[ProblemOption(kProblemSources[source]) + 2] = instances(int(source));
+  file.ReadTable(document, "", readers);
+  for (const std::vector<ExperimentInstance>& problems : chosen)
+    experiment.instances.insert(experiment.instances.end(), problems.begin(), problems.end());
   if (experiment.instances.empty())
     throw UsageError(path + ": no instance: give benchmark, instance or file");
   try {

@@ -14,16 +14,26 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <string_view>
 
-#include "batch/command_line/usage_error.h"
 #include "ga_loop/random_source.h"
 #include "library/gap.h"
 #include "library/schedule_export.h"
 #include "platform/conversions.h"
 #include "platform/output_files.h"
 #include "platform/printable.h"
+#include "records/csv_text.h"
 #include "records/record_folder.h"
 #include "records/whole_file.h"
+
+// A record's parameters are the rows of the parameter table, each under its
+// option's name without the "--".
+static_assert([] {
+  if (kParameterNames.size() != kParameterRows.size()) return false;
+  for (std::size_t i = 0; i < kParameterRows.size(); ++i)
+    if (std::string_view(kParameterRows[i].option).substr(2) != kParameterNames[i]) return false;
+  return true;
+}());
 
 namespace {
 
@@ -66,13 +76,7 @@ const std::string& OwnStart() {
 }
 
 // A 32-bit float as the number with the fewest digits that gives it back.
-double ShortestFloat(double value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, float(value)).ptr;
-  double shortest = 0;
-  std::from_chars(text, end, shortest);
-  return shortest;
-}
+double ShortestFloat(double value) { return ParseNumber(ShortestFloatText(float(value))).value_or(value); }
 
 }  // namespace
 
@@ -129,9 +133,8 @@ RunRecord ExpectedRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   record.closed = instance.bounds.closed;
   record.instance_format = instance.format;
   record.setup = plan.setup_names[slot.setup];
-  record.parameters = {setup.Population, setup.Generations, setup.Crossover,
-                       setup.Mutation,   setup.Elite,       kSelectionNames[setup.Selection],
-                       setup.Tournament};
+  for (int option = 0; option < kSetupOptionCount; ++option)
+    record.parameters[option] = ParameterText(setup, SetupOption(option));
   record.budgets.target = rules.target;
   record.budgets.stagnation = rules.stagnation;
   record.budgets.max_evaluations = rules.max_evaluations;

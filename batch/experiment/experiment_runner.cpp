@@ -7,7 +7,6 @@
 #include <iterator>
 #include <optional>
 
-#include "batch/command_line/batch_options.h"
 #include "batch/experiment/experiment_record.h"
 #include "batch/runs/instance_file.h"
 #include "ga_loop/random_source.h"
@@ -36,8 +35,8 @@ InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index, Instanc
 // digits and the one value with a point between them (0.6) passes the
 // checks, the hint that commas separate list elements.
 std::optional<std::string> CommaHint(const Experiment& experiment, int instance, const ParameterTexts& setup,
-                                     const FieldOption& field, int list) {
-  const std::vector<std::string>& elements = experiment.lists.texts[list];
+                                     SetupOption option) {
+  const std::vector<std::string>& elements = experiment.lists.texts[option];
   const auto digits = [](const std::string& text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -45,32 +44,33 @@ std::optional<std::string> CommaHint(const Experiment& experiment, int instance,
   if (elements.size() != 2 || !digits(elements[0]) || !digits(elements[1])) return std::nullopt;
   const std::string pointed = elements[0] + "." + elements[1];
   ParameterTexts one_value = setup;
-  one_value.*field.text = pointed;
+  SetParameterText(one_value, option, pointed);
   try {
-    const RunRequest options = RunRequestOf(experiment, instance, one_value);
-    PrepareWindow(options);
-    CheckBeforeRuns(options);
+    const RunRequest request = RunRequestOf(experiment, instance, one_value);
+    PrepareWindow(request);
+    CheckBeforeRuns(request);
   } catch (const Refusal&) {
     return std::nullopt;
   }
-  return std::string("commas separate list elements: ") + field.name + " " + elements[0] + "," + elements[1] +
-         " is the list " + elements[0] + " and " + elements[1] + "; the one value is written " + pointed;
+  return std::string("commas separate list elements: ") + kParameterRows[option].option + " " + elements[0] +
+         "," + elements[1] + " is the list " + elements[0] + " and " + elements[1] +
+         "; the one value is written " + pointed;
 }
 
 // A refusal that concerns one element of a list option names the element.
 [[noreturn]] void Refuse(const Refusal& refusal, const Experiment& experiment, int instance,
                          const ParameterTexts& setup) {
   std::string option = refusal.option;
-  const bool problem = option == "--benchmark" || option == "--instance" || option == "--file";
+  const bool problem = std::any_of(std::begin(kProblemSources), std::end(kProblemSources),
+                                   [&](ProblemSource source) { return option == ProblemOption(source); });
   if (problem && experiment.instances.size() > 1)
     option += " " + ShellWord(experiment.instances[instance].text);
   for (int i = 0; i < kSetupOptionCount; ++i) {
-    if (option != std::string("--") + kSetupOptionNames[i] || experiment.lists.texts[i].size() < 2) continue;
-    const auto field = std::find_if(std::begin(kFieldOptions), std::end(kFieldOptions),
-                                    [&](const FieldOption& f) { return option == f.name; });
-    if (field == std::end(kFieldOptions)) continue;
-    option += " " + ShellWord(setup.*field->text);
-    const std::optional<std::string> hint = CommaHint(experiment, instance, setup, *field, i);
+    const ParameterRow& row = kParameterRows[i];
+    // A refusal of a field's text; the selection's names are checked before.
+    if (option != row.option || row.field < 0 || experiment.lists.texts[i].size() < 2) continue;
+    option += " " + ShellWord(ParameterText(setup, SetupOption(i)));
+    const std::optional<std::string> hint = CommaHint(experiment, instance, setup, SetupOption(i));
     if (hint) {
       std::vector<std::string> messages = refusal.messages;
       messages.push_back(*hint);

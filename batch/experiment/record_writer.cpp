@@ -1,8 +1,6 @@
 #include "batch/experiment/record_writer.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -13,6 +11,7 @@
 #include <map>
 #include <utility>
 
+#include "batch/posix/signal_watch.h"
 #include "platform/output_files.h"
 #include "platform/printable.h"
 
@@ -111,12 +110,7 @@ GroupSync BestGroupSync() {
 }
 
 RecordWriter::RecordWriter(int threads, GroupSync sync) : sync_(sync) {
-  // The signals stay with the thread that watches for them.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_BLOCK, &all, &before);
-  for (int t = 0; t < threads; ++t) threads_.emplace_back([this] { Work(); });
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  for (int t = 0; t < threads; ++t) threads_.push_back(ThreadWithSignalsBlocked([this] { Work(); }));
 }
 
 RecordWriter::~RecordWriter() {

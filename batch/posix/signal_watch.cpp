@@ -1,6 +1,7 @@
 #include "batch/posix/signal_watch.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -64,4 +65,14 @@ sigset_t EndingSignals() {
   sigemptyset(&signals);
   for (const int signal : kWatched) sigaddset(&signals, signal);
   return signals;
+}
+
+std::thread ThreadWithSignalsBlocked(std::function<void()> work) {
+  // A thread starts with the signal mask of the thread that starts it.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  std::thread thread(std::move(work));
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return thread;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <csignal>
+#include <functional>
+#include <thread>
 
 class SignalWatch {
  public:
@@ -40,3 +42,7 @@ class WriteSignalsIgnored {
 // The signals a watch catches, for the worker processes, which block them
 // while they write a file so that they never leave half of one.
 sigset_t EndingSignals();
+
+// A thread that runs work with every signal blocked, so that the signals stay
+// with the thread that watches for them.
+std::thread ThreadWithSignalsBlocked(std::function<void()> work);

@@ -4,7 +4,6 @@
 #include <new>
 #include <string_view>
 
-#include "batch/command_line/batch_options.h"
 #include "batch/runs/instance_file.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
@@ -69,12 +68,14 @@ std::string ProblemFileBytes(const std::string& path) {
 // its exit check runs as the window runs it, a text that is not a number
 // showing in the error box.
 void LeaveTypedFields(const RunRequest& run_request) {
-  const std::array<TEdit*, kFieldOptionCount> fields = ParameterFields();
-  for (std::size_t i = 0; i < kFieldOptionCount; ++i) {
-    if (!run_request.typed[i]) continue;
+  const auto fields = ParameterFields();
+  for (std::size_t i = 0; i < kParameterRows.size(); ++i) {
+    const ParameterRow& row = kParameterRows[i];
+    if (row.field < 0 || !run_request.typed[i]) continue;
     MessageRecorder recorder;
-    DispatchEvent(fields[i]->OnExit, fields[i]);
-    if (!recorder.texts.empty()) throw Refusal(kFieldOptions[i].name, recorder.texts);
+    TEdit* field = fields[std::size_t(row.field)];
+    DispatchEvent(field->OnExit, field);
+    if (!recorder.texts.empty()) throw Refusal(row.option, recorder.texts);
   }
 }
 
@@ -155,7 +156,7 @@ void CheckBeforeRuns(const RunRequest& run_request) {
     SelectionChoice().SetItemIndex(kRouletteSelection);
     const bool problem_passes = StartCheckMessages().empty();
     SelectionChoice().SetItemIndex(kTournamentSelection);
-    if (problem_passes) throw Refusal("--tournament", shown);
+    if (problem_passes) throw Refusal(kParameterRows[kTournamentOption].option, shown);
   }
   throw Refusal(ProblemOption(run_request.source), shown);
 }

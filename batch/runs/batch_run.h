@@ -9,7 +9,7 @@
 
 #include "batch/posix/memory_file.h"
 #include "batch/runs/run_budget.h"
-#include "batch/runs/run_request.h"
+#include "batch/vocabulary/run_request.h"
 #include "library/instance_forms.h"
 #include "library/schedule_export.h"
 

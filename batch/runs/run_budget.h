@@ -8,17 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "batch/vocabulary/budgets.h"
 #include "ga_loop/generation_observer.h"
-
-// The rules that may end a run before its last generation. None changes a
-// draw: a run ended after generation g is, up to g, the run without them.
-struct Budgets {
-  std::optional<std::int32_t> target;           // stop once the best makespan is at most this
-  bool target_upper_bound = false;              // the target is each instance's best known upper bound
-  std::optional<std::int32_t> stagnation;       // generations without a better best
-  std::optional<std::int64_t> max_evaluations;  // chromosomes evaluated
-  std::optional<double> time_limit;             // seconds; the one rule that depends on the machine
-};
 
 enum class StopReason { Generations, Optimum, Target, Stagnation, Evaluations, Time };
 // "generations", "optimum", "target", "stagnation", "evaluations", "time".

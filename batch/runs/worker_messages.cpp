@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "platform/exit_status.h"
+#include "platform/number_text.h"
 
 namespace {
 
@@ -43,20 +44,14 @@ constexpr char kHeaderTag[] = "RUN ";
 }  // namespace
 
 void WriteWorkerMessage(std::ostream& out, const RunResult& run) {
-  char best_ms[64];
-  const auto best_ms_end = std::to_chars(best_ms, best_ms + sizeof best_ms, run.watch.best_ms).ptr;
   out << kHeaderTag << run.run << ' ' << run.seed << ' ' << run.best << ' ' << run.generation << ' '
       << run.optimum_reached << ' ' << int(run.watch.stop_reason) << ' ' << run.watch.generations_run << ' '
-      << std::string_view(best_ms, std::size_t(best_ms_end - best_ms)) << ' ' << run.log.size() << ' '
-      << run.trace.size() << ' ' << run.schedule.size() << '\n';
+      << ShortestText(run.watch.best_ms) << ' ' << run.log.size() << ' ' << run.trace.size() << ' '
+      << run.schedule.size() << '\n';
   for (const std::string& line : run.log) out << line << '\n';
-  char average[64];
-  for (std::size_t g = 0; g < run.trace.size(); ++g) {
+  for (std::size_t g = 0; g < run.trace.size(); ++g)
     // The shortest digits that give the average back, as a double.
-    const auto end = std::to_chars(average, average + sizeof average, double(run.trace[g].average)).ptr;
-    out << g << ' ' << run.trace[g].best << ' ' << std::string_view(average, std::size_t(end - average))
-        << '\n';
-  }
+    out << g << ' ' << run.trace[g].best << ' ' << ShortestText(double(run.trace[g].average)) << '\n';
   for (const ScheduledOperation& operation : run.schedule)
     out << operation.job << ' ' << operation.operation << ' ' << operation.machine << ' ' << operation.start
         << ' ' << operation.end << '\n';
@@ -117,8 +112,8 @@ void WorkerMessageReader::TakeLine(const std::string& text, std::size_t begin, s
     operation.job = numbers.Next<int>();
     operation.operation = numbers.Next<int>();
     operation.machine = numbers.Next<int>();
-    operation.start = numbers.Next<int>();
-    operation.end = numbers.Next<int>();
+    operation.start = numbers.Next<std::int64_t>();
+    operation.end = numbers.Next<std::int64_t>();
     numbers.End();
     run_.schedule.push_back(operation);
   }

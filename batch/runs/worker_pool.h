@@ -1,4 +1,4 @@
-// Runs spread over worker processes (commands/worker.h): each is given one run
+// Runs spread over worker processes (commands/worker_command.h): each is given one run
 // at a time, the next when it reports the last, so that a worker that dies
 // takes only its current run with it and the others take over the rest.
 #pragma once

@@ -11,30 +11,30 @@
 
 namespace {
 
-std::int64_t Makespan(const std::vector<TimedOperation>& operations) {
+std::int64_t Makespan(const std::vector<ScheduledOperation>& operations) {
   std::int64_t makespan = 0;
-  for (const TimedOperation& o : operations) makespan = std::max(makespan, o.end);
+  for (const ScheduledOperation& o : operations) makespan = std::max(makespan, o.end);
   return makespan;
 }
 
 // The path is a chain from 0 to the makespan: each operation starts when the
 // one before it ends, on the same job (its next operation) or the same
 // machine (with nothing between them there); its length is the makespan.
-void ExpectCriticalChain(const std::vector<TimedOperation>& operations,
+void ExpectCriticalChain(const std::vector<ScheduledOperation>& operations,
                          const std::vector<std::size_t>& path) {
   ASSERT_FALSE(path.empty());
   EXPECT_EQ(operations[path.front()].start, 0);
   EXPECT_EQ(operations[path.back()].end, Makespan(operations));
   std::int64_t length = 0;
   for (std::size_t k = 0; k < path.size(); ++k) {
-    const TimedOperation& to = operations[path[k]];
+    const ScheduledOperation& to = operations[path[k]];
     length += to.end - to.start;
     if (k == 0) continue;
-    const TimedOperation& from = operations[path[k - 1]];
+    const ScheduledOperation& from = operations[path[k - 1]];
     EXPECT_EQ(to.start, from.end) << "step " << k;
     const bool on_job = to.job == from.job && to.operation == from.operation + 1;
     bool on_machine = to.machine == from.machine;
-    for (const TimedOperation& o : operations)
+    for (const ScheduledOperation& o : operations)
       if (o.machine == to.machine && o.start >= from.end && o.end <= to.start && o.end > o.start)
         on_machine = false;
     EXPECT_TRUE(on_job || on_machine) << "step " << k;
@@ -46,7 +46,7 @@ void ExpectCriticalChain(const std::vector<TimedOperation>& operations,
 TEST(CriticalPathTest, FindsTheKnownChain) {
   const struct {
     const char* what;
-    std::vector<TimedOperation> operations;
+    std::vector<ScheduledOperation> operations;
     std::vector<std::size_t> path;
   } cases[] = {
       {"a job waits for a machine: the machine's predecessor is on the path",
@@ -78,9 +78,9 @@ TEST(CriticalPathTest, FindsTheKnownChain) {
 
 // A schedule that waits on every chain has no critical path; nothing has none.
 TEST(CriticalPathTest, IsEmptyWhereNoChainReachesFromZero) {
-  EXPECT_TRUE(CriticalPath(std::vector<TimedOperation>{{0, 0, 0, 1, 3}}).empty());
-  EXPECT_TRUE(CriticalPath(std::vector<TimedOperation>{{0, 0, 0, 0, 2}, {0, 1, 1, 4, 6}}).empty());
-  EXPECT_TRUE(CriticalPath(std::vector<TimedOperation>{}).empty());
+  EXPECT_TRUE(CriticalPath(std::vector<ScheduledOperation>{{0, 0, 0, 1, 3}}).empty());
+  EXPECT_TRUE(CriticalPath(std::vector<ScheduledOperation>{{0, 0, 0, 0, 2}, {0, 1, 1, 4, 6}}).empty());
+  EXPECT_TRUE(CriticalPath(std::vector<ScheduledOperation>{}).empty());
 }
 
 // The decoder's schedules leave no operation waiting without cause, so each
@@ -93,7 +93,7 @@ TEST(CriticalPathTest, EveryScheduleOfARunHasACriticalChain) {
                                     "20", "--schedule", QString::fromStdString(csv)});
   ASSERT_TRUE(run.waitForFinished(120000));
   ASSERT_EQ(run.exitCode(), 0);
-  std::map<int, std::vector<TimedOperation>> schedules;
+  std::map<int, std::vector<ScheduledOperation>> schedules;
   std::ifstream in(csv);
   std::string line;
   std::getline(in, line);  // the header

@@ -14,15 +14,15 @@ namespace {
 
 // A valid schedule of jobs x machines, one time unit an operation:
 // operation k of job j runs on machine k from j + k * jobs.
-std::vector<TimedOperation> Staircase(int jobs, int machines) {
-  std::vector<TimedOperation> operations;
+std::vector<ScheduledOperation> Staircase(int jobs, int machines) {
+  std::vector<ScheduledOperation> operations;
   for (int j = 0; j < jobs; ++j)
     for (int k = 0; k < machines; ++k)
       operations.push_back({j, k, k, std::int64_t(j + k * jobs), std::int64_t(j + k * jobs + 1)});
   return operations;
 }
 
-std::string Title(const TimedOperation& o) {
+std::string Title(const ScheduledOperation& o) {
   return "job " + std::to_string(o.job) + ", operation " + std::to_string(o.operation) + ", machine " +
          std::to_string(o.machine) + ": start " + std::to_string(o.start) + ", end " + std::to_string(o.end) +
          ", duration " + std::to_string(o.end - o.start);
@@ -63,7 +63,7 @@ TEST(ScheduleChartTest, SvgHasABarWithItsTitlePerOperationAndItsTexts) {
       titles.insert(bar->title);
     }
     for (int panel = 0; panel < c.panels; ++panel)
-      for (const TimedOperation& o : chart.operations) expected.insert(Title(o));
+      for (const ScheduledOperation& o : chart.operations) expected.insert(Title(o));
     EXPECT_EQ(titles, expected);
 
     const std::vector<std::string> texts = SvgTexts(elements);
@@ -113,7 +113,7 @@ TEST(ScheduleChartTest, BarsAreColouredByJobOrMachineWithTheirLegends) {
     const std::vector<const SvgElement*> bars = WithClass(elements, "operation");
     ASSERT_EQ(bars.size(), chart.operations.size() * c.by_job.size());
     for (std::size_t i = 0; i < bars.size(); ++i) {
-      const TimedOperation& o = chart.operations[i % chart.operations.size()];
+      const ScheduledOperation& o = chart.operations[i % chart.operations.size()];
       EXPECT_EQ(Fill(*bars[i]),
                 palette[std::size_t(c.by_job[i / chart.operations.size()] ? o.job : o.machine)])
           << bars[i]->title;
@@ -217,7 +217,7 @@ TEST(ScheduleChartTest, PaletteColoursDifferFromOneAnotherAndFromOutlinesAndText
   EXPECT_TRUE(SchedulePalette(0).empty());
 }
 
-ScheduleChart Chart(std::string title, std::vector<TimedOperation> operations, ScheduleRows rows,
+ScheduleChart Chart(std::string title, std::vector<ScheduledOperation> operations, ScheduleRows rows,
                     bool critical_path = false) {
   ScheduleChart chart;
   chart.title = std::move(title);
@@ -234,8 +234,8 @@ ScheduleChart Chart(std::string title, std::vector<TimedOperation> operations, S
 // wider picture never needs more height, and the default size is never
 // smaller than the smallest at its width.
 TEST(ScheduleChartTest, TheSmallestSizeHoldsTheWholeChart) {
-  std::vector<TimedOperation> long_times = Staircase(4, 3);
-  for (TimedOperation& o : long_times) o.start *= 123456789012, o.end *= 123456789012;
+  std::vector<ScheduledOperation> long_times = Staircase(4, 3);
+  for (ScheduledOperation& o : long_times) o.start *= 123456789012, o.end *= 123456789012;
   const std::vector<ScheduleChart> charts = {
       Chart("ft10 (10 jobs x 10 machines), seed 1234", Staircase(10, 10), ScheduleRows::Machine, true),
       Chart("ta51 (50 jobs x 15 machines), seed 3", Staircase(50, 15), ScheduleRows::Both),

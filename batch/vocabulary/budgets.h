@@ -1,0 +1,47 @@
+// The rules that may end a run before its last generation, declared once:
+// each rule's option (without its "--" and with '_' for '-', the experiment
+// file's key in [budgets]), its value and its help. None changes a draw: a
+// run ended after generation g is, up to g, the run without them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Budgets {
+  std::optional<std::int32_t> target;           // stop once the best makespan is at most this
+  bool target_upper_bound = false;              // the target is each instance's best known upper bound
+  std::optional<std::int32_t> stagnation;       // generations without a better best
+  std::optional<std::int64_t> max_evaluations;  // chromosomes evaluated
+  std::optional<double> time_limit;             // seconds; the one rule that depends on the machine
+};
+
+enum class Budget { Target, Stagnation, MaxEvaluations, TimeLimit };
+
+// The budgets in the order their rules are applied after each generation.
+struct BudgetOption {
+  Budget budget;
+  const char* option;  // "--max-evaluations"
+  const char* value;   // as the help writes it
+  const char* words;   // the words its value may be, which the completion offers; else null
+  const char* help;
+};
+inline constexpr BudgetOption kBudgetOptions[] = {
+    {Budget::Target, "--target", "N|ub", "ub",
+     "the best makespan is N or less; \"--target ub\": the instance's best known upper bound"},
+    {Budget::Stagnation, "--stagnation", "G", nullptr, "G generations without a better best"},
+    {Budget::MaxEvaluations, "--max-evaluations", "N", nullptr,
+     "no generation is begun that would take the chromosomes evaluated past N (generation 0 always runs)"},
+    {Budget::TimeLimit, "--time-limit", "S", nullptr,
+     "S seconds since the run's start: the one rule that makes a run depend on the machine"},
+};
+
+// Sets one budget from its text: --target N|ub (N a makespan, 0 or more),
+// --stagnation G (1 or more), --max-evaluations N (1 or more),
+// --time-limit SECONDS (more than 0). Raises UsageError naming the subject
+// (the option, or the experiment file's key) and the text.
+void SetBudget(Budgets& budgets, Budget budget, const std::string& subject, const std::string& text);
+
+// The budgets as their options.
+std::vector<std::string> BudgetArguments(const Budgets& budgets);

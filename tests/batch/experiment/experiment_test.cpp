@@ -1,0 +1,266 @@
+#include "batch/experiment/experiment.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "batch/vocabulary/usage_error.h"
+#include "records/record_folder.h"
+#include "support/batch_in_process.h"
+
+namespace {
+
+Experiment TwoByTwo() {
+  Experiment experiment;
+  experiment.instances = {{ProblemSource::Benchmark, "ft06"}, {ProblemSource::Instance, "a/la01.txt"}};
+  experiment.lists.Set(kPopulationOption, {"50", "200"});
+  experiment.setups = ExpandSetups(experiment.lists);
+  experiment.runs = 3;
+  experiment.first_seed = 59998;
+  return experiment;
+}
+
+std::vector<InstanceIdentity> Identities() {
+  InstanceIdentity ft06{"ft06", std::string(64, 'a'), 6, 6, {55, 55, true}, true, ""};
+  InstanceIdentity la01{"la01", std::string(64, 'b'), 10, 5, {}, false, ""};
+  return {ft06, la01};
+}
+
+TEST(ExperimentTest, SetupsAreEveryCombinationInTheFieldsOrder) {
+  SetupLists lists;
+  lists.Set(kPopulationOption, {"50", "200"});
+  lists.Set(kCrossoverOption, {"0.6", "0.8"});
+  lists.Set(kSelectionOption, {"roulette", "tournament"});
+  lists.Set(kTournamentOption, {"2", "5"});
+  const std::vector<ParameterTexts> setups = ExpandSetups(lists);
+  // Per population and crossover: roulette once (it uses no tournament
+  // size), tournament with each size.
+  std::vector<std::string> seen;
+  for (const ParameterTexts& s : setups)
+    seen.push_back(s.Population + "/" + s.Crossover + "/" + std::to_string(s.Selection) + "/" + s.Tournament);
+  EXPECT_EQ(seen, (std::vector<std::string>{"50/0.6/0/2", "50/0.6/1/2", "50/0.6/1/5", "50/0.8/0/2",
+                                            "50/0.8/1/2", "50/0.8/1/5", "200/0.6/0/2", "200/0.6/1/2",
+                                            "200/0.6/1/5", "200/0.8/0/2", "200/0.8/1/2", "200/0.8/1/5"}));
+  EXPECT_EQ(setups.front().Generations, "200");
+  EXPECT_EQ(setups.front().Elite, "0.03");
+}
+
+TEST(ExperimentTest, SetupNamesAreReadableAndTellEveryTextApart) {
+  ParameterTexts setup;
+  EXPECT_EQ(SetupName(setup).substr(0, 35), "p50-g200-c0.6-m0.02-e0.03-roulette-");
+  EXPECT_EQ(SetupName(setup).size(), 35u + 8);
+  setup.Selection = kTournamentSelection;
+  EXPECT_EQ(SetupName(setup).substr(0, 39), "p50-g200-c0.6-m0.02-e0.03-tournament10-");
+  // Texts a name cannot show as they are still give names of their own.
+  ParameterTexts spaced, signed_text;
+  spaced.Population = " 50";
+  signed_text.Population = "+50";
+  std::set<std::string> names = {SetupName(ParameterTexts{}), SetupName(spaced), SetupName(signed_text)};
+  EXPECT_EQ(names.size(), 3u);
+  EXPECT_EQ(SetupName(spaced).substr(0, 4), "p_50");
+  EXPECT_EQ(FolderName("la/01 x"), "la_01_x");
+  EXPECT_EQ(FolderName(".."), "_..");
+}
+
+TEST(ExperimentTest, RunsAreNumberedInstancesThenSetupsThenSeeds) {
+  const Experiment experiment = TwoByTwo();
+  ASSERT_EQ(RunCount(experiment), 2 * 2 * 3);
+  const int expected[][4] = {{0, 0, 0, 59998}, {0, 0, 1, 59999}, {0, 0, 2, 0},     {0, 1, 0, 59998},
+                             {0, 1, 1, 59999}, {0, 1, 2, 0},     {1, 0, 0, 59998}, {1, 1, 2, 0}};
+  const int indices[] = {0, 1, 2, 3, 4, 5, 6, 11};
+  for (int i = 0; i < 8; ++i) {
+    const RunSlot slot = SlotAt(experiment, indices[i]);
+    EXPECT_EQ(slot.index, indices[i]);
+    EXPECT_EQ(slot.instance, expected[i][0]) << indices[i];
+    EXPECT_EQ(slot.setup, expected[i][1]) << indices[i];
+    EXPECT_EQ(slot.repeat, expected[i][2]) << indices[i];
+    EXPECT_EQ(slot.seed, expected[i][3]) << indices[i];
+  }
+}
+
+TEST(ExperimentTest, ShardsAreReadAsIndexModuloCount) {
+  const Shard shard = ParseShard("1/4");
+  EXPECT_EQ(shard.index, 1);
+  EXPECT_EQ(shard.count, 4);
+  EXPECT_EQ(ParseShard("0/1").count, 1);
+  for (const char* bad : {"4/4", "-1/4", "1/0", "1", "1/", "/4", "a/b", "1/4x"}) {
+    try {
+      ParseShard(bad);
+      ADD_FAILURE() << bad;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                std::string("--shard is I/N with N at least 1 and I from 0 to N - 1, not '") + bad + "'");
+    }
+  }
+}
+
+TEST(ExperimentTest, BudgetsAreReadFromTheirTextsOrRefusedNamingThem) {
+  Budgets budgets;
+  SetBudget(budgets, Budget::Target, "--target", "930");
+  SetBudget(budgets, Budget::Stagnation, "--stagnation", " 40");
+  SetBudget(budgets, Budget::MaxEvaluations, "--max-evaluations", "10000000000");
+  SetBudget(budgets, Budget::TimeLimit, "--time-limit", "2.5");
+  EXPECT_EQ(budgets.target, 930);
+  EXPECT_EQ(budgets.stagnation, 40);
+  EXPECT_EQ(budgets.max_evaluations, 10000000000LL);
+  EXPECT_EQ(budgets.time_limit, 2.5);
+  SetBudget(budgets, Budget::Target, "--target", "ub");
+  EXPECT_TRUE(budgets.target_upper_bound);
+  EXPECT_FALSE(budgets.target);
+
+  const struct {
+    Budget budget;
+    const char* option;
+    const char* text;
+    const char* message;
+  } refused[] = {
+      {Budget::Target, "--target", "lb", "--target is ub or a makespan from 0 to 2147483647, not 'lb'"},
+      {Budget::Target, "--target", "-1", "--target is ub or a makespan from 0 to 2147483647, not '-1'"},
+      {Budget::Stagnation, "--stagnation", "0",
+       "--stagnation needs a whole number from 1 to 2147483647, not '0'"},
+      {Budget::MaxEvaluations, "--max-evaluations", "1e6",
+       "--max-evaluations needs a whole number from 1 to 9223372036854775807, not '1e6'"},
+      {Budget::TimeLimit, "--time-limit", "0", "--time-limit needs a number of seconds above 0, not '0'"},
+      {Budget::TimeLimit, "budgets.time_limit", "inf",
+       "budgets.time_limit needs a number of seconds above 0, not 'inf'"},
+  };
+  for (const auto& r : refused) {
+    try {
+      SetBudget(budgets, r.budget, r.option, r.text);
+      ADD_FAILURE() << r.text;
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), r.message);
+    }
+  }
+}
+
+TEST(ExperimentTest, TheHashCoversTheDefinitionAndNothingElse) {
+  const std::string hash = PlanExperiment(TwoByTwo(), Identities()).hash;
+  EXPECT_EQ(hash.size(), 16u);
+  EXPECT_EQ(hash.find_first_not_of("0123456789abcdef"), std::string::npos);
+  // Where the records go and whether they hold traces is no part of it.
+  Experiment elsewhere = TwoByTwo();
+  elsewhere.out_dir = "elsewhere";
+  elsewhere.record_trace = true;
+  EXPECT_EQ(PlanExperiment(elsewhere, Identities()).hash, hash);
+
+  std::vector<std::pair<const char*, ExperimentPlan>> changed;
+  Experiment runs = TwoByTwo();
+  runs.runs = 4;
+  changed.push_back({"runs", PlanExperiment(runs, Identities())});
+  Experiment seed = TwoByTwo();
+  seed.first_seed = 1;
+  changed.push_back({"seed", PlanExperiment(seed, Identities())});
+  Experiment setups = TwoByTwo();
+  setups.setups[1].Mutation = "0.05";
+  changed.push_back({"setups", PlanExperiment(setups, Identities())});
+  Experiment budget = TwoByTwo();
+  budget.budgets.stagnation = 10;
+  changed.push_back({"budgets", PlanExperiment(budget, Identities())});
+  std::vector<InstanceIdentity> data = Identities();
+  data[1].sha256 = std::string(64, 'c');
+  changed.push_back({"data", PlanExperiment(TwoByTwo(), data)});
+  std::vector<InstanceIdentity> stop = Identities();
+  stop[0].optimum_stop = false;
+  changed.push_back({"optimum stop", PlanExperiment(TwoByTwo(), stop)});
+  for (const auto& [what, plan] : changed) EXPECT_NE(plan.hash, hash) << what;
+}
+
+TEST(ExperimentTest, APlanRefusesWhatWouldMixTwoRunsInOneRecord) {
+  std::vector<InstanceIdentity> twice = Identities();
+  twice[1].name = "ft06";
+  EXPECT_THROW(PlanExperiment(TwoByTwo(), twice), UsageError);
+  // Names that differ but make one folder name would write their runs over
+  // each other's records.
+  std::vector<InstanceIdentity> one_folder = Identities();
+  one_folder[0].name = "my job";
+  one_folder[1].name = "my_job";
+  try {
+    PlanExperiment(TwoByTwo(), one_folder);
+    ADD_FAILURE();
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "the instances 'my job' and my_job would share the record folder my_job; rename one of them");
+  }
+  Experiment same_setup = TwoByTwo();
+  same_setup.lists.Set(kPopulationOption, {"50", "50"});
+  same_setup.setups = ExpandSetups(same_setup.lists);
+  EXPECT_THROW(PlanExperiment(same_setup, Identities()), UsageError);
+  Experiment to_ub = TwoByTwo();
+  to_ub.budgets.target_upper_bound = true;
+  try {
+    PlanExperiment(to_ub, Identities());
+    ADD_FAILURE();
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()), "--target ub: no upper bound is known for la01");
+  }
+  // The target is then each instance's own bound.
+  std::vector<InstanceIdentity> bounded = Identities();
+  bounded[1].bounds.upper = 666;
+  const ExperimentPlan plan = PlanExperiment(to_ub, bounded);
+  EXPECT_EQ(RulesFor(plan, 0).target, 55);
+  EXPECT_EQ(RulesFor(plan, 1).target, 666);
+}
+
+TEST(ExperimentTest, AnExperimentIsItsOwnCommandLineWithAbsolutePaths) {
+  // A path with a comma in it, which a list of paths would cut in two.
+  const QTemporaryDir folder;
+  const std::string commas = folder.filePath("one,two.dat").toStdString();
+  std::ofstream(commas) << "a problem\n";
+  Experiment experiment;
+  experiment.instances = {{ProblemSource::Instance, "la01"},
+                          {ProblemSource::Benchmark, "ft06"},
+                          {ProblemSource::File, "runs/../own.dat"},
+                          {ProblemSource::Instance, std::string(CORVANE_TEST_DATA) + "/small_instance.txt"},
+                          {ProblemSource::Instance, "la02"},
+                          {ProblemSource::Instance, "la03"},
+                          {ProblemSource::File, commas},
+                          {ProblemSource::Instance, commas}};
+  experiment.lists.Set(kPopulationOption, {"50", " 200"});
+  experiment.lists.Set(kSelectionOption, {"tournament"});
+  experiment.runs = 3;
+  experiment.first_seed = 9;
+  experiment.budgets.target_upper_bound = true;
+  experiment.budgets.time_limit = 0.25;
+  experiment.out_dir = "results";
+  experiment.record_trace = true;
+  const std::string cwd = std::filesystem::current_path().string();
+  // Options that were not given stay out: their fields are left alone.
+  // Names share an option; each path has one of its own.
+  const std::vector<std::string> args = ExperimentArguments(experiment);
+  EXPECT_EQ(args,
+            (std::vector<std::string>{"--benchmark",   "ft06",
+                                      "--instance",    "la01",
+                                      "--instance",    std::string(CORVANE_TEST_DATA) + "/small_instance.txt",
+                                      "--instance",    "la02,la03",
+                                      "--instance",    commas,
+                                      "--file",        cwd + "/own.dat",
+                                      "--file",        commas,
+                                      "--population",  "50, 200",
+                                      "--selection",   "tournament",
+                                      "--runs",        "3",
+                                      "--seed",        "9",
+                                      "--target",      "ub",
+                                      "--time-limit",  "0.25",
+                                      "--out",         cwd + "/results",
+                                      "--record-trace"}));
+  // Read back, they are the same instances.
+  std::vector<std::string> read_back;
+  for (const ExperimentInstance& instance : CommandLineExperiment(args).instances)
+    read_back.push_back(instance.text);
+  EXPECT_EQ(read_back,
+            (std::vector<std::string>{"ft06", "la01", std::string(CORVANE_TEST_DATA) + "/small_instance.txt",
+                                      "la02", "la03", commas, cwd + "/own.dat", commas}));
+  const std::pair<const char*, const char*> words[] = {{"--population", "--population"},
+                                                       {"/a/b-c_d.txt", "/a/b-c_d.txt"},
+                                                       {"50, 200", "'50, 200'"},
+                                                       {"it's", "'it'\\''s'"},
+                                                       {"", "''"},
+                                                       {"$HOME;*", "'$HOME;*'"}};
+  for (const auto& [text, word] : words) EXPECT_EQ(ShellWord(text), word) << text;
+}
+
+}  // namespace
