@@ -16,9 +16,6 @@
 #include "batch/runs/run_budget.h"
 #include "main_window/parameter_fields.h"
 
-// The window's parameter fields, Population Size ... Tournament Size.
-inline constexpr std::size_t kParameterFieldCount = 6;
-
 struct RunRequest {
   ProblemSource source = ProblemSource::None;
   int benchmark = -1;        // index into kBenchmarkInstances
