@@ -14,7 +14,7 @@
 #include "batch/commands/gantt.h"
 #include "batch/experiment/experiment.h"
 #include "batch/experiment/problem_source.h"
-#include "batch/runs/run_budget.h"
+#include "engine/run_budget.h"
 #include "batch/runs/run_request.h"
 #include "main_window/parameter_fields.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "batch/experiment/problem_source.h"
-#include "batch/runs/run_budget.h"
+#include "engine/run_budget.h"
 #include "main_window/parameter_fields.h"
 #include "records/record_folder.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "batch/posix/memory_file.h"
-#include "batch/runs/run_budget.h"
+#include "engine/run_budget.h"
 #include "batch/runs/run_request.h"
 #include "library/instance_forms.h"
 #include "library/schedule_export.h"

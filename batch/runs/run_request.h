@@ -13,7 +13,7 @@
 #include "batch/command_line/image_size.h"
 #include "batch/experiment/experiment.h"
 #include "batch/experiment/problem_source.h"
-#include "batch/runs/run_budget.h"
+#include "engine/run_budget.h"
 #include "main_window/parameter_fields.h"
 
 struct RunRequest {

@@ -44,14 +44,13 @@ struct WatchSettings {
   bool show_generations = false;  // the window shows each generation (its charts are saved)
 };
 
-// Watches the runs START makes while it lives, from its construction: it is
-// the installed generation observer until it goes. It keeps a fixed amount
-// of memory whatever the number of generations, apart from a kept trace.
+// Watches a run, from its construction: the observer of an engine's run,
+// or the installed one of the window's runs. It keeps a fixed amount of
+// memory whatever the number of generations, apart from a kept trace.
 class RunWatch final : public GenerationObserver {
  public:
   // The budgets' target must be a makespan: one of "ub" is left out.
   RunWatch(const Budgets& budgets, WatchSettings settings);
-  ~RunWatch() override;
   RunWatch(const RunWatch&) = delete;
   RunWatch& operator=(const RunWatch&) = delete;
 
