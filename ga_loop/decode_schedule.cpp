@@ -114,15 +114,17 @@ ScheduleDecoder::ScheduleDecoder(const TJspProblem& problem, ScheduleTables tabl
       std::int32_t* const start = rows_.data() + lane * lane_span_ + m * row_span + kHead;
       std::fill(start, start + kGuards + 1, std::numeric_limits<std::int32_t>::min());
     }
-    ready_[lane].assign(std::size_t(jobs_), 0);
-    next_[lane].assign(std::size_t(jobs_), 0);
+  }
+  if (!fixed_layout_) {
+    sized_progress_.assign(std::size_t(2 * kMostLanes * jobs_), 0);
+    sized_operations_.resize(std::size_t(jobs_) * std::size_t(machines_));
   }
   if (!window) own_job_entries_.assign(std::size_t(jobs_) * std::size_t(machines_), ScheduleEntry{0, 0, 0});
-  operation_.resize(std::size_t(jobs_) * std::size_t(machines_));
   for (int j = 0; j < jobs_; ++j) {
     const std::int32_t* const machine = problem.MachineNo[j];
     const std::int32_t* const time = problem.ProcTime[j];
-    Operation* const operation = operation_.data() + std::ptrdiff_t(j) * machines_;
+    Operation* const operation =
+        (fixed_layout_ ? window_operations_ : sized_operations_.data()) + std::ptrdiff_t(j) * machines_;
     ScheduleEntry* const entry =
         window ? JobSchedule.Row[j].Entry : own_job_entries_.data() + std::ptrdiff_t(j) * machines_;
     for (int k = 0; k < machines_; ++k)
@@ -158,14 +160,24 @@ void ScheduleDecoder::Place(const std::int32_t* const* chromosomes, std::int32_t
   const std::ptrdiff_t slots = kSlots ? kSlots : slots_;
   const std::ptrdiff_t row_span = kHead + 3 * slots;
   const std::ptrdiff_t lane_span = kSlots ? kMaxMachines * row_span : lane_span_;
-  const Operation* const operations = operation_.data();
-  std::int32_t* ready[kLanes];
-  std::int32_t* next[kLanes];
+  // Each lane's jobs: the end of each one's last placed operation (ready),
+  // then the index of its next operation (next).
+  // In the fixed layout they are the decoder's own arrays, which the
+  // register that holds the decoder reaches.
+  const std::ptrdiff_t job_span = kSlots ? kMaxJobs : jobs_;
+  const auto progress = [this](std::ptrdiff_t i) -> std::int32_t& {
+    if constexpr (kSlots > 0) return window_progress_[i];
+    return sized_progress_[std::size_t(i)];
+  };
+  const auto operation_at = [this](std::ptrdiff_t i) -> const Operation& {
+    if constexpr (kSlots > 0) return window_operations_[i];
+    return sized_operations_[std::size_t(i)];
+  };
   for (int lane = 0; lane < kLanes; ++lane) {
-    ready[lane] = ready_[lane].data();
-    next[lane] = next_[lane].data();
-    std::fill(ready[lane], ready[lane] + jobs_, 0);
-    for (int j = 0; j < jobs_; ++j) next[lane][j] = j * machines_;
+    for (int j = 0; j < jobs_; ++j) {
+      progress(2 * lane * job_span + j) = 0;
+      progress((2 * lane + 1) * job_span + j) = j * machines_;
+    }
     for (int m = 0; m < machines_; ++m) {
       std::int32_t* const row = rows_.data() + lane * lane_span + m * row_span;
       row[0] = 0;
@@ -179,9 +191,10 @@ void ScheduleDecoder::Place(const std::int32_t* const* chromosomes, std::int32_t
 #pragma GCC unroll 2
     for (int lane = 0; lane < kLanes; ++lane) {
       const int b = chromosomes[lane][g];
-      const Operation& operation = operations[next[lane][b]++];
+      std::int32_t& ready = progress(2 * lane * job_span + b);
+      const Operation& operation = operation_at(progress((2 * lane + 1) * job_span + b)++);
       const std::int32_t p = operation.time;
-      const std::int32_t r = ready[lane][b];
+      const std::int32_t r = ready;
       std::int32_t* const row = operation.row + lane * lane_span;
       // Slots counted from the machine's last entry: 0 is the last, 1 the
       // one after it.
@@ -214,7 +227,7 @@ void ScheduleDecoder::Place(const std::int32_t* const* chromosomes, std::int32_t
       const std::int32_t s = Later(r, end[e - 1]);
       start[e] = s;
       end[e] = s + p;
-      ready[lane][b] = s + p;
+      ready = s + p;
       if constexpr (kTables) {
         job[e] = b;
         *operation.job_entry = {s, s + p, operation.machine};
@@ -222,7 +235,8 @@ void ScheduleDecoder::Place(const std::int32_t* const* chromosomes, std::int32_t
     }
   }
   for (int lane = 0; lane < kLanes; ++lane)
-    makespans[lane] = *std::max_element(ready[lane], ready[lane] + jobs_);
+    makespans[lane] =
+        *std::max_element(&progress(2 * lane * job_span), &progress(2 * lane * job_span) + jobs_);
 }
 
 template <bool kTables, int kLanes>
@@ -274,7 +288,7 @@ std::int32_t ScheduleDecoder::Decode(const std::int32_t* chromosome) {
     JspProblem->MachineOpCount[m] = n;
   }
   for (int j = 0; j < jobs_; ++j) {
-    JobSchedule.Row[j].LastEnd = ready_[0][std::size_t(j)];
+    JobSchedule.Row[j].LastEnd = fixed_layout_ ? window_progress_[j] : sized_progress_[std::size_t(j)];
     JspProblem->JobOpCount[j] = machines_;
   }
   return makespan;

@@ -80,15 +80,20 @@ class ScheduleDecoder {
   ScheduleTables tables_;
   std::uint64_t serial_;
   int jobs_, machines_;
-  int window_;                        // blocks of four slots tested at the end of a row
-  bool fixed_layout_;                 // rows of the layout of every problem within the window's room
-  std::ptrdiff_t slots_;              // slots of each of a row's three arrays
-  std::ptrdiff_t lane_span_;          // the rows of one lane, in whole numbers
-  std::vector<std::int32_t> rows_;    // the machine rows of the decodes under way, lane by lane
-  std::vector<Operation> operation_;  // operation k of job j at j x MachineNum + k
-  std::vector<std::int32_t> ready_[kMostLanes];  // per job: the end of its last placed operation
-  std::vector<std::int32_t> next_[kMostLanes];   // per job: the index of its next operation
-  std::vector<ScheduleEntry> own_job_entries_;   // the own table, by job
+  int window_;                      // blocks of four slots tested at the end of a row
+  bool fixed_layout_;               // rows of the layout of every problem within the window's room
+  std::ptrdiff_t slots_;            // slots of each of a row's three arrays
+  std::ptrdiff_t lane_span_;        // the rows of one lane, in whole numbers
+  std::vector<std::int32_t> rows_;  // the machine rows of the decodes under way, lane by lane
+  // Operation k of job j at j x MachineNum + k, and per lane and job its
+  // ready time, then the index of its next operation: inside the decoder
+  // for the problems of the fixed layout, where the one register that
+  // reaches the decoder reaches them too; else sized to the problem.
+  Operation window_operations_[kMaxGenes];
+  std::int32_t window_progress_[2 * kMostLanes * kMaxJobs];
+  std::vector<Operation> sized_operations_;
+  std::vector<std::int32_t> sized_progress_;
+  std::vector<ScheduleEntry> own_job_entries_;  // the own table, by job
 };
 
 // The decoder of JspProblem as it stands, for the window's tables: made when
