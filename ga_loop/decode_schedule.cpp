@@ -217,9 +217,20 @@ void ScheduleDecoder::Place(const std::int32_t* const* chromosomes, std::int32_t
         if constexpr (kTables)
           for (int q = kWindow - 1; q >= 0; --q) Store(job + e + 1 + 4 * q, Load(job + e + 4 * q));
       } else {
+        // Deeper in the row: back from the window, whose first slot admits
+        // r + p, to the first slot that does (the starts grow along the row,
+        // and the guards admit nothing); then on to the first of the slots
+        // from there whose gap holds p (the slot after the last entry always
+        // does); both four slots at a time.
         e = 1 - 4 * kWindow;
-        while (start[e - 1] >= r + p) --e;
-        while (end[e - 1] + p > start[e]) ++e;
+        const Block ready_end = Block{} + (r + p);
+        unsigned admits;
+        while ((admits = LaneBits(~(ready_end > Load(start + e - 4)))) == 0xF) e -= 4;
+        e -= __builtin_popcount(admits);
+        const Block duration = Block{} + p;
+        unsigned late;
+        while ((late = LaneBits(Load(end + e - 1) + duration > Load(start + e))) == 0xF) e += 4;
+        e += __builtin_ctz(~late);
         MoveUp(start, e, 1);
         MoveUp(end, e, 0);
         if constexpr (kTables) MoveUp(job, e, 0);
