@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "init/capacity.h"
 
+class TJspProblem;
 struct ScheduleEntry;
 
 // Decodes the problem's JobNum x MachineNum genes into MachineSchedule and
@@ -18,14 +20,26 @@ struct ScheduleEntry;
 // or a job number that is not the problem's or occurs too often).
 std::int32_t DecodeSchedule(const std::int32_t* chromosome);
 
+// Where a decoder's Decode writes the schedule.
+enum class ScheduleTables {
+  kWindow,  // the process's MachineSchedule and JobSchedule, and the problem's counters
+  kOwn,     // a table of its own, by job (JobEntries)
+};
+
 // The decoder of one problem, for many chromosomes of it: reads and checks
-// JspProblem once, when it is made, and finds a makespan without writing any
-// table. The problem must stay as it was while the decoder is used.
-// Decoders share their working rows: one decodes at a time.
+// the problem once, when it is made, and finds a makespan without writing
+// any table. The problem must stay as it was while the decoder is used. Each
+// decoder has working rows of its own, so decoders of different runs may
+// decode at the same time; one decoder decodes one chromosome at a time.
 class ScheduleDecoder {
  public:
-  // Raises Exception as DecodeSchedule does for a problem it cannot hold.
-  ScheduleDecoder();
+  // Raises Exception as DecodeSchedule does for a problem it cannot hold:
+  // the window's tables hold 50 jobs and machines and 50 operations on a
+  // machine; a decoder with tables of its own holds a problem of any size
+  // whose total processing time is a 32-bit makespan.
+  explicit ScheduleDecoder(const TJspProblem& problem, ScheduleTables tables = ScheduleTables::kWindow);
+  ScheduleDecoder(const ScheduleDecoder&) = delete;
+  ScheduleDecoder& operator=(const ScheduleDecoder&) = delete;
 
   // Whether the chromosome is one it can decode: JobNum x MachineNum genes,
   // each job's number occurring MachineNum times.
@@ -37,37 +51,53 @@ class ScheduleDecoder {
   // The makespans of two chromosomes, decoded side by side: faster than one
   // after the other (measured on ft10, 30 x 20, 50 x 20 and 50 x 50).
   void Makespans(const std::int32_t* a, const std::int32_t* b, std::int32_t& of_a, std::int32_t& of_b);
-  // As DecodeSchedule, on this decoder's problem, for a chromosome it holds.
+  // Decodes a chromosome it holds into its tables: as DecodeSchedule does
+  // for the window's (JspProblem's counters included), else into its own.
   std::int32_t Decode(const std::int32_t* chromosome);
+  // A decoder with tables of its own: the schedule of its last Decode, entry
+  // j x MachineNum + k for operation k of job j (Other is its machine).
+  const std::vector<ScheduleEntry>& JobEntries() const { return own_job_entries_; }
   // A number of its own, different for every decoder made: a decoder made
   // for a changed problem has another than the one before.
   std::uint64_t Serial() const { return serial_; }
 
  private:
-  // Decodes kLanes chromosomes, giving their makespans.
-  template <bool kTables, int kWindow, int kLanes>
+  // Decodes kLanes chromosomes, giving their makespans: in rows of kSlots
+  // slots each (0: slots_), testing kWindow blocks at a row's end.
+  template <bool kTables, int kWindow, int kLanes, int kSlots>
   void Place(const std::int32_t* const* chromosomes, std::int32_t* makespans);
+  // Place in the problem's layout and window.
+  template <bool kTables, int kLanes>
+  void PlaceAll(const std::int32_t* const* chromosomes, std::int32_t* makespans);
 
-  std::uint64_t serial_;
-  int jobs_, machines_;
-  int window_;  // blocks of four slots tested at the end of a row
-  struct MachineRow;
   static constexpr int kMostLanes = 2;  // chromosomes decoded side by side
-  // The rows of the decodes under way, for every decoder: those of lane l
-  // from l x kMaxMachines.
-  static MachineRow rows_[kMostLanes * kMaxMachines];
   struct Operation {
     std::int32_t time, machine;
-    MachineRow* row;           // its machine's, in lane 0
-    ScheduleEntry* job_entry;  // its entry in JobSchedule
+    std::int32_t* row;         // its machine's row, in lane 0
+    ScheduleEntry* job_entry;  // where its entry goes in the job table
   };
-  Operation operation_[kMaxGenes];  // operation k of job j at j x MachineNum + k
-  // The decode under way.
-  std::int32_t ready_[kMostLanes][kMaxJobs];  // per job: the end of its last placed operation
-  std::int32_t next_[kMostLanes][kMaxJobs];   // per job: the index of its next operation
+
+  ScheduleTables tables_;
+  std::uint64_t serial_;
+  int jobs_, machines_;
+  int window_;                      // blocks of four slots tested at the end of a row
+  bool fixed_layout_;               // rows of the layout of every problem within the window's room
+  std::ptrdiff_t slots_;            // slots of each of a row's three arrays
+  std::ptrdiff_t lane_span_;        // the rows of one lane, in whole numbers
+  std::vector<std::int32_t> rows_;  // the machine rows of the decodes under way, lane by lane
+  // Operation k of job j at j x MachineNum + k, and per lane and job its
+  // ready time, then the index of its next operation: inside the decoder
+  // for the problems of the fixed layout, where the one register that
+  // reaches the decoder reaches them too; else sized to the problem.
+  Operation window_operations_[kMaxGenes];
+  std::int32_t window_progress_[2 * kMostLanes * kMaxJobs];
+  std::vector<Operation> sized_operations_;
+  std::vector<std::int32_t> sized_progress_;
+  std::vector<ScheduleEntry> own_job_entries_;  // the own table, by job
 };
 
-// The decoder of JspProblem as it stands: made when first asked for and
-// made again whenever the problem's size, machines or times have changed
-// since. Raises Exception as DecodeSchedule does for a problem it cannot hold.
+// The decoder of JspProblem as it stands, for the window's tables: made when
+// first asked for and made again whenever the problem's size, machines or
+// times have changed since. Raises Exception as DecodeSchedule does for a
+// problem it cannot hold.
 ScheduleDecoder& CurrentDecoder();

@@ -8,13 +8,15 @@
 #include "init/jsp_problem.h"
 #include "init/schedule_tables.h"
 
-// Fitness needs only the makespans; the tables are decoded only where they
-// are read: for the generation's best, whose schedule the best tables keep,
-// and for the last individual, whose schedule the current tables are left
-// holding. That gives the tables of a decode of every individual in turn
-// with a snapshot at each new running best.
+// Fitness needs only the makespans; the window's tables are decoded only
+// where they are read: for the generation's best, whose schedule the best
+// tables keep, and for the last individual, whose schedule the current
+// tables are left holding. That gives the tables of a decode of every
+// individual in turn with a snapshot at each new running best. A GA with a
+// decoder of its own keeps no tables: DecodeGenerationBest gives the best's
+// schedule when it is asked for.
 void TGaOperation::Evaluate() {
-  ScheduleDecoder& decoder = CurrentDecoder();
+  ScheduleDecoder& decoder = Decoder();
   const std::size_t row_size = sizeof(std::int32_t) * GeneLength;
   roulette_ready_ = false;
 
@@ -59,8 +61,12 @@ void TGaOperation::Evaluate() {
   // best tables, each row whole; then the last individual's.
   const int best = Rank[0], last = PopulationSize - 1;
   RunningBest = Fitness[best];
+  if (own_decoder_) return;
   decoder.Decode(Parents[best]);
-  std::memcpy(BestMachineSchedule.Row, MachineSchedule.Row, sizeof(ScheduleRow) * JspProblem->MachineNum);
-  std::memcpy(BestJobSchedule.Row, JobSchedule.Row, sizeof(ScheduleRow) * JspProblem->JobNum);
+  std::memcpy(BestMachineSchedule.Row, MachineSchedule.Row,
+              sizeof(ScheduleRow) * std::size_t(problem_.MachineNum));
+  std::memcpy(BestJobSchedule.Row, JobSchedule.Row, sizeof(ScheduleRow) * std::size_t(problem_.JobNum));
   if (best != last) decoder.Decode(Parents[last]);
 }
+
+void TGaOperation::DecodeGenerationBest() { Decoder().Decode(Parents[Rank[0]]); }

@@ -5,8 +5,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "init/capacity.h"
+#include "init/owned_array.h"
+#include "init/table_rows.h"
+
+class GenerationObserver;
+class ScheduleDecoder;
+class TJspProblem;
+struct RandomSource;
 
 // The selection methods, numbered as the items of the window's
 // "Selection Method" group.
@@ -33,32 +41,56 @@ constexpr int GeneRowRoom(int genes) { return (genes + 15) / 16 * 16; }
 
 // A population area: rows of genes at a fixed distance from one another,
 // row i's genes at area[i][0], area[i][1], ...; it does not own them.
-class GeneRows {
- public:
-  GeneRows() = default;
-  GeneRows(std::int32_t* first, std::ptrdiff_t stride) : first_(first), stride_(stride) {}
-  std::int32_t* operator[](std::ptrdiff_t i) const { return first_ + i * stride_; }
-  // Whether the two are the same rows.
-  bool operator==(const GeneRows&) const = default;
+using GeneRows = TableRows;
 
- private:
-  std::int32_t* first_ = nullptr;
-  std::ptrdiff_t stride_ = 0;
+// The room of a GA object's three population areas: rows of genes each.
+struct GaRoom {
+  std::int32_t rows;   // individuals
+  std::int32_t genes;  // genes of a row
+  // The window's: 4000 individuals of 2500 genes (50 x 50).
+  static constexpr GaRoom Window() { return {kMaxPopulation, kMaxGenes}; }
+  // Bytes of the three areas.
+  std::int64_t AreaBytes() const;
 };
 
 // Run and ShowProgress show the run in the window and are defined with it
 // (main_window/); every other operation belongs to the algorithm alone.
+//
+// The three population areas are part of the object: it is made on the
+// heap, one block with the room of its areas. The window's object (new
+// TGaOperation) has room for 4000 individuals of 2500 genes and works on
+// JspProblem, the process's random source and the window's schedule tables.
+// One made by Sized has room for its own population and problem, of any
+// size, and a problem, random source and decoder of its own, so that such
+// runs may go on side by side in threads.
 class TGaOperation {
  public:
-  // Takes the parameters and the problem's size from JspProblem. Raises
-  // Exception for a population or problem the areas cannot hold.
+  // The window's: takes the parameters and the problem's size from
+  // JspProblem. Raises Exception for a population or problem the areas
+  // cannot hold. Without memory for an owned array, ends the program as the
+  // window does.
   explicit TGaOperation(const GaParameters& parameters);
+  // A GA with room for its own population and problem. Raises Exception for
+  // a population outside 1 ... 4000, std::bad_alloc without memory.
+  static std::unique_ptr<TGaOperation> Sized(const GaParameters& parameters, TJspProblem& problem,
+                                             RandomSource& random, ScheduleDecoder& decoder);
   ~TGaOperation();
   TGaOperation(const TGaOperation&) = delete;
   TGaOperation& operator=(const TGaOperation&) = delete;
+  // The window's room after the object, for new TGaOperation.
+  static void* operator new(std::size_t size);
+  static void* operator new(std::size_t size, GaRoom room);
+  static void operator delete(void* object);
+  static void operator delete(void* object, GaRoom room);
 
   void InitPopulation();
   void Run();
+  // The generation loop of a run: generation 0, then generations bred and
+  // evaluated up to GenerationSize, until the benchmark's optimum is reached
+  // or the observer (when given) ends the run. show, when given, is called
+  // with each generation as it is made (the window's ShowProgress). Returns
+  // the number of generations made.
+  std::int32_t RunGenerations(GenerationObserver* observer, void (TGaOperation::*show)(std::int32_t));
   void Evaluate();
   void Statistics(std::int32_t generation);
   void ShowProgress(std::int32_t generation);
@@ -75,7 +107,7 @@ class TGaOperation {
   float MutationRate;            // chance per gene of a swap
   float EliteRate;               // share of the population carried over
   std::int32_t EliteNum;         // elites: PopulationSize x EliteRate, truncated
-  std::int32_t GeneLength;       // JobNum x MachineNum, 1 ... 2500
+  std::int32_t GeneLength;       // JobNum x MachineNum, 1 ... 2500 in the window's room
   std::int32_t SelectionMethod;  // a SelectionMethodIndex
   std::int32_t TournamentSize;   // entrants per tournament
   // The rows of the population areas (areas_), PopulationSize of GeneLength
@@ -94,7 +126,22 @@ class TGaOperation {
   std::int32_t RunningBest;      // smallest makespan met so far in one Evaluate
   std::int32_t BestGeneration;   // generation in which BestTime was first reached
 
+  // The problem, and the random source every draw of the run comes from.
+  TJspProblem& Problem() const { return problem_; }
+  RandomSource& Random() const { return random_; }
+  // The schedule of the best individual of the generation last evaluated,
+  // as the window's best tables hold it: decoded into the decoder's tables.
+  void DecodeGenerationBest();
+
  private:
+  TGaOperation(const GaParameters& parameters, TJspProblem& problem, RandomSource& random,
+               ScheduleDecoder* decoder, GaRoom room);
+  // The decoder of the run: its own, or the window's of JspProblem.
+  ScheduleDecoder& Decoder() const;
+  // The owned arrays, sized to the population and the problem.
+  void MakeArrays(NoMemoryEnd end);
+  void ReleaseArrays();
+
   // Where a pair of offspring goes: two rows, or one when the population has
   // a single non-elite row (second is then -1).
   void PairRows(std::int32_t slot, std::int32_t& first, std::int32_t& second) const;
@@ -106,27 +153,32 @@ class TGaOperation {
   // fills every row.
   void SeparateChildren(bool copy);
 
-  // The three population areas, each room for 4000 rows of 2500 genes.
-  alignas(64) std::int32_t areas_[3][std::size_t(kMaxPopulation) * GeneRowRoom(kMaxGenes)];
-  GeneRows generation_rows_[2];  // the rows that Parents and Children take turns at
+  TJspProblem& problem_;
+  RandomSource& random_;
+  ScheduleDecoder* own_decoder_;  // null: the window's (CurrentDecoder), whose tables Evaluate keeps
+  GeneRows generation_rows_[2];   // the rows that Parents and Children take turns at
 
   // Selection scratch, made once per run instead of once per call.
-  float* roulette_sums_;             // running weight sums by rank, valid while roulette_ready_
-  float roulette_total_ = 0;         // the sum of all weights
-  bool roulette_ready_ = false;      // cleared by Evaluate
-  std::uint32_t* tournament_marks_;  // entrant marks: marked when equal to tournament_round_
+  float* roulette_sums_ = nullptr;             // running weight sums by rank, valid while roulette_ready_
+  float roulette_total_ = 0;                   // the sum of all weights
+  bool roulette_ready_ = false;                // cleared by Evaluate
+  std::uint32_t* tournament_marks_ = nullptr;  // entrant marks: marked when equal to tournament_round_
   std::uint32_t tournament_round_ = 0;
   // Crossover scratch: each job's occurrences in parent b's middle segment.
-  std::int32_t first_in_b_[kMaxJobs];
-  std::int32_t next_in_b_[kMaxGenes];
-  std::int32_t spare_row_[kMaxGenes];  // the offspring that has no row left
+  std::int32_t* first_in_b_ = nullptr;  // per job
+  std::int32_t* next_in_b_ = nullptr;   // per gene
+  std::int32_t* spare_row_ = nullptr;   // the offspring that has no row left
   // Makespans carried over: the breeding operations note, per row of
   // Children, the row of Parents it was filled with unchanged (row + 1, 0 for
   // none), and Evaluate keeps the makespan of a row that still equals it.
-  std::int32_t copy_of_[kMaxPopulation] = {};
-  std::int32_t parent_makespan_[kMaxPopulation];  // per row of Parents: its makespan
-  std::uint64_t parent_makespans_decoder_ = 0;    // the Serial of the decoder that found them; 0 before
-  std::uint64_t* rank_keys_;                      // Evaluate's scratch for the ranking
+  std::int32_t* copy_of_ = nullptr;
+  std::int32_t* parent_makespan_ = nullptr;     // per row of Parents: its makespan
+  std::uint64_t parent_makespans_decoder_ = 0;  // the Serial of the decoder that found them; 0 before
+  std::uint64_t* rank_keys_ = nullptr;          // Evaluate's scratch for the ranking
+
+  // The three population areas, one after another, with the room the object
+  // was made with (GaRoom): rows of GeneRowRoom(room.genes) genes.
+  alignas(64) std::int32_t areas_[];
 };
 
 extern TGaOperation* GaOperation;  // the GA of the current run; null between runs

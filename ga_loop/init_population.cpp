@@ -7,8 +7,8 @@
 #include "init/jsp_problem.h"
 
 void TGaOperation::InitPopulation() {
-  const int jobs = JspProblem->JobNum;
-  const int machines = JspProblem->MachineNum;
+  const int jobs = problem_.JobNum;
+  const int machines = problem_.MachineNum;
   SeparateChildren(false);
   for (int i = 0; i < PopulationSize; ++i) {
     std::int32_t* row = Children[i];
@@ -20,11 +20,11 @@ void TGaOperation::InitPopulation() {
     // Exchanges, at least GeneLength and at most GeneLength + 39 of them;
     // the stopping bound is drawn afresh before each.
     for (int n = 0;;) {
-      if (n >= RandomDraw() % 40 + GeneLength) break;
+      if (n >= random_.Draw() % 40 + GeneLength) break;
       int p;
-      do p = RandomDraw() % GeneLength;
+      do p = random_.Draw() % GeneLength;
       while (p == 0);
-      const int q = RandomDraw() % p;
+      const int q = random_.Draw() % p;
       ++n;
       std::swap(row[q], row[p]);
     }

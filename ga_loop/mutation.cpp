@@ -7,7 +7,7 @@
 void TGaOperation::Mutate() {
   SeparateChildren(true);
   // One Random01 draw per gene of every non-elite row, mutated or not.
-  const RateTest mutation(MutationRate);
+  const RateTest mutation(MutationRate, random_);
   for (int k = EliteNum; k < PopulationSize; ++k) {
     std::int32_t* row = Children[k];
     // A swap reaches anywhere in the row: have the next row on its way while
@@ -19,7 +19,7 @@ void TGaOperation::Mutate() {
       // A single gene has no other position to exchange with.
       if (GeneLength < 2) continue;
       int p;
-      do p = RandomDraw() % GeneLength;
+      do p = random_.Draw() % GeneLength;
       while (p == j);
       if (row[j] == row[p]) continue;
       std::swap(row[j], row[p]);

@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 
-std::uint32_t RandomState = 0;
+RandomSource ProcessRandom;
 std::int32_t RandomSeed = 0;
 
 const bool RateTest::kTopDrawConsumed = Random01Of(32767) == 1.0;
@@ -24,7 +24,7 @@ constexpr Step kFourSteps = [] {
 
 }  // namespace
 
-RateTest::RateTest(float rate) {
+RateTest::RateTest(float rate, RandomSource& random) : random_(&random) {
   // The first draw in 1 ... 32767 whose value is not below the rate.
   std::int32_t low = 1, high = 32767;
   while (low < high) {
@@ -60,7 +60,7 @@ RateTest::RateTest(float rate) {
 int RateTest::NextFiring(int from, int to) const {
   int j = from;
   for (;;) {
-    std::uint32_t state = RandomState;
+    std::uint32_t state = random_->State;
     for (; to - j >= 4; j += 4) {
       if (quiet_m_[0] * state + quiet_c_[0] >= quiet_below_ ||
           quiet_m_[1] * state + quiet_c_[1] >= quiet_below_ ||
@@ -69,16 +69,13 @@ int RateTest::NextFiring(int from, int to) const {
         break;
       state = state * kFourSteps.m + kFourSteps.c;
     }
-    RandomState = state;
+    random_->State = state;
     if (j >= to || Draw()) return j;
     ++j;
   }
 }
 
-void SeedRandom(std::uint32_t seed) {
-  RandomState = seed;
-  RandomDraw();
-}
+void SeedRandom(std::uint32_t seed) { ProcessRandom.Seed(seed); }
 
 namespace {
 std::optional<std::int32_t> fixed_seed;

@@ -13,7 +13,7 @@ void TGaOperation::Reproduce() {
   // The elites.
   CopyElite();
   // Pairs: two selections, then the crossover decision.
-  const RateTest crossover(CrossoverRate);
+  const RateTest crossover(CrossoverRate, random_);
   for (std::int32_t slot = EliteNum; slot < PopulationSize; slot += 2) {
     const std::int32_t a = Select();
     const std::int32_t b = Select();
@@ -81,9 +81,9 @@ void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) 
   // gene cannot be cut: both children are then their parents.
   int cut1 = 0, cut2 = 0;
   if (genes >= 2) {
-    do cut2 = RandomDraw() % genes;
+    do cut2 = random_.Draw() % genes;
     while (cut2 == 0);
-    cut1 = RandomDraw() % cut2;
+    cut1 = random_.Draw() % cut2;
   }
 
   // Scratch copies of the parents' middles, all that the steps below
@@ -108,7 +108,7 @@ void TGaOperation::Crossover(std::int32_t a, std::int32_t b, std::int32_t slot) 
   // first middle position k of B still holding the same job. So the n-th
   // copy of a job in A's middle meets the n-th copy in B's middle; each
   // job's copies in B's middle are kept in a list, in ascending order.
-  const int jobs = JspProblem->JobNum;
+  const int jobs = problem_.JobNum;
   std::fill(first_in_b_, first_in_b_ + jobs, -1);
   for (int k = cut2 - 1; k >= cut1; --k) {
     next_in_b_[k] = first_in_b_[B[k]];

@@ -12,7 +12,7 @@ std::int32_t TGaOperation::Select() {
     case kTournamentSelection:
       return SelectByTournament();
     default:
-      return RandomDraw() % PopulationSize;
+      return random_.Draw() % PopulationSize;
   }
 }
 
@@ -38,7 +38,7 @@ std::int32_t TGaOperation::SelectByRoulette() {
     roulette_total_ = total;
     roulette_ready_ = true;
   }
-  const float target = float(static_cast<long double>(Random01()) * roulette_total_);
+  const float target = float(static_cast<long double>(random_.Open01()) * roulette_total_);
   // The first of positions 0 ... last - 1 whose sum is at least the target,
   // else last: std::lower_bound's answer, found by halving without a
   // branch on the sums (the running sums never decrease). The answer stays
@@ -68,7 +68,7 @@ std::int32_t TGaOperation::SelectByTournament() {
   std::int32_t winner = 0;
   for (int t = 0; t < entrants; ++t) {
     std::int32_t idx;
-    do idx = RandomDraw() % PopulationSize;
+    do idx = random_.Draw() % PopulationSize;
     while (tournament_marks_[idx] == tournament_round_);
     tournament_marks_[idx] = tournament_round_;
     if (t == 0 || Fitness[idx] < Fitness[winner]) winner = idx;

@@ -23,7 +23,7 @@ void TGaOperation::Statistics(std::int32_t generation) {
   for (int i = 0; i < PopulationSize; ++i) sum += Fitness[i];
   AverageTime = float(static_cast<long double>(sum) / PopulationSize);
   // The optimum test of a benchmark.
-  const std::int32_t problem = JspProblem->ProblemNo;
+  const std::int32_t problem = problem_.ProblemNo;
   if (problem >= 0 && problem < kBenchmarkCount && GenerationBest == kBenchmarkInstances[problem].Optimum)
-    JspProblem->OptimumFound = 1;
+    problem_.OptimumFound = 1;
 }

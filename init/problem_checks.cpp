@@ -7,12 +7,13 @@
 #include "init/capacity.h"
 #include "init/problem_cells.h"
 #include "init/texts.h"
-#include "platform/string_grid.h"
+#include "platform/grid_texts.h"
 
-std::string ProblemGridDefect(const TStringGrid& grid) {
+std::string ProblemGridDefect(const GridTexts& grid, ProblemRoom room) {
   const int jobs = grid.RowCount();
   const int machines = grid.ColCount();
-  if (jobs > kMaxJobs || machines > kMaxMachines) return kProblemTooLargeMessage;
+  const bool window = room == ProblemRoom::kWindow;
+  if (window && (jobs > kMaxJobs || machines > kMaxMachines)) return kProblemTooLargeMessage;
 
   std::vector<int> operations_on(machines, 0);
   std::int64_t total_time = 0;
@@ -26,7 +27,7 @@ std::string ProblemGridDefect(const TStringGrid& grid) {
           total_time += value;
         } else if (value >= machines) {
           defect = kMachineOutsideMessage;
-        } else if (++operations_on[value] > kMaxJobs) {
+        } else if (++operations_on[std::size_t(value)] > kMaxJobs && window) {
           defect = kMachineOverfullMessage;
         }
         return defect == nullptr;

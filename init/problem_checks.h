@@ -5,8 +5,12 @@
 
 #include <string>
 
-class TStringGrid;
+#include "init/jsp_problem.h"
 
-// "" when the grid's problem can run; otherwise the message that refuses it.
-// Walks the cells with the CellScanner that TJspProblem::ReadFromGrid uses.
-std::string ProblemGridDefect(const TStringGrid& grid);
+class GridTexts;
+
+// "" when the grid's problem can run in a problem of the room; otherwise the
+// message that refuses it. The window's room holds 50 jobs and machines and
+// 50 operations on a machine; a sized one any number of them. Walks the
+// cells with the CellScanner that TJspProblem::ReadFromGrid uses.
+std::string ProblemGridDefect(const GridTexts& grid, ProblemRoom room = ProblemRoom::kWindow);

@@ -7,8 +7,7 @@
 #include "init/digit_buffer.h"
 #include "init/problem_cells.h"
 #include "init/texts.h"
-#include "platform/message_box.h"
-#include "platform/string_grid.h"
+#include "platform/grid_texts.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ namespace {
 // the grid's rule of never going below 1.
 class GridDraft {
  public:
-  explicit GridDraft(const TStringGrid& grid) : row_count_(grid.RowCount()), col_count_(grid.ColCount()) {}
+  explicit GridDraft(const GridTexts& grid) : row_count_(grid.RowCount()), col_count_(grid.ColCount()) {}
 
   int RowCount() const { return row_count_; }
   void SetRowCount(int count) { row_count_ = std::max(count, 1); }
@@ -27,7 +26,7 @@ class GridDraft {
   }
 
   // The counts and the cells written; every other cell keeps its text.
-  void ApplyTo(TStringGrid& grid) const {
+  void ApplyTo(GridTexts& grid) const {
     grid.SetRowCount(row_count_);
     grid.SetColCount(col_count_);
     for (const Pair& pair : pairs_)
@@ -81,21 +80,18 @@ bool ReadProblemRow(TTextFile& file, GridDraft& grid) {
 
 }  // namespace
 
-bool ReadProblemFile(TTextFile& file, TStringGrid& grid) {
+const char* ReadProblemData(TTextFile& file, GridTexts& grid) {
   GridDraft draft(grid);
   draft.SetRowCount(0);  // leaves one row, the one the first row is read into
   for (;;) {
     const int byte = file.Read();
     if (byte == TTextFile::kEnd || byte == 0xFF) break;
     if (byte != '[') continue;
-    if (!ReadProblemRow(file, draft)) {
-      ShowMessage(kTooManyDigitsMessage);
-      return false;
-    }
+    if (!ReadProblemRow(file, draft)) return kTooManyDigitsMessage;
     draft.SetRowCount(draft.RowCount() + 1);
   }
   // Every row raised the count for the next one; the spare row goes.
   draft.SetRowCount(draft.RowCount() - 1);
   draft.ApplyTo(grid);
-  return true;
+  return nullptr;
 }

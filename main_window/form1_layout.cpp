@@ -4,10 +4,14 @@
 #include <iterator>
 
 #include "benchmarks/benchmark_instances.h"
+#include "init/owned_array.h"
+#include "init/texts.h"
 #include "main_window/form1.h"
 #include "main_window/parameter_fields.h"
 #include "main_window/texts.h"
 #include "platform/conversions.h"
+#include "platform/halt.h"
+#include "platform/message_box.h"
 
 TForm1* Form1 = nullptr;
 
@@ -19,6 +23,13 @@ const TFont kStartFont{"Arial", 15, true};
 const TFont kFieldFont{"ＭＳ Ｐゴシック", 15, true};
 const TFont kLogFont{"ＭＳ Ｐゴシック", 15, false};
 const TFont kChartFont{"ＭＳ Ｐ明朝", 12, false, clBlack};
+
+// The end of the window's run objects when an array of theirs cannot be
+// made: "Memory Allocation Error", then exit code -1.
+[[noreturn]] void ShowNoMemoryAndHalt() {
+  ShowMessage(kNoMemoryMessage);
+  Halt(-1);
+}
 
 template <class Control>
 Control* Place(Control* control, const char* name, int left, int top, int width, int height) {
@@ -81,6 +92,7 @@ TSaveDialog* NewSaveDialog(TComponent* owner, const char* name, const char* filt
 }  // namespace
 
 TForm1::TForm1() {
+  SetWindowNoMemoryEnd(ShowNoMemoryAndHalt);
   // The components are made in the window's declaration order, which is also
   // the order of each chart's series.
   LayOutFrame();

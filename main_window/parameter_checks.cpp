@@ -1,48 +1,37 @@
 // The parameter fields: a check when the focus leaves each, the check of
 // the grid and all fields before a run, and Tournament Size following the
 // selection method. A failing check shows its message and takes the field
-// back with its one-step undo.
+// back with its one-step undo. The checks themselves are the engine's.
 #include "main_window/parameter_checks.h"
 
+#include <array>
+#include <optional>
+
+#include "engine/parameters.h"
 #include "ga_loop/ga_operation.h"
-#include "init/capacity.h"
 #include "init/problem_checks.h"
 #include "init/texts.h"
 #include "main_window/form1.h"
+#include "main_window/parameter_fields.h"
 #include "main_window/texts.h"
+#include "main_window/widget_roles.h"
 #include "platform/conversions.h"
 #include "platform/message_box.h"
 
 namespace {
 
-// Shows the message and takes the field back.
-void Refuse(TEdit* field, const char* message) {
-  ShowMessage(message);
+// Shows the refusal, if any, and takes the field back; true when it passes.
+bool Passes(TEdit* field, const char* refusal) {
+  if (!refusal) return true;
+  ShowMessage(refusal);
   field->Undo();
+  return false;
 }
 
-// Population Size: above 0, and within the 4000 individuals a run holds.
-bool PopulationPasses() {
-  const std::int32_t population = StrToInt(Form1->Edit1->Text());
-  if (population <= 0) {
-    Refuse(Form1->Edit1, kPopulationNotPositiveMessage);
-    return false;
-  }
-  if (population > kMaxPopulation) {
-    Refuse(Form1->Edit1, kPopulationTooLargeMessage);
-    return false;
-  }
-  return true;
-}
+bool PopulationPasses() { return Passes(Form1->Edit1, PopulationRefusal(Form1->Edit1->Text())); }
 
-// A rate: 0 to 1, both included.
-bool RatePasses(TEdit* field, const char* message) {
-  const long double rate = StrToFloat(field->Text());
-  if (rate < 0 || rate > 1) {
-    Refuse(field, message);
-    return false;
-  }
-  return true;
+bool RatePasses(TEdit* field, ParameterField rate) {
+  return Passes(field, RateRefusal(rate, field->Text(), DecimalSeparator()));
 }
 
 // The counter's total follows Generation Size at once.
@@ -51,15 +40,8 @@ void ShowGenerationTotal() {
   Form1->Label10->Refresh();
 }
 
-// Tournament Size within Population Size, both converted anew.
 bool TournamentWithinPopulation() {
-  const std::int32_t population = StrToInt(Form1->Edit1->Text());
-  const std::int32_t tournament = StrToInt(Form1->Edit6->Text());
-  if (population < tournament) {
-    Refuse(Form1->Edit6, kTournamentOverPopulationMessage);
-    return false;
-  }
-  return true;
+  return Passes(Form1->Edit6, TournamentOverPopulationRefusal(Form1->Edit1->Text(), Form1->Edit6->Text()));
 }
 
 }  // namespace
@@ -67,16 +49,16 @@ bool TournamentWithinPopulation() {
 void TForm1::Edit1Exit(TObject*) { PopulationPasses(); }
 
 void TForm1::Edit2Exit(TObject*) {
-  if (StrToInt(Edit2->Text()) <= 0) Refuse(Edit2, kGenerationOnExitMessage);
+  Passes(Edit2, GenerationsRefusal(Edit2->Text(), CheckTime::kOnExit));
   ShowGenerationTotal();
 }
 
-void TForm1::Edit3Exit(TObject*) { RatePasses(Edit3, kCrossoverRangeMessage); }
-void TForm1::Edit4Exit(TObject*) { RatePasses(Edit4, kMutationRangeMessage); }
-void TForm1::Edit5Exit(TObject*) { RatePasses(Edit5, kEliteRangeMessage); }
+void TForm1::Edit3Exit(TObject*) { RatePasses(Edit3, ParameterField::kCrossover); }
+void TForm1::Edit4Exit(TObject*) { RatePasses(Edit4, ParameterField::kMutation); }
+void TForm1::Edit5Exit(TObject*) { RatePasses(Edit5, ParameterField::kElite); }
 
 void TForm1::Edit6Exit(TObject*) {
-  if (StrToInt(Edit6->Text()) < 0) Refuse(Edit6, kTournamentNegativeMessage);
+  Passes(Edit6, TournamentNegativeRefusal(Edit6->Text()));
   TournamentWithinPopulation();
 }
 
@@ -106,22 +88,10 @@ bool CheckParameters() {
     return false;
   }
   // The fields in their order.
-  if (!PopulationPasses()) return false;
-  if (StrToInt(Form1->Edit2->Text()) <= 0) {
-    Refuse(Form1->Edit2, kGenerationBeforeRunMessage);
-    ShowGenerationTotal();
-    return false;
-  }
-  if (!RatePasses(Form1->Edit3, kCrossoverRangeMessage)) return false;
-  if (!RatePasses(Form1->Edit4, kMutationRangeMessage)) return false;
-  if (!RatePasses(Form1->Edit5, kEliteRangeMessage)) return false;
-  // A tournament needs at least one entrant and no more than the population.
-  if (Form1->RadioGroup2->ItemIndex() == kTournamentSelection) {
-    if (!TournamentWithinPopulation()) return false;
-    if (StrToInt(Form1->Edit6->Text()) < 1) {
-      Refuse(Form1->Edit6, kTournamentNotPositiveMessage);
-      return false;
-    }
-  }
-  return true;
+  const std::optional<FieldRefusal> refusal = StartCheckRefusal(ParameterTextsOfFields(), DecimalSeparator());
+  if (!refusal) return true;
+  const std::array<TEdit*, kParameterFieldCount> fields = ParameterFields();
+  Passes(fields[std::size_t(refusal->field)], refusal->message);
+  if (refusal->field == ParameterField::kGenerations) ShowGenerationTotal();
+  return false;
 }

@@ -13,14 +13,10 @@ void EnterParameterTexts(const ParameterTexts& texts) {
   Form1->Edit6->SetText(texts.Tournament);
 }
 
-GaParameters GaParametersFromFields() {
-  GaParameters parameters;
-  parameters.PopulationSize = StrToInt(Form1->Edit1->Text());
-  parameters.GenerationSize = StrToInt(Form1->Edit2->Text());
-  parameters.CrossoverRate = float(StrToFloat(Form1->Edit3->Text()));
-  parameters.MutationRate = float(StrToFloat(Form1->Edit4->Text()));
-  parameters.EliteRate = float(StrToFloat(Form1->Edit5->Text()));
-  parameters.SelectionMethod = Form1->RadioGroup2->ItemIndex();
-  parameters.TournamentSize = StrToInt(Form1->Edit6->Text());
-  return parameters;
+ParameterTexts ParameterTextsOfFields() {
+  return {Form1->Edit1->Text(), Form1->Edit2->Text(), Form1->Edit3->Text(),
+          Form1->Edit4->Text(), Form1->Edit5->Text(), Form1->RadioGroup2->ItemIndex(),
+          Form1->Edit6->Text()};
 }
+
+GaParameters GaParametersFromFields() { return GaParametersOf(ParameterTextsOfFields(), DecimalSeparator()); }

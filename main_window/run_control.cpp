@@ -9,6 +9,7 @@
 #include "main_window/parameter_fields.h"
 #include "main_window/texts.h"
 #include "platform/application.h"
+#include "platform/halt.h"
 #include "platform/message_box.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // ShowResult: the final report in the log and the best schedule as two
 // Gantt charts, by job and by machine, each job in one colour in both.
+#include "engine/run_log.h"
 #include "ga_loop/ga_operation.h"
 #include "ga_loop/random_source.h"
 #include "init/job_color.h"
@@ -21,19 +22,9 @@ void AddRangeBars(TGanttSeries* series, int rows) {
 }  // namespace
 
 void TJspProblem::ShowResult() {
-  const TGaOperation& ga = *GaOperation;
   TMemoLines& log = Form1->Memo1->Lines;
-  log.Add(SeedLine(RandomSeed));
-  log.Add("");
-  log.Add(ProblemSizeLine(JobNum, MachineNum));
-  log.Add("");
-  log.Add(kBestIndividualLine);
-  std::string chromosome;
-  for (int g = 0; g < ga.GeneLength; ++g) chromosome += IntToStr(ga.BestIndividual[g]) + ".";
-  log.Add(chromosome);
-  log.Add(BestGenerationLine(ga.BestGeneration));
-  log.Add("");
-  log.Add(MakespanLine(ga.BestTime));
+  for (const std::string& line : ResultReportLines(RandomSeed, JobNum, MachineNum, *GaOperation))
+    log.Add(line);
 
   TGanttSeries* jobs = Form1->Series3;
   TGanttSeries* machines = Form1->Series4;

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
-#include <cstdlib>
 
 #include "platform/colors.h"
 #include "platform/conversions.h"
@@ -91,9 +90,4 @@ std::string ApplicationTitle() {
   if (point >= 0) name.truncate(point);
   if (name.size() > 1) name = name.left(1) + name.mid(1).toLower();
   return FromQString(name);
-}
-
-void Halt(int exit_code) {
-  std::fflush(nullptr);
-  std::_Exit(exit_code);
 }

@@ -49,6 +49,3 @@ std::string ApplicationTitle();
 // aimed at a window that could not take it (START greyed, other pages), and
 // must not be carried out later.
 void DiscardWaitingInput();
-
-// Ends the program at once with the exit code; nothing is saved.
-[[noreturn]] void Halt(int exit_code);

@@ -1,5 +1,8 @@
 #include "platform/conversions.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,11 +49,12 @@ std::int32_t StrToInt(const std::string& text) {
   return static_cast<std::int32_t>(value);
 }
 
-long double StrToFloat(const std::string& text) {
+long double StrToFloat(const std::string& text) { return StrToFloat(text, decimal_separator); }
+
+long double StrToFloat(const std::string& text, char separator) {
   const std::string s = Trimmed(text);
   // Check the form first, then let the C library convert a copy written with
-  // a point, correctly rounded (the application keeps the C library's
-  // numbers in the C form, see TApplication).
+  // a point, correctly rounded, in the C locale whatever the process's.
   std::string c_form;
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) c_form += s[i++];
@@ -59,7 +63,7 @@ long double StrToFloat(const std::string& text) {
     c_form += s[i++];
     ++digits;
   }
-  if (i < s.size() && s[i] == decimal_separator) {
+  if (i < s.size() && s[i] == separator) {
     c_form += '.';
     ++i;
     while (i < s.size() && IsDigit(s[i])) {
@@ -80,7 +84,8 @@ long double StrToFloat(const std::string& text) {
     valid = exponent_digits > 0;
   }
   if (!valid || i != s.size()) throw EConvertError(FormatMessage(kNotAFloatMessage, text));
-  const long double value = std::strtold(c_form.c_str(), nullptr);
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+  const long double value = strtold_l(c_form.c_str(), nullptr, c_locale);
   if (std::isinf(value)) throw EConvertError(FormatMessage(kNotAFloatMessage, text));
   return value;
 }

@@ -13,6 +13,8 @@ std::int32_t StrToInt(const std::string& text);
 // part, in extended precision. Raises EConvertError
 // "'%s' は浮動小数点数ではありません".
 long double StrToFloat(const std::string& text);
+// The same with the decimal separator given, whatever the locale's.
+long double StrToFloat(const std::string& text, char separator);
 
 // Decimal text: a "-" for negative values, no leading zeros, "0" for zero.
 std::string IntToStr(long long value);

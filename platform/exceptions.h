@@ -29,3 +29,7 @@ class EClipboardException : public Exception {
 
 // Replaces the first "%s" of a message pattern with the given text.
 std::string FormatMessage(const std::string& pattern, const std::string& argument);
+
+// A message as the error box shows it: with "." added unless its last
+// character sorts at or below ".".
+std::string ExceptionBoxText(const std::string& message);

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 
 #include "platform/application.h"
+#include "platform/exceptions.h"
 #include "platform/qt_bridge.h"
 
 namespace {
@@ -29,25 +30,11 @@ void Show(MessageKind kind, const std::string& text) {
       if (button->isDown()) button->setDown(false);
 }
 
-// The last character of a UTF-8 text, as a code point.
-char32_t LastCharacter(const std::string& text) {
-  std::size_t start = text.size() - 1;
-  while (start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
-  const QString last = QString::fromUtf8(text.data() + start, qsizetype(text.size() - start));
-  const auto code_points = last.toUcs4();
-  return code_points.isEmpty() ? U'\0' : code_points.front();
-}
-
 }  // namespace
 
 void SetMessageBoxHook(std::function<void(const ShownMessage&)> hook) { message_hook = std::move(hook); }
 
 void ShowMessage(const std::string& text) { Show(MessageKind::Message, text); }
-
-std::string ExceptionBoxText(const std::string& message) {
-  if (!message.empty() && LastCharacter(message) > U'.') return message + ".";
-  return message;
-}
 
 void ShowException(const std::exception& exception) {
   Show(MessageKind::Error, ExceptionBoxText(exception.what()));

@@ -10,10 +10,8 @@
 void ShowMessage(const std::string& text);
 
 // The error box of an exception: stop icon, one OK button, the application
-// title as caption and the message, with "." added unless its last character
-// sorts at or below ".".
+// title as caption and the message as ExceptionBoxText gives it.
 void ShowException(const std::exception& exception);
-std::string ExceptionBoxText(const std::string& message);
 
 enum class MessageKind { Message, Error };
 struct ShownMessage {

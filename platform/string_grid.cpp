@@ -57,16 +57,14 @@ GridModel* Model(QWidget* widget) {
   return static_cast<GridModel*>(static_cast<QTableView*>(widget)->model());
 }
 
-const std::string kEmpty;
-
 }  // namespace
 
 TStringGrid::TStringGrid(TWinControl* parent) : TControl(parent, new QTableView(parent->ClientWidget())) {
   auto* view = static_cast<QTableView*>(Widget());
   auto* model = new GridModel(view, this);
   view->setModel(model);
-  model->SetRows(row_count_);
-  model->SetCols(col_count_);
+  model->SetRows(RowCount());
+  model->SetCols(ColCount());
   view->horizontalHeader()->hide();
   view->verticalHeader()->hide();
   view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -81,15 +79,12 @@ TStringGrid::TStringGrid(TWinControl* parent) : TControl(parent, new QTableView(
   view->setTabKeyNavigation(false);  // Tab leaves the grid, as in a desktop grid
 }
 
-void TStringGrid::SetRowCount(int count) {
-  row_count_ = std::max(count, 1);
-  Model(Widget())->SetRows(row_count_);
+void TStringGrid::CountsChanged() {
+  Model(Widget())->SetRows(RowCount());
+  Model(Widget())->SetCols(ColCount());
 }
 
-void TStringGrid::SetColCount(int count) {
-  col_count_ = std::max(count, 1);
-  Model(Widget())->SetCols(col_count_);
-}
+void TStringGrid::CellChanged(int col, int row) { Model(Widget())->CellChanged(col, row); }
 
 void TStringGrid::SetDefaultColWidth(int width) {
   static_cast<QTableView*>(Widget())->horizontalHeader()->setDefaultSectionSize(width);
@@ -99,27 +94,6 @@ void TStringGrid::SetDefaultRowHeight(int height) {
   auto* header = static_cast<QTableView*>(Widget())->verticalHeader();
   header->setMinimumSectionSize(1);
   header->setDefaultSectionSize(height);
-}
-
-const std::string& TStringGrid::Cell(int col, int row) const {
-  if (row < 0 || col < 0 || std::size_t(row) >= rows_.size()) return kEmpty;
-  const auto& cells = rows_[row];
-  return std::size_t(col) < cells.size() ? cells[col] : kEmpty;
-}
-
-void TStringGrid::SetCell(int col, int row, const std::string& text) {
-  if (row < 0 || col < 0) return;
-  if (std::size_t(row) >= rows_.size()) {
-    if (text.empty()) return;
-    rows_.resize(std::size_t(row) + 1);
-  }
-  auto& cells = rows_[row];
-  if (std::size_t(col) >= cells.size()) {
-    if (text.empty()) return;
-    cells.resize(std::size_t(col) + 1);
-  }
-  cells[col] = text;
-  Model(Widget())->CellChanged(col, row);
 }
 
 TGridCell::operator std::string() const { return grid_->Cell(col_, row_); }

@@ -1,13 +1,11 @@
-// A grid of cell texts that the user can select but not type into.
-// Cell texts are kept apart from the row and column counts: lowering a count
-// hides cells without erasing them, and a cell never written reads as "".
-// Neither count goes below 1.
+// A grid of cell texts that the user can select but not type into, showing
+// the texts and counts it keeps (GridTexts).
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "platform/control.h"
+#include "platform/grid_texts.h"
 
 class TStringGrid;
 
@@ -46,25 +44,16 @@ class TGridCells {
   TStringGrid* grid_;
 };
 
-class TStringGrid : public TControl {
+class TStringGrid : public TControl, public GridTexts {
  public:
   explicit TStringGrid(TWinControl* parent);
 
-  int RowCount() const { return row_count_; }
-  void SetRowCount(int count);
-  int ColCount() const { return col_count_; }
-  void SetColCount(int count);
   void SetDefaultColWidth(int width);
   void SetDefaultRowHeight(int height);
-
-  // Negative indices read as "" and ignore writes.
-  const std::string& Cell(int col, int row) const;
-  void SetCell(int col, int row, const std::string& text);
 
   TGridCells Cells{this};
 
  private:
-  int row_count_ = 5;
-  int col_count_ = 5;
-  std::vector<std::vector<std::string>> rows_;  // rows_[row][col]; grown as cells are written
+  void CountsChanged() override;
+  void CellChanged(int col, int row) override;
 };

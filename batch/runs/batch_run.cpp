@@ -165,6 +165,11 @@ RunResult RunOnce(const RunRequest& run_request, const Budgets& budgets, int run
                   bool keep_generations, std::ostream& err) {
   MessageRecorder recorder(&err);
   RunWatch watch(budgets, {keep_generations, !run_request.charts_dir.empty()});
+  // The window's runs report to the installed observer while START runs.
+  struct Installed {
+    explicit Installed(GenerationObserver* observer) { SetGenerationObserver(observer); }
+    ~Installed() { SetGenerationObserver(nullptr); }
+  } installed(&watch);
   SetFixedSeed(seed);
   // START as a click runs it, but memory exhausted anywhere in the run goes
   // to the caller, which ends as the window ends without memory ("Memory

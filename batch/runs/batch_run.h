@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "batch/posix/memory_file.h"
-#include "batch/runs/run_budget.h"
 #include "batch/vocabulary/run_request.h"
+#include "engine/run_budget.h"
 #include "library/instance_forms.h"
 #include "library/schedule_export.h"
 

@@ -1,21 +1,13 @@
-// The rules that may end a run before its last generation, declared once:
-// each rule's option (without its "--" and with '_' for '-', the experiment
+// The options of the rules that may end a run before its last generation
+// (Budgets, the engine's), declared once: each rule's option (without its "--" and with '_' for '-', the experiment
 // file's key in [budgets]), its value and its help. None changes a draw: a
 // run ended after generation g is, up to g, the run without them.
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
-struct Budgets {
-  std::optional<std::int32_t> target;           // stop once the best makespan is at most this
-  bool target_upper_bound = false;              // the target is each instance's best known upper bound
-  std::optional<std::int32_t> stagnation;       // generations without a better best
-  std::optional<std::int64_t> max_evaluations;  // chromosomes evaluated
-  std::optional<double> time_limit;             // seconds; the one rule that depends on the machine
-};
+#include "engine/run_budget.h"
 
 enum class Budget { Target, Stagnation, MaxEvaluations, TimeLimit };
 

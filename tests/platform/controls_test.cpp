@@ -13,6 +13,7 @@
 #include "platform/edit.h"
 #include "platform/exceptions.h"
 #include "platform/form.h"
+#include "platform/halt.h"
 #include "platform/memo.h"
 #include "platform/message_box.h"
 #include "platform/string_grid.h"

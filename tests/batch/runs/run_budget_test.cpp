@@ -1,4 +1,4 @@
-#include "batch/runs/run_budget.h"
+#include "engine/run_budget.h"
 
 #include <algorithm>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "batch/runs/run_budget.h"
+#include "engine/run_budget.h"
 
 const char* StopReasonName(StopReason reason) {
   switch (reason) {
@@ -19,11 +19,7 @@ const char* StopReasonName(StopReason reason) {
 }
 
 RunWatch::RunWatch(const Budgets& budgets, WatchSettings settings)
-    : budgets_(budgets), settings_(settings), start_(std::chrono::steady_clock::now()) {
-  SetGenerationObserver(this);
-}
-
-RunWatch::~RunWatch() { SetGenerationObserver(nullptr); }
+    : budgets_(budgets), settings_(settings), start_(std::chrono::steady_clock::now()) {}
 
 bool RunWatch::EndsAfter(const GenerationFigures& figures) {
   const std::int32_t generation = figures.generation;

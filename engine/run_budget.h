@@ -8,8 +8,17 @@
 #include <optional>
 #include <vector>
 
-#include "batch/vocabulary/budgets.h"
 #include "ga_loop/generation_observer.h"
+
+// The rules that may end a run before its last generation. None changes a
+// draw: a run ended after generation g is, up to g, the run without them.
+struct Budgets {
+  std::optional<std::int32_t> target;           // stop once the best makespan is at most this
+  bool target_upper_bound = false;              // the target is each instance's best known upper bound
+  std::optional<std::int32_t> stagnation;       // generations without a better best
+  std::optional<std::int64_t> max_evaluations;  // chromosomes evaluated
+  std::optional<double> time_limit;             // seconds; the one rule that depends on the machine
+};
 
 enum class StopReason { Generations, Optimum, Target, Stagnation, Evaluations, Time };
 // "generations", "optimum", "target", "stagnation", "evaluations", "time".
@@ -35,14 +44,13 @@ struct WatchSettings {
   bool show_generations = false;  // the window shows each generation (its charts are saved)
 };
 
-// Watches the runs START makes while it lives, from its construction: it is
-// the installed generation observer until it goes. It keeps a fixed amount
-// of memory whatever the number of generations, apart from a kept trace.
+// Watches a run, from its construction: the observer of an engine's run,
+// or the installed one of the window's runs. It keeps a fixed amount of
+// memory whatever the number of generations, apart from a kept trace.
 class RunWatch final : public GenerationObserver {
  public:
   // The budgets' target must be a makespan: one of "ub" is left out.
   RunWatch(const Budgets& budgets, WatchSettings settings);
-  ~RunWatch() override;
   RunWatch(const RunWatch&) = delete;
   RunWatch& operator=(const RunWatch&) = delete;
 
