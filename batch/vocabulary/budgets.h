@@ -1,7 +1,7 @@
 // The options of the rules that may end a run before its last generation
-// (Budgets, the engine's), declared once: each rule's option (without its "--" and with '_' for '-', the experiment
-// file's key in [budgets]), its value and its help. None changes a draw: a
-// run ended after generation g is, up to g, the run without them.
+// (Budgets, the engine's), declared once: each rule's option (without its "--" and with '_' for '-', the
+// experiment file's key in [budgets]), its value and its help. None changes a draw: a run ended after
+// generation g is, up to g, the run without them.
 #pragma once
 
 #include <string>
