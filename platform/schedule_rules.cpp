@@ -29,9 +29,12 @@ std::optional<std::string> FirstStrayRow(std::span<const ScheduleRow> rows, std:
     else
       order.push_back(i);
   }
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+  // Rows are mostly given job by job already: sorted only when they are not.
+  const auto by_operation = [&](std::size_t a, std::size_t b) {
     return std::tie(rows[a].job, rows[a].operation, a) < std::tie(rows[b].job, rows[b].operation, b);
-  });
+  };
+  if (!std::is_sorted(order.begin(), order.end(), by_operation))
+    std::sort(order.begin(), order.end(), by_operation);
   std::size_t repeat = rows.size();
   for (std::size_t p = 1; p < order.size(); ++p) {
     const ScheduleRow &row = rows[order[p]], &before = rows[order[p - 1]];
@@ -71,47 +74,55 @@ std::optional<std::string> FirstScheduleFault(std::span<const ScheduleRow> rows,
   for (std::size_t p = 0; p < order.size(); ++p) {
     const ScheduleRow& row = rows[order[p]];
     const std::int64_t k = row.operation;
-    const std::string on = Operation(row.job, k) + " is on machine " + N(row.machine);
-    const std::string where = Placed(row);
+    const auto on = [&] { return Operation(row.job, k) + " is on machine " + N(row.machine); };
+    const auto where = [&] { return Placed(row); };
     if (known) {
       const std::int64_t machine = problem.machine[p], time = problem.time[p];
-      if (row.machine != machine) return on + ", the problem puts it on machine " + N(machine);
+      if (row.machine != machine) return on() + ", the problem puts it on machine " + N(machine);
       if (row.end - row.start != time)
-        return where + " lasts " + N(row.end - row.start) + ", the problem gives " + N(time);
+        return where() + " lasts " + N(row.end - row.start) + ", the problem gives " + N(time);
     } else {
       if (row.machine < 0 || row.machine >= problem.machines)
-        return on + ", the problem has machines 0 to " + N(problem.machines - 1);
+        return on() + ", the problem has machines 0 to " + N(problem.machines - 1);
       if (row.end < row.start)
-        return where + " ends at " + N(row.end) + ", before it starts at " + N(row.start);
+        return where() + " ends at " + N(row.end) + ", before it starts at " + N(row.start);
     }
-    if (row.start < 0) return where + " starts at " + N(row.start) + ", before 0";
+    if (row.start < 0) return where() + " starts at " + N(row.start) + ", before 0";
     if (k > 0) {
       const ScheduleRow& before = rows[order[p - 1]];
       if (row.start < before.end)
-        return where + " starts at " + N(row.start) + ", before operation " + N(k - 1) + " ends at " +
+        return where() + " starts at " + N(row.start) + ", before operation " + N(k - 1) + " ends at " +
                N(before.end);
     }
   }
 
   // On each machine by start: an operation overlaps another when it starts
-  // before the latest end so far (operations of no time take no room).
-  std::vector<const ScheduleRow*> placed;
-  placed.reserve(rows.size());
-  for (const ScheduleRow& row : rows) placed.push_back(&row);
-  std::sort(placed.begin(), placed.end(), [](const ScheduleRow* a, const ScheduleRow* b) {
-    return std::tie(a->machine, a->start, a->end, a->job, a->operation) <
-           std::tie(b->machine, b->start, b->end, b->job, b->operation);
-  });
-  const ScheduleRow* latest = nullptr;
-  for (std::size_t i = 0; i < placed.size(); ++i) {
-    const ScheduleRow* row = placed[i];
-    if (i > 0 && row->machine != placed[i - 1]->machine) latest = nullptr;
-    if (row->end == row->start) continue;
-    if (latest && row->start < latest->end)
-      return Operation(row->job, row->operation) + " on machine " + N(row->machine) + " (" + N(row->start) +
-             "-" + N(row->end) + ") overlaps " + Operation(latest->job, latest->operation) + " (" +
-             N(latest->start) + "-" + N(latest->end) + ")";
-    if (!latest || row->end > latest->end) latest = row;
+  // before the latest end so far (operations of no time take no room). Every
+  // machine is one of the problem's now, and has a row: the rows are put
+  // machine by machine in one pass, then each machine's sorted.
+  std::vector<std::size_t> first(std::size_t(problem.machines) + 1, 0);
+  for (const ScheduleRow& row : rows) ++first[std::size_t(row.machine) + 1];
+  for (std::size_t m = 1; m < first.size(); ++m) first[m] += first[m - 1];
+  std::vector<const ScheduleRow*> placed(rows.size());
+  std::vector<std::size_t> next(first.begin(), first.end() - 1);
+  for (const ScheduleRow& row : rows) placed[next[std::size_t(row.machine)]++] = &row;
+  for (std::size_t m = 0; m + 1 < first.size(); ++m) {
+    const auto begin = placed.begin() + std::ptrdiff_t(first[m]),
+               end = placed.begin() + std::ptrdiff_t(first[m + 1]);
+    std::sort(begin, end, [](const ScheduleRow* a, const ScheduleRow* b) {
+      return std::tie(a->start, a->end, a->job, a->operation) <
+             std::tie(b->start, b->end, b->job, b->operation);
+    });
+    const ScheduleRow* latest = nullptr;
+    for (auto at = begin; at != end; ++at) {
+      const ScheduleRow* row = *at;
+      if (row->end == row->start) continue;
+      if (latest && row->start < latest->end)
+        return Operation(row->job, row->operation) + " on machine " + N(row->machine) + " (" + N(row->start) +
+               "-" + N(row->end) + ") overlaps " + Operation(latest->job, latest->operation) + " (" +
+               N(latest->start) + "-" + N(latest->end) + ")";
+      if (!latest || row->end > latest->end) latest = row;
+    }
   }
   makespan = 0;
   for (const ScheduleRow& row : rows) makespan = std::max(makespan, row.end);
