@@ -167,9 +167,13 @@ std::vector<std::string> RecordFiles(const std::vector<std::string>& folders, Em
   return files;
 }
 
-RunRecord ReadRunRecordFile(const std::string& path, const RecordReading& reading, std::string* text) {
+namespace {
+
+std::optional<RunRecord> ReadRecordAt(const std::string& path, const RecordReading& reading,
+                                      std::string* text, bool absent_allowed) {
   const std::string source = PrintablePath(path);
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0 && errno == ENOENT && absent_allowed) return std::nullopt;
   if (fd < 0 && errno == ELOOP) throw RecordError(LinkInRecordsFolder(path));
   if (fd < 0) CannotRead(path, std::strerror(errno));
   struct Closer {
@@ -185,6 +189,16 @@ RunRecord ReadRunRecordFile(const std::string& path, const RecordReading& readin
   record.file = path;
   CheckPlace(record, path);
   return record;
+}
+
+}  // namespace
+
+RunRecord ReadRunRecordFile(const std::string& path, const RecordReading& reading, std::string* text) {
+  return *ReadRecordAt(path, reading, text, false);
+}
+
+std::optional<RunRecord> ReadRunRecordFileIfThere(const std::string& path, const RecordReading& reading) {
+  return ReadRecordAt(path, reading, nullptr, true);
 }
 
 void ForEachOnThreads(std::size_t count, const std::function<void(std::size_t)>& each) {

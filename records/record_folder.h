@@ -48,6 +48,8 @@ std::vector<std::string> RecordFiles(const std::vector<std::string>& folders,
 // instance's FolderName. The file is shown as PrintablePath shows it.
 RunRecord ReadRunRecordFile(const std::string& path, const RecordReading& reading = {},
                             std::string* text = nullptr);
+// The same, or none when nothing is at path (a run not yet recorded).
+std::optional<RunRecord> ReadRunRecordFileIfThere(const std::string& path, const RecordReading& reading = {});
 
 // Calls each(i) once for every i in 0 ... count - 1, on up to 8 threads:
 // reading or looking for many record files waits mostly for the system.

@@ -83,6 +83,10 @@ TEST_F(RecordFolderTest, ARecordAtAnotherRunsPlaceIsRefused) {
   fs::remove_all(Path("records"));
   WriteRuns("records");
   EXPECT_EQ(ReadRunRecordFile(Path("records/ft06/roulette/./s1.json")).seed, 1);
+  // A run not yet recorded has none; one of another seed at its place is refused.
+  EXPECT_EQ(ReadRunRecordFileIfThere(Path("records/ft06/roulette/s2.json")), std::nullopt);
+  fs::rename(Path("records/ft06/roulette/s1.json"), Path("records/ft06/roulette/s2.json"));
+  EXPECT_THROW(ReadRunRecordFileIfThere(Path("records/ft06/roulette/s2.json")), RecordError);
 }
 
 TEST_F(RecordFolderTest, ALinkBelowTheFolderIsRefusedWhereverItLeads) {
