@@ -140,6 +140,10 @@ const KeyTable kBudgetKeys = {"target", "stagnation", "max_evaluations", "time_l
 const KeyTable kOperationKeys = {"job", "operation", "machine", "start", "end"};
 const KeyTable kTraceKeys = {"best", "average"};
 
+int KeyIndex(const KeyTable& keys, std::string_view key) {
+  return int(std::find(keys.begin(), keys.end(), key) - keys.begin());
+}
+
 // The largest number of an operation (15 digits), which keeps the schedule's
 // sums exact; its times are checked against "best" later.
 constexpr std::int64_t kLargestOperationNumber = 999999999999999;
@@ -408,8 +412,8 @@ class RecordParser : public nlohmann::json_sax<Json> {
   static bool Keeps(const Container& container) {
     switch (container.role) {
       case Role::Top: {
-        const std::string_view key = container.key >= 0 ? (*container.keys)[std::size_t(container.key)] : "";
-        return container.key >= 0 && key != "schedule" && key != "trace";
+        static const int schedule = KeyIndex(kTopKeys, "schedule"), trace = KeyIndex(kTopKeys, "trace");
+        return container.key >= 0 && container.key != schedule && container.key != trace;
       }
       case Role::Object:
         return container.key >= 0;
@@ -513,17 +517,23 @@ class RecordParser : public nlohmann::json_sax<Json> {
   }
 
   // The place of an operation's key in kOperationKeys, or -1: the keys of
-  // thousands of operations, told apart by their length first.
+  // thousands of operations, told apart by their length and first letter,
+  // then compared byte by byte (a call of memcmp costs more than these).
   static int OperationKey(std::string_view key) {
+    const auto is = [&](std::string_view known) {
+      for (std::size_t i = 0; i < known.size(); ++i)
+        if (key[i] != known[i]) return false;
+      return true;
+    };
     switch (key.size()) {
       case 3:
-        return key == "job" ? 0 : key == "end" ? 4 : -1;
+        return key[0] == 'j' ? (is("job") ? 0 : -1) : is("end") ? 4 : -1;
       case 9:
-        return key == "operation" ? 1 : -1;
+        return is("operation") ? 1 : -1;
       case 7:
-        return key == "machine" ? 2 : -1;
+        return is("machine") ? 2 : -1;
       case 5:
-        return key == "start" ? 3 : -1;
+        return is("start") ? 3 : -1;
       default:
         return -1;
     }
