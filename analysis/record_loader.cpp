@@ -56,7 +56,9 @@ std::vector<RunRecord> LoadRunRecords(const std::string& path,
   const fs::file_status status = fs::status(path, error);
   std::vector<RunRecord> records;
   if (fs::is_directory(status)) {
-    records = ReadRecordFiles(RecordFiles({path}));
+    RecordReading reading;
+    reading.trace = true;
+    records = ReadRecordFiles(RecordFiles({path}), reading);
   } else if (fs::is_regular_file(status)) {
     const WholeFile file = ReadWholeFile(path);
     if (file.error)

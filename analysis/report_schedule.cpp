@@ -1,9 +1,5 @@
 #include "analysis/report_schedule.h"
 
-#include <fstream>
-#include <iterator>
-#include <limits>
-#include <nlohmann/json.hpp>
 #include <tuple>
 
 #include "analysis/schedule_chart.h"
@@ -11,8 +7,6 @@
 #include "records/record_folder.h"
 
 namespace {
-
-using nlohmann::json;
 
 // The best done run of the instance, or none.
 const RunRecord* BestRun(const std::vector<RunRecord>& records, const std::string& instance) {
@@ -26,17 +20,15 @@ const RunRecord* BestRun(const std::vector<RunRecord>& records, const std::strin
   return best;
 }
 
-// The schedule of a run record's file; empty when it holds none. Raises
-// std::exception for a file that cannot be read again or holds no such array.
-std::vector<ScheduledOperation> RecordedSchedule(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot be read again");
-  const json document = json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+// The schedule of the run's record, read again by the one reader of
+// records, with every check. Raises RecordError for a record that is no
+// longer what it was.
+std::vector<ScheduledOperation> RecordedSchedule(const RunRecord& record) {
+  RecordReading reading;
+  reading.schedule = true;
   std::vector<ScheduledOperation> operations;
-  if (!document.contains("schedule")) return operations;
-  for (const json& o : document.at("schedule"))
-    operations.push_back({o.at("job").get<int>(), o.at("operation").get<int>(), o.at("machine").get<int>(),
-                          o.at("start").get<std::int64_t>(), o.at("end").get<std::int64_t>()});
+  for (const ScheduleRow& row : ReadRunRecordFile(record.file, reading).schedule)
+    operations.push_back({int(row.job), int(row.operation), int(row.machine), row.start, row.end});
   return operations;
 }
 
@@ -56,19 +48,9 @@ BestSchedules PlanBestSchedules(const std::vector<RunRecord>& records, const Exp
     }
     std::vector<ScheduledOperation> operations;
     try {
-      operations = RecordedSchedule(best->source);
-    } catch (const json::exception&) {
-      schedules.notes.push_back(instance + ": no schedule drawn; the record " + best->source +
-                                " holds no readable schedule");
-      continue;
-    } catch (const std::runtime_error& e) {
-      schedules.notes.push_back(instance + ": no schedule drawn; the record " + best->source + " " +
-                                e.what());
-      continue;
-    }
-    if (operations.empty()) {
-      schedules.notes.push_back(instance + ": no schedule drawn; the record of its best run (" +
-                                best->source + ") holds no schedule");
+      operations = RecordedSchedule(*best);
+    } catch (const RecordError& e) {
+      schedules.notes.push_back(instance + ": no schedule drawn; " + e.what());
       continue;
     }
     ScheduleChart chart;

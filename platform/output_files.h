@@ -3,7 +3,10 @@
 // file. Plain POSIX: no Qt.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,6 +59,46 @@ using TextPieces = std::function<void(const std::function<void(std::string_view 
 void WriteOutputFileInPieces(const std::string& path, const TextPieces& pieces,
                              AtPath at_path = AtPath::Follow);
 
+// A new file beside a target, to be renamed over it once complete, named
+// <target>.tmp-<host>-<pid>-<n> (the target's name shortened where the
+// whole would be longer than a name may be). While it is there, its name is
+// listed for RemoveTemporaryFilesOnSignals. Making the first one in a folder
+// removes, once per folder and process, the ones there of this host's
+// processes that have ended (killed outright, say). Move-only.
+class TemporaryFile {
+ public:
+  // Made empty and open for writing; Error() tells why not.
+  explicit TemporaryFile(const std::string& target);
+  // Closed, and removed unless it was renamed over its target.
+  ~TemporaryFile();
+  TemporaryFile(TemporaryFile&& other) noexcept;
+  TemporaryFile& operator=(TemporaryFile&& other) noexcept;
+
+  int Error() const { return error_; }  // the errno of the making, or 0
+  int Descriptor() const { return fd_; }
+  const std::string& Name() const { return name_; }
+  // Closes the descriptor: the errno of a failed close, or 0.
+  int Close();
+  // Renames the file over its target, which it then is: the errno, or 0.
+  int RenameOverTarget();
+
+ private:
+  void Release();
+  std::string target_, name_;
+  int fd_ = -1;
+  int error_ = 0;
+  void* listed_ = nullptr;  // its entry in the list of names to remove
+};
+
+// From then on, SIGINT, SIGTERM and SIGHUP (those not ignored at the time:
+// nohup's stay ignored) remove every TemporaryFile of this process that is
+// there, then end the process by the signal as before, and so with the same
+// status. The removal is async-signal-safe: it reads the list of names
+// without a lock, and waits for a file another thread is making at that
+// moment. A handler installed later (a watch of the signals while runs are
+// made) takes the signals instead until it puts this one back.
+void RemoveTemporaryFilesOnSignals();
+
 // The steps of the writer, for a writer of its own that syncs files in
 // groups (an experiment's records); each returns the errno of its failure,
 // or 0 (CreateFileBeside: the descriptor, or -1 with errno set).
@@ -66,11 +109,29 @@ std::string FolderOf(const std::string& path);
 // file system that cannot sync folders (EINVAL) keeps its names as it does:
 // both pass.
 int SyncFolder(const std::string& folder);
-// A new, empty file beside path, its name (returned in name) taken by no
-// other file or link.
+// A new, empty file beside path, named as a TemporaryFile is, but not
+// listed: the caller removes it (the record writer's step).
 int CreateFileBeside(const std::string& path, std::string& name);
 // The whole text written to the descriptor.
 int WriteAllTo(int fd, std::string_view text);
+
+// Where a file is, to tell whether two names reach one file: its device
+// and inode or, for a file not there yet, those of the folder it would be
+// made in and its name there.
+struct FilePlace {
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string name;  // empty for a file that is there
+  bool operator==(const FilePlace&) const = default;
+};
+// The file an output named by the user (AtPath::Follow) replaces, links
+// followed as the writer follows them; none for an output the writer writes
+// straight into (a device, a pipe, the file standard output or error is
+// open on), which takes every output given to it in turn, or for one whose
+// folder is not there. Two outputs with one place would lose the first.
+std::optional<FilePlace> PlaceOfOutput(const std::string& path);
+// The file at path (links followed), or none when nothing is there.
+std::optional<FilePlace> PlaceOfFile(const std::string& path);
 
 // Raises OutputError unless WriteOutputFile could write path (links
 // followed): a file is created beside it and removed again, nothing else

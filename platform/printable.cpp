@@ -1,5 +1,6 @@
 #include "platform/printable.h"
 
+#include <climits>
 #include <cstddef>
 
 namespace {
@@ -47,4 +48,25 @@ std::string Printable(std::string_view text) {
     }
   }
   return shown;
+}
+
+bool IsUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t length = (unsigned char)text[0] < 0x80 ? 1 : Utf8Length(text);
+    if (length == 0) return false;
+    text.remove_prefix(length);
+  }
+  return true;
+}
+
+std::string PrintableExcerpt(std::string_view text) {
+  if (text.size() <= kQuotedBytes) return Printable(text);
+  std::size_t cut = kQuotedBytes;
+  // Back to the start of the character the cut falls in.
+  while (cut > 0 && ((unsigned char)text[cut] & 0xC0) == 0x80 && kQuotedBytes - cut < 3) --cut;
+  return Printable(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+std::string PrintablePath(std::string_view path) {
+  return path.size() <= PATH_MAX ? Printable(path) : PrintableExcerpt(path);
 }

@@ -1,5 +1,6 @@
 #include "records/merged_csv.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/printable.h"
@@ -72,7 +73,7 @@ std::vector<RunRecord> ReadMergedCsv(std::string_view text, const std::string& n
     const auto field = [&](const char* key) -> const std::string& { return row.fields[column[key]]; };
     const auto text_of = [&](const char* key) { return CsvText(field(key)); };
     const auto fail = [&](const char* key, const std::string& what) {
-      throw RecordError(source + ": column " + key + " \"" + Printable(field(key)) + "\" " + what);
+      throw RecordError(source + ": column " + key + " \"" + PrintableExcerpt(field(key)) + "\" " + what);
     };
     const auto optional_integer = [&](const char* key, std::int64_t low,
                                       std::int64_t high) -> std::optional<std::int64_t> {
@@ -127,6 +128,13 @@ std::vector<RunRecord> ReadMergedCsv(std::string_view text, const std::string& n
     record.stop_reason = text_of("stop_reason");
     record.gap = optional_number("gap");
     if (record.gap && !record.upper_bound) fail("gap", "is given without an upper bound");
+    // What a record's reader checks of the same fields.
+    if (std::find(kStopReasons.begin(), kStopReasons.end(), record.stop_reason) == kStopReasons.end())
+      fail("stop_reason", "is none of the stop reasons");
+    if (record.lower_bound && record.best < *record.lower_bound)
+      fail("best", "is below the column lower_bound " + std::to_string(*record.lower_bound));
+    if (record.generation >= record.generations_run)
+      fail("generation", "is not below the column generations_run " + std::to_string(record.generations_run));
     records.push_back(std::move(record));
   }
   return records;

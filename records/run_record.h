@@ -1,18 +1,24 @@
 // The record of one run of an experiment (format "corvane-run/1"): which run
 // it is (instance, setup, seed), how it was made (budgets) and what it found,
-// with the best of every generation when the experiment records traces. The
-// one reader and writer of a record's text: corvane-batch writes it, a
-// resumed experiment, merge and the report read it.
+// its best schedule, with the best of every generation when the experiment
+// records traces. The one reader and writer of a record's text:
+// corvane-batch writes it, a resumed experiment, merge and the report read
+// it, each with every check, so that a wrong record is refused by all of
+// them in the same words.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/schedule_rules.h"
 
 inline constexpr const char* kRecordFormat = "corvane-run/1";
 
@@ -24,6 +30,14 @@ inline constexpr std::array<const char*, 7> kParameterNames = {
 inline constexpr std::int64_t kMaxMakespan = 2147483647;
 // The seeds a run may have: 0 ... kSeeds - 1.
 inline constexpr std::int64_t kSeeds = 60000;
+// Why a run ended: the words a record's "stop_reason" is one of.
+inline constexpr std::array<const char*, 6> kStopReasons = {"generations", "optimum",     "target",
+                                                            "stagnation",  "evaluations", "time"};
+// The longest text a record has besides its trace (which a record of 10^7
+// generations makes 57 MB long), and what each generation of the trace may
+// add to it: a longer text is no record.
+inline constexpr std::size_t kRecordTextLimit = std::size_t(1) << 20;
+inline constexpr std::size_t kTraceTextPerGeneration = 64;
 
 // A record, a merged CSV or a records folder that cannot be read as one;
 // the message names the file and, in a record, the key.
@@ -40,7 +54,8 @@ struct RecordBudgets {
 };
 
 struct RunRecord {
-  std::string source;  // the record's file, or the CSV file and its line
+  std::string source;  // the record's file, or the CSV file and its line, as messages show it
+  std::string file;    // the record's file as it was opened; empty for a text or a CSV row
   std::string experiment;
   std::string corvane_version;  // empty when unknown (a merged CSV)
   std::int64_t index = 0;
@@ -68,26 +83,62 @@ struct RunRecord {
   std::string stop_reason;
   std::optional<double> gap;
   // The best and average makespan of generations 0 ... generations_run - 1,
-  // when the run was recorded with its trace.
+  // when the run was recorded with its trace (and the reader keeps it).
   bool has_trace = false;
   std::vector<std::int64_t> trace_best;
   std::vector<double> trace_average;
+  // The best schedule of a run that is done, when the reader keeps it.
+  std::vector<ScheduleRow> schedule;
 
   // Chromosomes evaluated per generation.
   std::int64_t Population() const { return generations_run > 0 ? evaluations_run / generations_run : 0; }
 };
 
+// The problems a reader has at hand (a resumed experiment its own, merge
+// and the report those of the experiment they are given, or the bundled
+// instances), by the SHA-256 of their data ("instance.sha256").
+using RecordProblems = std::map<std::string, ScheduleProblem, std::less<>>;
+
+// What a reader keeps of a record besides the fields of RunRecord; every
+// reader checks all of it alike.
+struct RecordReading {
+  bool trace = false;     // the trace's values (the report's convergence figures)
+  bool schedule = false;  // the schedule's operations (the report's best schedules)
+  // A record of one of these problems has its schedule checked against the
+  // problem's machines and times too, not only against its size.
+  const RecordProblems* problems = nullptr;
+};
+
 // The record in the text, every key checked: its type, its range, whether it
-// may be missing. The schedule is left out. Raises RecordError naming source
-// and the key.
-RunRecord ReadRunRecord(std::string_view text, const std::string& source);
+// may be missing, none given twice, the text's length (kRecordTextLimit);
+// that "stop_reason" is one of kStopReasons, "best" not below the
+// instance's lower bound and "generation" below "generations_run"; and the
+// schedule of a run that is done against the instance's size (and its
+// problem, when at hand): every operation once, each where the rules of
+// FirstScheduleFault put it, the latest end not before "best" and, with a
+// trace, the last generation's best (the schedule is the last generation's
+// best, as the window shows it after a run). Unknown keys are passed over.
+// Raises RecordError naming source and the key.
+RunRecord ReadRunRecord(std::string_view text, const std::string& source, const RecordReading& reading = {});
+
+// The same from an open file, read as it comes, so that only what the
+// reading keeps is held: the text too when text is given.
+RunRecord ReadRunRecord(int fd, const std::string& source, const RecordReading& reading,
+                        std::string* text = nullptr);
+
+// The length of the longest text a complete record of the run could have
+// besides its trace: expected's texts, the largest numbers and a schedule
+// of every operation of its size at the latest times. An experiment whose
+// records could be longer than kRecordTextLimit (names of a megabyte) is
+// refused before any run, since no reader would take them.
+std::size_t LongestRecordText(const RunRecord& expected);
 
 // The record's text, as one line: the schedule, the text of a JSON array,
 // goes with a run that is done.
 std::string RunRecordText(const RunRecord& record, std::string_view schedule);
 
 // How a record at a run's place differs from the run expected there: other
-// problem data, another setup, other bounds or other budgets. Empty when it
-// is the same run made the same way. The experiment and the index are not
+// problem data, another setup, another seed, other bounds or other budgets.
+// Empty when it is the same run made the same way. The experiment and the index are not
 // compared: the same run belongs to every experiment that asks for it.
 std::string RecordDifference(const RunRecord& have, const RunRecord& want);

@@ -41,6 +41,7 @@ std::vector<TestRun> ThreeRuns() {
   second.selection = "tournament";
   second.best = 55;
   second.trace = {57, 55};
+  second.generation = 1;
   second.stop_reason = "optimum";
   TestRun third = first;
   third.instance = "la01";
@@ -103,20 +104,21 @@ TEST_F(RecordLoaderTest, AMergedCsvHoldsNoFormulaAndIsReadBackToTheRecordsTexts)
   TestRun run;
   run.instance = "=HYPERLINK(\"http://x\",\"open\")";
   run.setup = "+setup";
-  run.stop_reason = "@stop";
+  run.experiment = "@experiment";
   run.upper_bound = 60;  // a negative gap
   WriteRecords(Path("records"), {run});
   const std::vector<RunRecord> records = LoadRunRecords(Path("records"));
   ASSERT_EQ(records.size(), 1u);
   const std::string row = MergedCsvRow(records[0]);
   EXPECT_EQ(row.substr(0, 48), "\"'=HYPERLINK(\"\"http://x\"\",\"\"open\"\")\",'+setup,10,");
-  EXPECT_NE(row.find(",'@stop,-8.333333333333332,"), std::string::npos) << row;
+  EXPECT_NE(row.find(",optimum,-8.333333333333332,"), std::string::npos) << row;
+  EXPECT_TRUE(row.ends_with(",'@experiment\n")) << row;
   WriteTextFile(Path("merged.csv"), std::string(kMergedColumns) + "\n" + row);
   const std::vector<RunRecord> read_back = LoadRunRecords(Path("merged.csv"));
   ASSERT_EQ(read_back.size(), 1u);
   EXPECT_EQ(read_back[0].instance, run.instance);
   EXPECT_EQ(read_back[0].setup, run.setup);
-  EXPECT_EQ(read_back[0].stop_reason, run.stop_reason);
+  EXPECT_EQ(read_back[0].experiment, run.experiment);
   EXPECT_EQ(read_back[0].gap, records[0].gap);
 }
 
@@ -151,8 +153,8 @@ TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
   const std::string mixed = folder_of("mixed", {run, other});
   // Two records of one run, in two folders.
   const std::string twice = folder_of("twice", {run});
-  fs::create_directories(Path("twice/copy"));
-  fs::copy_file(Path("twice/ft06/roulette/s0.json"), Path("twice/copy/s0.json"));
+  fs::create_directories(Path("twice/copy/ft06/roulette"));
+  fs::copy_file(Path("twice/ft06/roulette/s0.json"), Path("twice/copy/ft06/roulette/s0.json"));
 
   const std::string broken = folder_of("broken", {run});
   WriteTextFile(Path("broken/ft06/roulette/s0.json"), "{\"format\": \"corvane-run/1\",");
@@ -209,8 +211,8 @@ TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
            "/ft06/roulette/s1.json\nGive the experiment with --experiment FILE to take its runs from a "
            "folder of "
            "records."},
-      {twice, "the run ft06 / roulette / seed 0 is recorded twice: " + twice + "/copy/s0.json and " + twice +
-                  "/ft06/roulette/s0.json"},
+      {twice, "the run ft06 / roulette / seed 0 is recorded twice: " + twice +
+                  "/copy/ft06/roulette/s0.json and " + twice + "/ft06/roulette/s0.json"},
       {broken, broken + "/ft06/roulette/s0.json: not valid JSON ("},
       {old_format, old_format + "/ft06/roulette/s0.json: format \"corvane-run/0\" is not corvane-run/1"},
       {control_format,

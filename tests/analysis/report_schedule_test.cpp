@@ -5,7 +5,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
@@ -74,8 +73,8 @@ TEST_F(ReportScheduleTest, ThePageShowsEachInstancesBestScheduleInABrowser) {
   }
 }
 
-// Without schedules (a merged CSV, or a record whose schedule is gone) the
-// page says so where the schedule would be, and the rest stands.
+// Without schedules (a merged CSV) the page says so where the schedule
+// would be, and the rest stands.
 TEST_F(ReportScheduleTest, RunsWithoutSchedulesLeaveANote) {
   std::vector<TestRun> runs(2);
   runs[1].seed = 1;
@@ -87,20 +86,6 @@ TEST_F(ReportScheduleTest, RunsWithoutSchedulesLeaveANote) {
                       "records do</p>"),
             std::string::npos);
   EXPECT_EQ(page.find("<svg"), std::string::npos);
-
-  // ft06's records: the schedule taken out of every one.
-  for (const auto& entry : fs::recursive_directory_iterator(Path("runs/ft06"))) {
-    if (entry.path().extension() != ".json") continue;
-    nlohmann::json record = nlohmann::json::parse(ReadTextFile(entry.path().string()));
-    record.erase("schedule");
-    WriteTextFile(entry.path().string(), record.dump());
-  }
-  ASSERT_EQ(Report(Path("runs"), Path("without")), 0);
-  const std::string without = ReadTextFile(Path("without/index.html"));
-  EXPECT_TRUE(
-      std::regex_search(without, std::regex("<p class=\"note\">ft06: no schedule drawn; the record of its "
-                                            "best run \\([^)]*s4[01]\\.json\\) holds no schedule</p>")));
-  EXPECT_EQ(Count(without, std::regex("<svg ")), 1);  // la01's
 }
 
 }  // namespace

@@ -350,8 +350,8 @@ std::vector<TestRun> GridRuns(const std::vector<const char*>& generations_tried)
             // From 90 down to a best that differs by setup and seed.
             const int best = 55 + (place++ * 7) % 13;
             for (int g = 0; g < std::stoi(generations); ++g) run.trace.push_back(std::max(best, 90 - g / 3));
-            run.best = best;
-            run.generation = int(std::find(run.trace.begin(), run.trace.end(), best) - run.trace.begin());
+            run.best = *std::min_element(run.trace.begin(), run.trace.end());
+            run.generation = int(std::find(run.trace.begin(), run.trace.end(), run.best) - run.trace.begin());
             runs.push_back(run);
           }
   return runs;

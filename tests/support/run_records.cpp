@@ -5,6 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "records/record_folder.h"
+
 namespace {
 
 int GenerationsRun(const TestRun& run) {
@@ -18,6 +20,27 @@ std::optional<double> Gap(const TestRun& run) {
 
 }  // namespace
 
+nlohmann::json ScheduleOf(int jobs, int machines, int makespan) {
+  // With more jobs than machines, a slot of jobs j, j + machines, ... on
+  // one machine: the slot is shared out among them.
+  const int per_machine = (jobs + machines - 1) / machines;
+  const int slots = machines * per_machine;
+  const int length = makespan / slots;
+  nlohmann::json schedule = nlohmann::json::array();
+  for (int job = 0; job < jobs; ++job)
+    for (int operation = 0; operation < machines; ++operation) {
+      const int slot = operation * per_machine + job / machines;
+      const int start = slot * length;
+      const int end = slot == slots - 1 ? makespan : start + length;
+      schedule.push_back({{"job", job},
+                          {"operation", operation},
+                          {"machine", (job + operation) % machines},
+                          {"start", start},
+                          {"end", end}});
+    }
+  return schedule;
+}
+
 nlohmann::json RecordOf(const TestRun& run, int index) {
   using nlohmann::json;
   const auto nullable = [](const auto& value) { return value ? json(*value) : json(nullptr); };
@@ -29,8 +52,8 @@ nlohmann::json RecordOf(const TestRun& run, int index) {
       {"instance",
        {{"name", run.instance},
         {"sha256", std::string(64, 'a')},
-        {"jobs", 6},
-        {"machines", 6},
+        {"jobs", run.jobs},
+        {"machines", run.machines},
         {"lower_bound", nullable(run.lower_bound)},
         {"upper_bound", nullable(run.upper_bound)},
         {"closed", run.lower_bound && run.lower_bound == run.upper_bound}}},
@@ -64,8 +87,8 @@ nlohmann::json RecordOf(const TestRun& run, int index) {
   record["evaluations_run"] = Population(run) * GenerationsRun(run);
   record["stop_reason"] = run.stop_reason;
   record["gap"] = nullable(Gap(run));
-  record["schedule"] =
-      json::array({{{"job", 0}, {"operation", 0}, {"machine", 2}, {"start", 0}, {"end", 1}}});
+  // The run's last generation's best schedule.
+  record["schedule"] = ScheduleOf(run.jobs, run.machines, run.trace.empty() ? run.best : run.trace.back());
   if (!run.trace.empty()) {
     std::vector<double> average;
     for (int best : run.trace) average.push_back(best * 1.25);
@@ -77,9 +100,9 @@ nlohmann::json RecordOf(const TestRun& run, int index) {
 void WriteRecords(const std::string& folder, const std::vector<TestRun>& runs) {
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const TestRun& run = runs[i];
-    const std::filesystem::path dir = std::filesystem::path(folder) / run.instance / run.setup;
-    std::filesystem::create_directories(dir);
-    WriteTextFile((dir / ("s" + std::to_string(run.seed) + ".json")).string(), RecordOf(run, int(i)).dump(1));
+    const std::string path = RecordPath(folder, run.instance, run.setup, run.seed);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    WriteTextFile(path, RecordOf(run, int(i)).dump(1));
   }
 }
 

@@ -10,6 +10,7 @@
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
 #include "batch/runs/worker_pool.h"
+#include "records/record_folder.h"
 #include "support/batch_in_process.h"
 #include "support/window_fixture.h"
 
@@ -143,8 +144,9 @@ TEST_F(ExperimentMergeTest, DuplicatesAndMissingRunsAreTold) {
   // Run 4 copied into a second folder, run 7 gone.
   const std::string run4 = RecordPath(plan_, SlotAt(plan_.experiment, 4));
   const std::string run7 = RecordPath(plan_, SlotAt(plan_.experiment, 7));
-  QDir().mkpath(QString::fromStdString(Path("copy/x")));
-  ASSERT_TRUE(QFile::copy(QString::fromStdString(run4), QString::fromStdString(Path("copy/x/s5.json"))));
+  const std::string copy4 = Path("copy") + run4.substr(Path("records").size());
+  QDir().mkpath(QString::fromStdString(copy4.substr(0, copy4.rfind('/'))));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(run4), QString::fromStdString(copy4)));
   ASSERT_TRUE(QFile::remove(QString::fromStdString(run7)));
   // And a failed run in place of run 9.
   WriteRunRecord(
@@ -158,12 +160,11 @@ TEST_F(ExperimentMergeTest, DuplicatesAndMissingRunsAreTold) {
   EXPECT_EQ(report.failed, 1);
   const RunSlot slot7 = SlotAt(plan_.experiment, 7), slot9 = SlotAt(plan_.experiment, 9);
   ASSERT_EQ(slot7.instance, 1);
-  EXPECT_EQ(err_.str(), "corvane-batch: merge: run 4 of experiment " + plan_.hash +
-                            " is there twice: " + run4 + " and " + Path("copy/x/s5.json") + "\n" +
-                            "corvane-batch: merge: run 9 failed: worker ended by signal 9 (" +
-                            RecordPath(plan_, slot9) + ")\n" +
-                            "corvane-batch: merge: run 7 (small_instance, " + plan_.setup_names[slot7.setup] +
-                            ", seed 5) has no record\n");
+  EXPECT_EQ(err_.str(),
+            "corvane-batch: merge: run 4 of experiment " + plan_.hash + " is there twice: " + run4 + " and " +
+                copy4 + "\n" + "corvane-batch: merge: run 9 failed: worker ended by signal 9 (" +
+                RecordPath(plan_, slot9) + ")\n" + "corvane-batch: merge: run 7 (small_instance, " +
+                plan_.setup_names[slot7.setup] + ", seed 5) has no record\n");
   const std::vector<std::string> lines = Lines(Path("merged.csv"));
   ASSERT_EQ(lines.size(), 12u);
   const std::vector<std::string> failed = Fields(lines[9]);
@@ -182,8 +183,10 @@ TEST_F(ExperimentMergeTest, RecordsOfAnotherExperimentAreLeftOutWhenTheExperimen
   Json record = Json::parse(in);
   record["experiment"] = "0123456789abcdef";
   record["instance"]["name"] = "with, comma \"quoted\"";
-  QDir().mkpath(QString::fromStdString(Path("records/other")));
-  std::ofstream(Path("records/other/s1.json")) << record.dump();
+  const std::string other = RecordPath(Path("records"), record["instance"]["name"], record["setup"]["name"],
+                                       record["seed"].get<std::int64_t>());
+  QDir().mkpath(QString::fromStdString(other.substr(0, other.rfind('/'))));
+  std::ofstream(other) << record.dump();
   MergeReport report = Merge({Path("records")}, true);
   EXPECT_EQ(report.foreign, 1);
   EXPECT_EQ(report.rows, 12);
@@ -193,7 +196,7 @@ TEST_F(ExperimentMergeTest, RecordsOfAnotherExperimentAreLeftOutWhenTheExperimen
   EXPECT_EQ(report.rows, 13);
   const std::vector<std::string> lines = Lines(Path("merged.csv"));
   ASSERT_EQ(lines.size(), 14u);
-  const bool other_first = Path("records/other") < RecordPath(plan_, SlotAt(plan_.experiment, 0));
+  const bool other_first = other < RecordPath(plan_, SlotAt(plan_.experiment, 0));
   EXPECT_EQ(lines[other_first ? 1 : 13].substr(0, 25), "\"with, comma \"\"quoted\"\"\",");
 }
 
