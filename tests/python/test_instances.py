@@ -44,6 +44,10 @@ def test_a_benchmark_stops_at_its_optimum_and_an_instance_does_not() -> None:
     assert ran_on.trace.best[: len(stopped.trace)].tolist() == stopped.trace.best.tolist()
     with pytest.raises(ValueError):
         benchmark.operations[0, 0, 0] = 1
+    # Without a seed, the clock's, as the window takes it: the run of that seed.
+    clock = corvane.run(bundled, generations=5)
+    assert 0 <= clock.seed < 60000
+    assert clock.trace.best.tolist() == corvane.run(bundled, generations=5, seed=clock.seed).trace.best.tolist()
 
 
 def test_each_form_names_its_instance(problem_files: dict[str, pathlib.Path]) -> None:

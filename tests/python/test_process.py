@@ -142,3 +142,36 @@ def test_qt_is_loaded_only_to_draw(records: pathlib.Path, tmp_path: pathlib.Path
         check=True,
     )
     assert checked.stdout.split() == ["False", "False", "True"]
+
+
+def test_a_comma_locale_changes_nothing(records: pathlib.Path, tmp_path: pathlib.Path) -> None:
+    made = subprocess.run(["localedef", "-i", "de_DE", "-f", "UTF-8", str(tmp_path / "de_DE.UTF-8")],
+                          capture_output=True, text=True)  # fmt: skip
+    assert made.returncode == 0, made.stderr
+    script = textwrap.dedent(
+        f"""
+        import locale, pathlib
+        locale.setlocale(locale.LC_ALL, "")
+        print(locale.localeconv()["decimal_point"])
+        import corvane
+        la01 = corvane.instance("la01")
+        run = corvane.run(la01, seed=3, crossover=0.65, mutation="0.05", time_limit="1.5", generations=50)
+        print(run.best, run.generation, run.gap, run.trace.average.tobytes().hex(), run.log)
+        try:
+            corvane.run(la01, crossover="0,5")
+        except ValueError as refused:
+            print(refused)
+        corvane.gantt(la01, run.schedule, "la01.svg", critical_path=True)
+        print(pathlib.Path("la01.svg").read_text())
+        print(corvane.read_records({str(records)!r}).to_csv())
+        """
+    )
+    shown = {}
+    for name in ("C.UTF-8", "de_DE.UTF-8"):
+        (tmp_path / name).mkdir(exist_ok=True)
+        environment = ENVIRONMENT | {"LOCPATH": str(tmp_path), "LC_ALL": name}
+        done = subprocess.run([sys.executable, "-c", script], cwd=tmp_path / name, capture_output=True, text=True,
+                              env=environment, check=True)  # fmt: skip
+        shown[name] = done.stdout.split("\n", 1)
+    assert [shown[name][0] for name in shown] == [".", ","]
+    assert shown["de_DE.UTF-8"][1] == shown["C.UTF-8"][1]
