@@ -5,7 +5,9 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
-#include <new>
+#include <algorithm>
+#include <functional>
+#include <map>
 
 #include "ga_loop/decode_schedule.h"
 #include "init/jsp_problem.h"
@@ -20,6 +22,7 @@
 #include "python/src/problems.h"
 #include "python/src/python_run.h"
 #include "python/src/records_table.h"
+#include "records/merged_csv.h"
 
 namespace py = pybind11;
 
@@ -157,42 +160,53 @@ py::dict Decode(const Problem& problem, const Int32Array& chromosome) {
   return ScheduleColumns(decoder.JobEntries(), run.machines);
 }
 
+// The records as the merged CSV's columns (kMergedColumns), in its order:
+// a list of each row's values, None where the CSV's field is empty; and the
+// runs recorded twice.
 py::tuple RecordColumns(const std::vector<std::string>& paths) {
   const RecordsTable table = ReadRecordsTable(paths);
-  py::dict columns;
-  const auto column = [&](const char* name) -> py::list {
-    if (!columns.contains(name)) columns[name] = py::list();
-    return columns[name].cast<py::list>();
+  using Value = std::function<py::object(const RunRecord&)>;
+  const auto text = [](std::string RunRecord::*field) -> Value {
+    return [field](const RunRecord& r) { return TextOrNone(r.*field); };
   };
-  // Every column is there, in the merged CSV's order, when there are no rows.
-  for (const char* name : {"instance", "setup"}) column(name);
-  for (const char* name : kParameterNames) column(name);
-  for (const char* name :
-       {"seed", "best", "generation", "evaluations", "stop_reason", "gap", "host", "started", "ms",
-        "generations_run", "evaluations_run", "lower_bound", "upper_bound", "status", "index", "experiment"})
-    column(name);
-  for (const RunRecord& r : table.records) {
-    const auto done = [&](auto value) -> py::object { return r.done ? py::cast(value) : py::none(); };
-    column("instance").append(r.instance);
-    column("setup").append(r.setup);
-    for (std::size_t i = 0; i < kParameterNames.size(); ++i)
-      column(kParameterNames[i]).append(r.parameters[i]);
-    column("seed").append(r.seed);
-    column("best").append(done(r.best));
-    column("generation").append(done(r.generation));
-    column("evaluations").append(done(r.evaluations));
-    column("stop_reason").append(r.done ? TextOrNone(r.stop_reason) : py::none());
-    column("gap").append(r.done ? OrNone(r.gap) : py::none());
-    column("host").append(TextOrNone(r.host));
-    column("started").append(TextOrNone(r.started));
-    column("ms").append(done(r.ms));
-    column("generations_run").append(done(r.generations_run));
-    column("evaluations_run").append(done(r.evaluations_run));
-    column("lower_bound").append(OrNone(r.lower_bound));
-    column("upper_bound").append(OrNone(r.upper_bound));
-    column("status").append(r.done ? "done" : "failed");
-    column("index").append(r.index);
-    column("experiment").append(r.experiment);
+  const auto whole = [](std::int64_t RunRecord::*field) -> Value {
+    return [field](const RunRecord& r) { return py::cast(r.*field); };
+  };
+  const auto result = [](auto RunRecord::*field) -> Value {
+    return [field](const RunRecord& r) { return r.done ? py::cast(r.*field) : py::none(); };
+  };
+  std::map<std::string, Value> values = {
+      {"instance", text(&RunRecord::instance)},
+      {"setup", text(&RunRecord::setup)},
+      {"seed", whole(&RunRecord::seed)},
+      {"best", result(&RunRecord::best)},
+      {"generation", result(&RunRecord::generation)},
+      {"evaluations", result(&RunRecord::evaluations)},
+      {"stop_reason", [](const RunRecord& r) { return r.done ? TextOrNone(r.stop_reason) : py::none(); }},
+      {"gap", [](const RunRecord& r) { return r.done ? OrNone(r.gap) : py::none(); }},
+      {"host", text(&RunRecord::host)},
+      {"started", text(&RunRecord::started)},
+      {"ms", result(&RunRecord::ms)},
+      {"generations_run", result(&RunRecord::generations_run)},
+      {"evaluations_run", result(&RunRecord::evaluations_run)},
+      {"lower_bound", [](const RunRecord& r) { return OrNone(r.lower_bound); }},
+      {"upper_bound", [](const RunRecord& r) { return OrNone(r.upper_bound); }},
+      {"status", [](const RunRecord& r) { return py::str(r.done ? "done" : "failed"); }},
+      {"index", whole(&RunRecord::index)},
+      {"experiment", text(&RunRecord::experiment)},
+  };
+  for (std::size_t i = 0; i < kParameterNames.size(); ++i)
+    values[kParameterNames[i]] = [i](const RunRecord& r) { return py::cast(r.parameters[i]); };
+  py::dict columns;
+  const std::string names = kMergedColumns;
+  for (std::size_t from = 0; from <= names.size();) {
+    const std::size_t comma = std::min(names.find(',', from), names.size());
+    const std::string name = names.substr(from, comma - from);
+    const Value& value = values.at(name);
+    py::list column;
+    for (const RunRecord& record : table.records) column.append(value(record));
+    columns[py::str(name)] = column;
+    from = comma + 1;
   }
   return py::make_tuple(columns, table.duplicates);
 }

@@ -21,7 +21,7 @@ constexpr Field kFields[kParameterFieldCount] = {
     {"crossover", &ParameterTexts::Crossover},   {"mutation", &ParameterTexts::Mutation},
     {"elite", &ParameterTexts::Elite},           {"tournament", &ParameterTexts::Tournament}};
 
-std::string Refusal(const char* keyword, const std::vector<std::string>& messages) {
+std::string RefusalText(const char* keyword, const std::vector<std::string>& messages) {
   std::string text;
   for (const std::string& message : messages)
     text += (text.empty() ? "" : "\n") + (keyword + (": " + message));
@@ -74,15 +74,16 @@ RunSetup MakeSetup(const Problem& problem, const SetupTexts& given) {
   RunSetup setup;
   ParameterTexts& texts = setup.texts;
   if (given.selection) texts.Selection = batch_rules::SelectionOf("selection", *given.selection);
-  const std::pair<Budget, const std::optional<std::string>*> budgets[] = {
-      {Budget::Target, &given.target},
-      {Budget::Stagnation, &given.stagnation},
-      {Budget::MaxEvaluations, &given.max_evaluations},
-      {Budget::TimeLimit, &given.time_limit}};
-  const char* const budget_keywords[] = {"target", "stagnation", "max_evaluations", "time_limit"};
-  for (std::size_t i = 0; i < std::size(budgets); ++i)
-    if (*budgets[i].second)
-      batch_rules::SetBudget(setup.budgets, budgets[i].first, budget_keywords[i], **budgets[i].second);
+  const struct {
+    Budget budget;
+    const char* keyword;
+    const std::optional<std::string>& text;
+  } budgets[] = {{Budget::Target, "target", given.target},
+                 {Budget::Stagnation, "stagnation", given.stagnation},
+                 {Budget::MaxEvaluations, "max_evaluations", given.max_evaluations},
+                 {Budget::TimeLimit, "time_limit", given.time_limit}};
+  for (const auto& [budget, keyword, text] : budgets)
+    if (text) batch_rules::SetBudget(setup.budgets, budget, keyword, *text);
   setup.seed = given.seed ? std::int32_t(batch_rules::WholeNumber("seed", *given.seed, 0, kSeedCount - 1))
                           : ClockSeed();
 
@@ -92,11 +93,11 @@ RunSetup MakeSetup(const Problem& problem, const SetupTexts& given) {
   for (std::size_t i = 0; i < kParameterFieldCount; ++i) {
     if (!given.fields[i]) continue;
     const std::vector<std::string> shown = ExitCheckMessages(ParameterField(i), texts);
-    if (!shown.empty()) throw batch_rules::Refused(Refusal(kFields[i].keyword, shown));
+    if (!shown.empty()) throw batch_rules::Refused(RefusalText(kFields[i].keyword, shown));
   }
   try {
     if (const std::optional<FieldRefusal> refusal = StartCheckRefusal(texts, '.'))
-      throw batch_rules::Refused(Refusal(kFields[std::size_t(refusal->field)].keyword, {refusal->message}));
+      throw batch_rules::Refused(RefusalText(kFields[std::size_t(refusal->field)].keyword, {refusal->message}));
   } catch (const EConvertError&) {
     throw batch_rules::Refused(StartCheckMessage(texts));
   }
