@@ -27,7 +27,7 @@ std::vector<ScheduledOperation> RecordedSchedule(const RunRecord& record) {
   RecordReading reading;
   reading.schedule = true;
   std::vector<ScheduledOperation> operations;
-  for (const ScheduleRow& row : ReadRunRecordFile(record.file, reading).schedule)
+  for (const GivenOperation& row : ReadRunRecordFile(record.file, reading).schedule)
     operations.push_back({int(row.job), int(row.operation), int(row.machine), row.start, row.end});
   return operations;
 }

@@ -122,7 +122,7 @@ class ScheduleReader {
     verdict_.all_valid = verdict_.all_valid && !fault;
     if (keep_) {
       CheckedSchedule& kept = verdict_.schedules.emplace_back(CheckedSchedule{seed, !fault, {}});
-      for (const ScheduleRow& row : rows_)
+      for (const GivenOperation& row : rows_)
         kept.rows.push_back({row.job, row.operation, row.machine, row.start, row.end});
     }
     rows_.clear();
@@ -135,7 +135,7 @@ class ScheduleReader {
   bool keep_;
   bool header_read_ = false;
   long long seed_ = 0;             // of the rows being read
-  std::vector<ScheduleRow> rows_;  // of the seed being read
+  std::vector<GivenOperation> rows_;  // of the seed being read
   std::set<long long> seen_;
   ScheduleVerdict verdict_;
 };

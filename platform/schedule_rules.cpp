@@ -11,7 +11,7 @@ std::string Operation(std::int64_t job, std::int64_t operation) {
   return "job " + N(job) + ", operation " + N(operation);
 }
 
-std::string Placed(const ScheduleRow& row) {
+std::string Placed(const GivenOperation& row) {
   return Operation(row.job, row.operation) + " on machine " + N(row.machine);
 }
 
@@ -19,11 +19,11 @@ std::string Placed(const ScheduleRow& row) {
 // repeats one before it; else none, and order holds the rows job by job and
 // operation by operation. Sorting instead of a table of every operation
 // keeps the work to the rows given, whatever size the problem claims.
-std::optional<std::string> FirstStrayRow(std::span<const ScheduleRow> rows, std::int64_t jobs,
+std::optional<std::string> FirstStrayRow(std::span<const GivenOperation> rows, std::int64_t jobs,
                                          std::int64_t machines, std::vector<std::size_t>& order) {
   std::size_t stray = rows.size();
   for (std::size_t i = 0; i < rows.size() && stray == rows.size(); ++i) {
-    const ScheduleRow& row = rows[i];
+    const GivenOperation& row = rows[i];
     if (row.job < 0 || row.job >= jobs || row.operation < 0 || row.operation >= machines)
       stray = i;
     else
@@ -37,7 +37,7 @@ std::optional<std::string> FirstStrayRow(std::span<const ScheduleRow> rows, std:
     std::sort(order.begin(), order.end(), by_operation);
   std::size_t repeat = rows.size();
   for (std::size_t p = 1; p < order.size(); ++p) {
-    const ScheduleRow &row = rows[order[p]], &before = rows[order[p - 1]];
+    const GivenOperation &row = rows[order[p]], &before = rows[order[p - 1]];
     if (row.job == before.job && row.operation == before.operation) repeat = std::min(repeat, order[p]);
   }
   if (repeat < stray) return Placed(rows[repeat]) + " appears twice";
@@ -47,7 +47,7 @@ std::optional<std::string> FirstStrayRow(std::span<const ScheduleRow> rows, std:
 
 // The first operation of the problem, job by job, that the rows in order
 // (each once, job by job) lack.
-std::optional<std::string> FirstMissing(std::span<const ScheduleRow> rows,
+std::optional<std::string> FirstMissing(std::span<const GivenOperation> rows,
                                         const std::vector<std::size_t>& order,
                                         const ScheduleProblem& problem) {
   std::int64_t expected = 0;
@@ -63,7 +63,7 @@ std::optional<std::string> FirstMissing(std::span<const ScheduleRow> rows,
 
 }  // namespace
 
-std::optional<std::string> FirstScheduleFault(std::span<const ScheduleRow> rows,
+std::optional<std::string> FirstScheduleFault(std::span<const GivenOperation> rows,
                                               const ScheduleProblem& problem, std::int64_t& makespan) {
   std::vector<std::size_t> order;
   order.reserve(rows.size());
@@ -72,7 +72,7 @@ std::optional<std::string> FirstScheduleFault(std::span<const ScheduleRow> rows,
 
   const bool known = !problem.machine.empty();
   for (std::size_t p = 0; p < order.size(); ++p) {
-    const ScheduleRow& row = rows[order[p]];
+    const GivenOperation& row = rows[order[p]];
     const std::int64_t k = row.operation;
     const auto on = [&] { return Operation(row.job, k) + " is on machine " + N(row.machine); };
     const auto where = [&] { return Placed(row); };
@@ -89,7 +89,7 @@ std::optional<std::string> FirstScheduleFault(std::span<const ScheduleRow> rows,
     }
     if (row.start < 0) return where() + " starts at " + N(row.start) + ", before 0";
     if (k > 0) {
-      const ScheduleRow& before = rows[order[p - 1]];
+      const GivenOperation& before = rows[order[p - 1]];
       if (row.start < before.end)
         return where() + " starts at " + N(row.start) + ", before operation " + N(k - 1) + " ends at " +
                N(before.end);
@@ -101,21 +101,21 @@ std::optional<std::string> FirstScheduleFault(std::span<const ScheduleRow> rows,
   // machine is one of the problem's now, and has a row: the rows are put
   // machine by machine in one pass, then each machine's sorted.
   std::vector<std::size_t> first(std::size_t(problem.machines) + 1, 0);
-  for (const ScheduleRow& row : rows) ++first[std::size_t(row.machine) + 1];
+  for (const GivenOperation& row : rows) ++first[std::size_t(row.machine) + 1];
   for (std::size_t m = 1; m < first.size(); ++m) first[m] += first[m - 1];
-  std::vector<const ScheduleRow*> placed(rows.size());
+  std::vector<const GivenOperation*> placed(rows.size());
   std::vector<std::size_t> next(first.begin(), first.end() - 1);
-  for (const ScheduleRow& row : rows) placed[next[std::size_t(row.machine)]++] = &row;
+  for (const GivenOperation& row : rows) placed[next[std::size_t(row.machine)]++] = &row;
   for (std::size_t m = 0; m + 1 < first.size(); ++m) {
     const auto begin = placed.begin() + std::ptrdiff_t(first[m]),
                end = placed.begin() + std::ptrdiff_t(first[m + 1]);
-    std::sort(begin, end, [](const ScheduleRow* a, const ScheduleRow* b) {
+    std::sort(begin, end, [](const GivenOperation* a, const GivenOperation* b) {
       return std::tie(a->start, a->end, a->job, a->operation) <
              std::tie(b->start, b->end, b->job, b->operation);
     });
-    const ScheduleRow* latest = nullptr;
+    const GivenOperation* latest = nullptr;
     for (auto at = begin; at != end; ++at) {
-      const ScheduleRow* row = *at;
+      const GivenOperation* row = *at;
       if (row->end == row->start) continue;
       if (latest && row->start < latest->end)
         return Operation(row->job, row->operation) + " on machine " + N(row->machine) + " (" + N(row->start) +
@@ -125,6 +125,6 @@ std::optional<std::string> FirstScheduleFault(std::span<const ScheduleRow> rows,
     }
   }
   makespan = 0;
-  for (const ScheduleRow& row : rows) makespan = std::max(makespan, row.end);
+  for (const GivenOperation& row : rows) makespan = std::max(makespan, row.end);
   return std::nullopt;
 }

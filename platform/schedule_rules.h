@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-// One operation as a schedule places it: job and operation from 0, as in
-// the problem.
-struct ScheduleRow {
+// One operation as a schedule file or a record gives it, before it is
+// checked (any numbers, hence 64 bits; ScheduledOperation holds the checked
+// ones): job and operation from 0, as in the problem.
+struct GivenOperation {
   std::int64_t job, operation, machine, start, end;
 };
 
@@ -32,5 +33,5 @@ struct ScheduleProblem {
 // or ending before it starts), starting before 0 or before the job's
 // operation before it ends; then, machine by machine, two operations that
 // overlap. Times have at most 15 digits.
-std::optional<std::string> FirstScheduleFault(std::span<const ScheduleRow> rows,
+std::optional<std::string> FirstScheduleFault(std::span<const GivenOperation> rows,
                                               const ScheduleProblem& problem, std::int64_t& makespan);

@@ -1,15 +1,19 @@
 #include "platform/vector_picture.h"
 
 #include <QBuffer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <charconv>
+#include <clocale>
 #include <cmath>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/application.h"
 #include "platform/markup_text.h"
 #include "platform/qt_bridge.h"
 
@@ -164,4 +168,22 @@ std::string PicturePng(const VectorPicture& picture) {
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) throw std::runtime_error("the PNG file could not be encoded");
   return Bytes(png);
+}
+
+void MakePictureApplication() {
+  static std::once_flag made;
+  std::call_once(made, [] {
+    if (QCoreApplication::instance()) return;
+    // Qt sets the C library's locale from the environment as it starts.
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    static int argc = 3;
+    static char name[] = "corvane", option[] = "-platform", platform[] = "offscreen";
+    static char* argv[] = {name, option, platform, nullptr};
+    new QGuiApplication(argc, argv);  // kept for the life of the process
+    std::setlocale(LC_ALL, locale.c_str());
+    SilencePlatformWarnings();
+  });
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    throw std::runtime_error(
+        "this process has a Qt application without graphics, which cannot draw pictures");
 }

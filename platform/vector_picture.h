@@ -44,3 +44,10 @@ std::string PictureSvg(const VectorPicture& picture);
 // fonts; raise std::runtime_error when the file cannot be encoded.
 std::string PicturePdf(const VectorPicture& picture);
 std::string PicturePng(const VectorPicture& picture);
+
+// For a library that draws in a process of its own making (the Python
+// module): makes Qt's application on the offscreen platform, once, with
+// Qt's messages kept off standard error and the C library's locale left as
+// it was; nothing when the process has a graphical application already.
+// Raises std::runtime_error when it has one that cannot draw.
+void MakePictureApplication();

@@ -168,7 +168,7 @@ struct Container {
   std::unique_ptr<std::set<std::string>> others;  // the other keys met
   int key = -1;                                   // the known key whose value comes next, or -1
   bool best = false;                              // TraceValues: of "best", else of "average"
-  ScheduleRow row{};                              // Operation: its numbers
+  GivenOperation row{};                              // Operation: its numbers
   unsigned fields = 0;                            // Operation: those met, one bit each
   Json* json = nullptr;                           // where it is in the document, when it is kept
   std::string pending;                            // the key of the value it keeps next
@@ -298,7 +298,7 @@ class RecordParser : public nlohmann::json_sax<Json> {
   }
 
   bool schedule_met = false, trace_met = false, best_met = false, average_met = false;
-  std::vector<ScheduleRow> schedule;
+  std::vector<GivenOperation> schedule;
   std::vector<std::int64_t> trace_best;
   std::vector<double> trace_average;
   std::size_t best_count = 0, average_count = 0;

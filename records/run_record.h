@@ -88,7 +88,7 @@ struct RunRecord {
   std::vector<std::int64_t> trace_best;
   std::vector<double> trace_average;
   // The best schedule of a run that is done, when the reader keeps it.
-  std::vector<ScheduleRow> schedule;
+  std::vector<GivenOperation> schedule;
 
   // Chromosomes evaluated per generation.
   std::int64_t Population() const { return generations_run > 0 ? evaluations_run / generations_run : 0; }
