@@ -134,7 +134,7 @@ class ScheduleReader {
   const std::map<int, long long>& given_;
   bool keep_;
   bool header_read_ = false;
-  long long seed_ = 0;             // of the rows being read
+  long long seed_ = 0;                // of the rows being read
   std::vector<GivenOperation> rows_;  // of the seed being read
   std::set<long long> seen_;
   ScheduleVerdict verdict_;

@@ -168,7 +168,7 @@ struct Container {
   std::unique_ptr<std::set<std::string>> others;  // the other keys met
   int key = -1;                                   // the known key whose value comes next, or -1
   bool best = false;                              // TraceValues: of "best", else of "average"
-  GivenOperation row{};                              // Operation: its numbers
+  GivenOperation row{};                           // Operation: its numbers
   unsigned fields = 0;                            // Operation: those met, one bit each
   Json* json = nullptr;                           // where it is in the document, when it is kept
   std::string pending;                            // the key of the value it keeps next

@@ -97,7 +97,8 @@ RunSetup MakeSetup(const Problem& problem, const SetupTexts& given) {
   }
   try {
     if (const std::optional<FieldRefusal> refusal = StartCheckRefusal(texts, '.'))
-      throw batch_rules::Refused(RefusalText(kFields[std::size_t(refusal->field)].keyword, {refusal->message}));
+      throw batch_rules::Refused(
+          RefusalText(kFields[std::size_t(refusal->field)].keyword, {refusal->message}));
   } catch (const EConvertError&) {
     throw batch_rules::Refused(StartCheckMessage(texts));
   }

@@ -98,7 +98,8 @@ TEST_F(ExperimentMergeTest, OneRowPerRunInTheExperimentsOrder) {
     EXPECT_EQ(row[13], record["stop_reason"]);
     EXPECT_EQ(row[14], slot.instance ? "" : record["gap"].dump());
     EXPECT_EQ(row[15], HostName());
-    EXPECT_EQ(row[17], record["ms"].dump());
+    // The time as the shortest text that reads back as the record's number.
+    EXPECT_EQ(std::stod(row[17]), record["ms"].get<double>());
     EXPECT_EQ(row[20], slot.instance ? "" : "55");
     EXPECT_EQ(row[22], "done");
     EXPECT_EQ(row[23], std::to_string(index));
