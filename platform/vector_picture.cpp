@@ -38,6 +38,13 @@ QColor Color(std::uint32_t rgb) {
   return QColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
 }
 
+QFont FigureFont(double font_size, bool bold) {
+  QFont font(kFigureFontFamily);
+  font.setPixelSize(int(std::lround(font_size)));
+  font.setBold(bold);
+  return font;
+}
+
 void Paint(const VectorPicture& picture, QPainter& painter) {
   painter.fillRect(QRectF(0, 0, picture.width, picture.height), Color(picture.background));
   for (const PictureShape& shape : picture.shapes) {
@@ -53,9 +60,7 @@ void Paint(const VectorPicture& picture, QPainter& painter) {
         painter.drawLine(QPointF(shape.x, shape.y), QPointF(shape.x + shape.width, shape.y + shape.height));
         break;
       case PictureShape::Kind::Text: {
-        QFont font(kPictureFont);
-        font.setPixelSize(int(std::lround(shape.font_size)));
-        font.setBold(shape.bold);
+        const QFont font = FigureFont(shape.font_size, shape.bold);
         painter.setFont(font);
         painter.setPen(Color(shape.fill));
         const QString text = ToQString(shape.text);
@@ -84,7 +89,7 @@ std::string PictureSvg(const VectorPicture& picture) {
   std::ostringstream svg;
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << picture.width << "\" height=\""
       << picture.height << "\" viewBox=\"0 0 " << picture.width << ' ' << picture.height
-      << "\" font-family=\"" << kPictureFont << ", Arial, sans-serif\">\n";
+      << "\" font-family=\"" << kFigureFontFamily << ", Arial, sans-serif\">\n";
   svg << "<rect width=\"" << picture.width << "\" height=\"" << picture.height << "\" fill=\""
       << Hex(picture.background) << "\"/>\n";
   for (const PictureShape& shape : picture.shapes) {
@@ -142,10 +147,11 @@ std::string PicturePdf(const VectorPicture& picture) {
   return Bytes(pdf);
 }
 
-std::string PicturePng(const VectorPicture& picture) {
-  QImage image(picture.width, picture.height, QImage::Format_RGB32);
+std::string PicturePng(const VectorPicture& picture, int scale) {
+  QImage image(picture.width * scale, picture.height * scale, QImage::Format_RGB32);
   {
     QPainter painter(&image);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     Paint(picture, painter);
@@ -155,4 +161,12 @@ std::string PicturePng(const VectorPicture& picture) {
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "PNG")) throw std::runtime_error("the PNG file could not be encoded");
   return Bytes(png);
+}
+
+double PictureTextWidth(const std::string& text, double font_size, bool bold) {
+  return QFontMetricsF(FigureFont(font_size, bold)).horizontalAdvance(ToQString(text));
+}
+
+bool FigureFontInstalled() {
+  return QFontInfo(QFont(kFigureFontFamily)).family() == QLatin1String(kFigureFontFamily);
 }

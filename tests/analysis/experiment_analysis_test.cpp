@@ -74,9 +74,9 @@ TEST(ExperimentAnalysisTest, TheStatisticsOfEachSetupOfHandMadeRuns) {
   const SetupStatistics& b = la01.setups[1];
   EXPECT_EQ(b.median, 700);
   EXPECT_FALSE(b.lowest_median);
-  EXPECT_EQ(b.reached, 0);
-  EXPECT_TRUE(std::isinf(b.ert_evaluations));  // no run at the target
-  EXPECT_TRUE(std::isinf(b.ert_generations));
+  EXPECT_EQ(b.target.reached, 0);
+  EXPECT_TRUE(std::isinf(b.target.ert_evaluations));  // no run at the target
+  EXPECT_TRUE(std::isinf(b.target.ert_generations));
 }
 
 TEST(ExperimentAnalysisTest, TheExpectedRunningTimeCountsASuccessfulRunUpToTheTarget) {
@@ -101,9 +101,9 @@ TEST(ExperimentAnalysisTest, TheExpectedRunningTimeCountsASuccessfulRunUpToTheTa
     const InstanceAnalysis la01 = AnalyzeExperiment(c.runs, Rule(c.target)).instances[0];
     EXPECT_EQ(la01.target, c.makespan) << c.target;
     const SetupStatistics& a = la01.setups[0];
-    EXPECT_EQ(a.reached, c.reached) << c.target;
-    EXPECT_DOUBLE_EQ(a.ert_evaluations, c.evaluations) << c.target;
-    EXPECT_DOUBLE_EQ(a.ert_generations, c.generations) << c.target;
+    EXPECT_EQ(a.target.reached, c.reached) << c.target;
+    EXPECT_DOUBLE_EQ(a.target.ert_evaluations, c.evaluations) << c.target;
+    EXPECT_DOUBLE_EQ(a.target.ert_generations, c.generations) << c.target;
   }
 }
 
@@ -290,7 +290,7 @@ TEST(ExperimentAnalysisTest, WithoutTracesOrUpperBoundsThosePartsAreLeftOut) {
   const InstanceAnalysis& unbounded = analysis.instances[1];
   EXPECT_FALSE(unbounded.target);
   EXPECT_FALSE(unbounded.setups[0].mean_gap);
-  EXPECT_EQ(unbounded.setups[0].reached, 0);
+  EXPECT_EQ(unbounded.setups[0].target.reached, 0);
   EXPECT_FALSE(unbounded.final_values_are_gaps);
   EXPECT_EQ(unbounded.final_values[0].box.median, 668);  // best makespans instead
   ASSERT_EQ(unbounded.convergence.size(), 2u);

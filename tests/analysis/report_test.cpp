@@ -14,6 +14,7 @@
 
 #include "support/browser.h"
 #include "support/run_records.h"
+#include "support/svg_elements.h"
 
 namespace {
 
@@ -24,11 +25,15 @@ struct Outcome {
   std::string out, err;
 };
 
+Outcome Report(const ReportRequest& request) {
+  std::ostringstream out, err;
+  const int status = RunReport(request, out, err);
+  return {status, out.str(), err.str()};
+}
+
 Outcome Report(const std::string& input, const std::string& out_dir, const std::string& target = "ub",
                const std::string& axis = "evaluations") {
-  std::ostringstream out, err;
-  const int status = RunReport({input, out_dir, target, axis}, out, err);
-  return {status, out.str(), err.str()};
+  return Report(ReportRequest{input, out_dir, target, axis});
 }
 
 // Lines of a text, the header among them.
@@ -148,16 +153,17 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
 
   EXPECT_EQ(FilesIn(report),
             (std::vector<std::string>{"comparison.csv", "end-results.csv", "index.html", "plots",
-                                      "statistics.csv", "summary.csv", "tables.tex"}));
+                                      "posthoc.csv", "statistics.csv", "summary.csv", "tables.tex"}));
   EXPECT_EQ(LineCount(ReadTextFile((report / "end-results.csv").string())), 1 + 120);
   EXPECT_EQ(LineCount(ReadTextFile((report / "statistics.csv").string())), 1 + 3 * 4);
   EXPECT_EQ(LineCount(ReadTextFile((report / "comparison.csv").string())), 1 + 3 * 6);
   EXPECT_EQ(LineCount(ReadTextFile((report / "summary.csv").string())), 1 + 4);
-  // Four figures per instance, the ranks across them, and the gap against
-  // the two parameters the setups vary, as PNG and SVG; each instance's best
-  // schedule as SVG.
+  EXPECT_EQ(LineCount(ReadTextFile((report / "posthoc.csv").string())), 1 + 6);
+  // Four figures per instance, the (run, target) pairs across them and the
+  // critical-difference diagram, the gap against the two parameters the
+  // setups vary, and each instance's best schedule, as PNG and SVG.
   const std::vector<std::string> plots = FilesIn(report / "plots");
-  EXPECT_EQ(plots.size(), 2 * (3 * 4 + 1 + 2) + 3) << testing::PrintToString(plots);
+  EXPECT_EQ(plots.size(), 2 * (3 * 4 + 2 + 2 + 3)) << testing::PrintToString(plots);
   // The program draws its figures with the fonts, as this process does: the
   // same records give the same files here.
   ASSERT_EQ(Report(Path("runs"), Path("here")).status, 0);
@@ -167,11 +173,18 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
         << plot << " is not drawn as the report draws it";
 
   const PageCheck check = CheckInBrowser(report);
-  // Each figure's PNG, and its SVG added by the check; the best schedules' SVGs.
-  EXPECT_EQ(check.images.size(), 2 * (3 * 4 + 1 + 2) + 3);
-  for (const auto& [source, width] : check.images) EXPECT_GT(width, 0) << source << " did not load";
+  // Each figure's PNG, at twice its width, and its SVG added by the check;
+  // the best schedules' SVGs (their pictures are in the page).
+  EXPECT_EQ(check.images.size(), 2 * (3 * 4 + 2 + 2) + 3);
+  for (const auto& [source, width] : check.images) {
+    EXPECT_GT(width, 0) << source << " did not load";
+    if (source.ends_with(".png")) {
+      EXPECT_EQ(width, 2 * 580) << source;
+    }
+  }
+  // The view across the instances first.
   const std::vector<std::pair<std::string, int>> tables = {
-      {"", 4},           {"summary", 3},    {"statistics", 4}, {"comparison", 6},
+      {"summary", 3},    {"", 4},           {"statistics", 4}, {"comparison", 6},
       {"statistics", 4}, {"comparison", 6}, {"statistics", 4}, {"comparison", 6}};
   EXPECT_EQ(check.tables, tables);
 
@@ -219,13 +232,19 @@ TEST_F(ReportTest, RecordsWithoutTracesLeaveTheConvergenceFiguresOutAndTheRestSt
   const Outcome outcome = Report(Path("records"), Path("report"));
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(FilesIn(Path("report/plots")),
-            (std::vector<std::string>{"1-ft06-final.png", "1-ft06-final.svg", "2-la01-final.png",
-                                      "2-la01-final.svg", "ft06-best-schedule-1.svg",
-                                      "la01-best-schedule-2.svg", "parameter-selection.png",
-                                      "parameter-selection.svg", "summary-ranks.png", "summary-ranks.svg"}));
+            (std::vector<std::string>{
+                "1-ft06-final.png", "1-ft06-final.svg", "2-la01-final.png", "2-la01-final.svg",
+                "ft06-best-schedule-1.png", "ft06-best-schedule-1.svg", "la01-best-schedule-2.png",
+                "la01-best-schedule-2.svg", "parameter-selection.png", "parameter-selection.svg"}));
   const std::string page = ReadTextFile(Path("report/index.html"));
-  EXPECT_NE(page.find("<p class=\"note\">The convergence figures are left out: 8 of 8 runs carry no trace"),
-            std::string::npos);
+  for (const char* note :
+       {"<p class=\"note\">The convergence figures are left out: 8 of 8 runs carry no trace",
+        "<p class=\"note\">No figure of the (run, target) pairs across the instances: it needs two instances "
+        "on "
+        "which every setup has runs and every run a trace of its generations.</p>",
+        "<p class=\"note\">No critical-difference diagram: Nemenyi's test follows Friedman's, which needs at "
+        "least 3 instances on which every setup has runs.</p>"})
+    EXPECT_NE(page.find(note), std::string::npos) << note;
   EXPECT_EQ(LineCount(ReadTextFile(Path("report/statistics.csv"))), 1 + 4);
 }
 
@@ -255,13 +274,17 @@ TEST_F(ReportTest, AMergedCsvGivesTheTablesOfItsRecords) {
             "setup,label,mean_rank,significantly_best,rank_ft06,rank_la01\n"
             "roulette,roulette,1.5,0,1.5,1.5\n"
             "tournament,tournament5,1.5,0,1.5,1.5\n");
+  // Instances as rows, setups as columns, the upper bound beside them, the
+  // lowest of an instance in bold (here both setups tie).
   const std::string tex = ReadTextFile(Path("from-records/tables.tex"));
   for (const char* line :
-       {"Instance & Setup & Runs & Best & Median & Mean & SD & Worst & Mean gap (\\%) \\\\\n",
-        "ft06 & roulette & 4 & 55 & 56.0 & 56.25 & 1.50 & 58 & 2.27 \\\\\n",
-        "Instance & roulette & tournament5 \\\\\n", "Mean rank & 1.50 & 1.50 \\\\\n"})
+       {"\\label{tab:corvane-median}\n\\begin{tabular}{lrrr}\n\\toprule\nInstance & UB & roulette "
+        "& tournament5 \\\\\n\\midrule\nft06 & 55 & \\textbf{56.0} & \\textbf{56.0} \\\\\n",
+        "\\label{tab:corvane-best}", "ft06 & 55 & \\textbf{55} & \\textbf{55} \\\\\n",
+        "\\label{tab:corvane-gap}", "ft06 & \\textbf{2.27} & \\textbf{2.27} \\\\\n",
+        "\\label{tab:corvane-ranks}", "Mean rank & \\textbf{1.50} & \\textbf{1.50} \\\\\n",
+        "4 runs per setup and instance"})
     EXPECT_NE(tex.find(line), std::string::npos) << line << tex;
-  EXPECT_EQ(tex.find("\\toprule"), tex.find("\\toprule\nInstance & Setup"));  // booktabs rules
   // p = 1: no setup is marked best, and the lowest median is named as such.
   const std::string page = ReadTextFile(Path("from-records/index.html"));
   EXPECT_EQ(page.find("★ best"), std::string::npos);
@@ -284,18 +307,32 @@ TEST_F(ReportTest, InputThatIsRefusedLeavesNoReport) {
   WriteRecords(Path("mixed"), {run, other});
   fs::create_directories(Path("empty"));
   WriteRecords(Path("good"), {run});
+  const auto request = [&](const std::string& input) { return ReportRequest{input, Path("report")}; };
+  ReportRequest bad_target = request(Path("good")), bad_axis = bad_target, bad_formats = bad_target,
+                pdf_only = bad_target, twice = bad_target, no_references = bad_target;
+  bad_target.target = "best";
+  bad_axis.axis = "time";
+  bad_formats.figure_formats = "svg,gif";
+  pdf_only.figure_formats = "pdf";
+  twice.figure_formats = "png,svg,png";
+  no_references.references = Path("missing.csv");
   const struct {
-    std::string input, target, axis, message;
+    ReportRequest request;
+    std::string message;
   } cases[] = {
-      {Path("mixed"), "ub", "evaluations",
-       "the runs belong to 2 different experiments; a report covers one:\n"},
-      {Path("empty"), "ub", "evaluations", Path("empty") + ": no run records (s*.json) in this folder\n"},
-      {Path("good"), "best", "evaluations",
-       "--target must be ub, lb or a makespan from 0 to 2147483647, not \"best\"\n"},
-      {Path("good"), "ub", "time", "--axis must be evaluations, generations or ms, not \"time\"\n"},
+      {request(Path("mixed")), "the runs belong to 2 different experiments; a report covers one:\n"},
+      {request(Path("empty")), Path("empty") + ": no run records (s*.json) in this folder\n"},
+      {bad_target, "--target must be ub, lb or a makespan from 0 to 2147483647, not \"best\"\n"},
+      {bad_axis, "--axis must be evaluations, generations or ms, not \"time\"\n"},
+      {bad_formats,
+       "--figure-format must list svg, pdf and png, each once and comma-separated, not \"svg,gif\"\n"},
+      {twice,
+       "--figure-format must list svg, pdf and png, each once and comma-separated, not \"png,svg,png\"\n"},
+      {pdf_only, "--figure-format needs svg or png too: the page shows them, not \"pdf\"\n"},
+      {no_references, Path("missing.csv") + ": cannot be read (No such file or directory)\n"},
   };
   for (const auto& c : cases) {
-    const Outcome outcome = Report(c.input, Path("report"), c.target, c.axis);
+    const Outcome outcome = Report(c.request);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err.rfind("corvane-batch report: ", 0), 0u) << outcome.err;
@@ -414,36 +451,71 @@ window.addEventListener('load', function () {
   return nlohmann::json::parse(json);
 }
 
-TEST_F(ReportTest, TwelveSetupsAreLabelledByWhatVariesAndNoTextOfAFigureIsCutOffOrOverlaps) {
+// The labels of the GridRuns setups drawn in every figure but the sweeps
+// and the schedules: under or beside its box, or in the legend, once.
+void ExpectEveryLabelOnce(const nlohmann::json& boxes, const std::vector<std::string>& labels) {
+  for (const auto& [figure, texts] : boxes["texts"].items()) {
+    // A line per instance; one run's schedule.
+    if (figure.starts_with("parameter-") || figure.find("-best-schedule-") != std::string::npos) continue;
+    const std::vector<std::string> shown = texts.get<std::vector<std::string>>();
+    for (const std::string& label : labels) {
+      // The rank diagram names each setup with its mean rank.
+      const auto named = [&](const std::string& text) {
+        return figure == "summary-ranks.svg" ? text.rfind(label + " (", 0) == 0 : text == label;
+      };
+      EXPECT_EQ(std::count_if(shown.begin(), shown.end(), named), 1) << figure << " lacks " << label;
+    }
+  }
+}
+
+TEST_F(ReportTest, TwelveSetupsAreToldApartInSmallMultiplesAndNoTextOfAFigureIsCutOffOrOverlaps) {
   WriteRecords(Path("records"), GridRuns({"100", "200"}));
   const Outcome outcome = Report(Path("records"), Path("report"));
   ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
   const std::string summary = ReadTextFile(Path("report/summary.csv"));
   EXPECT_EQ(summary.rfind("setup,label,mean_rank,significantly_best,rank_ft06,rank_la01,rank_la02\n"
                           "p20-g100-roulette,p20 g100 roulette,",
                           0),
             0u)
       << summary;
-  // The labels name the setups in the figures; the full names stay in the tables' files.
-  const std::string svg = ReadTextFile(Path("report/plots/1-ft06-convergence.svg"));
-  EXPECT_NE(svg.find(">p100 g200 tournament5<"), std::string::npos);
-  EXPECT_EQ(svg.find("p100-g200-tournament"), std::string::npos);
+  // The labels name the setups in the figures; the full names stay in the
+  // tables' files. A panel per number of generations, six lines each.
+  const std::vector<SvgElement> convergence =
+      ReadSvgElements(ReadTextFile(Path("report/plots/1-ft06-convergence.svg")));
+  const std::vector<std::string> texts = SvgTexts(convergence);
+  for (const char* shown : {"p100 g200 tournament5", "g100", "g200"})
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), shown), 1) << shown;
+  EXPECT_EQ(ReadTextFile(Path("report/plots/1-ft06-convergence.svg")).find("p100-g200-tournament"),
+            std::string::npos);
 
   const nlohmann::json boxes = TextBoxFaults(fs::path(Path("report")));
-  // Per instance convergence, targets, within gap and box plot; the ranks; a
-  // sweep of each parameter; per instance the best schedule.
-  EXPECT_EQ(boxes["texts"].size(), 3 * 4 + 1 + 3 + 3);
-  const std::vector<std::string> labels = {"p20 g100 roulette", "p20 g100 tournament5", "p100 g200 roulette",
-                                           "p100 g200 tournament5"};
-  for (const auto& [figure, texts] : boxes["texts"].items()) {
-    // A line per instance; one run's schedule.
-    if (figure.starts_with("parameter-") || figure.find("-best-schedule-") != std::string::npos) continue;
-    const std::vector<std::string> shown = texts.get<std::vector<std::string>>();
-    // Under its box (set upright), or in the legend.
-    for (const std::string& label : labels)
-      EXPECT_EQ(std::count(shown.begin(), shown.end(), label), 1) << figure << " lacks " << label;
-  }
+  // Per instance convergence, targets, within gap and box plot; across the
+  // instances the (run, target) pairs and the rank diagram; a sweep of each
+  // parameter; per instance the best schedule.
+  EXPECT_EQ(boxes["texts"].size(), 3 * 4 + 2 + 3 + 3);
+  ExpectEveryLabelOnce(
+      boxes, {"p20 g100 roulette", "p20 g100 tournament5", "p100 g200 roulette", "p100 g200 tournament5"});
   EXPECT_EQ(boxes["faults"].get<std::vector<std::string>>(), std::vector<std::string>{});
+
+  // The page compares each setup with the lowest median in its statistics,
+  // not in a table of 66 pairs, and ranks the setups as rows, the best first.
+  const std::string page = ReadTextFile(Path("report/index.html"));
+  EXPECT_EQ(page.find("<table class=\"comparison\">"), std::string::npos);
+  EXPECT_NE(page.find("<th>against the lowest median: p (Holm)</th>"), std::string::npos);
+  const std::size_t ranks = page.find("<table class=\"summary\">");
+  ASSERT_NE(ranks, std::string::npos);
+  const std::regex row(
+      "<tr><td class=\"name\" "
+      "title=\"[^\"]*\">([^<]*)</td>(?:<td[^>]*>[^<]*</td>){3}<td><strong>([0-9.]+)</strong>");
+  std::vector<double> mean_ranks;
+  for (std::sregex_iterator it(page.begin() + std::ptrdiff_t(ranks), page.end(), row), end; it != end; ++it)
+    mean_ranks.push_back(std::stod((*it)[2].str()));
+  EXPECT_EQ(mean_ranks.size(), 12u);
+  EXPECT_TRUE(std::is_sorted(mean_ranks.begin(), mean_ranks.end())) << testing::PrintToString(mean_ranks);
+  // A roulette setup uses no tournament's size.
+  EXPECT_NE(page.find("<td>roulette</td><td>–</td></tr>"), std::string::npos);
+  EXPECT_NE(page.find("<td>tournament</td><td>5</td></tr>"), std::string::npos);
 
   // Six setups: the box labels, too long side by side, are broken into lines.
   WriteRecords(Path("six"), GridRuns({"100"}));
@@ -454,6 +526,21 @@ TEST_F(ReportTest, TwelveSetupsAreLabelledByWhatVariesAndNoTextOfAFigureIsCutOff
   EXPECT_EQ(std::count(final_texts.begin(), final_texts.end(), "tournament5"), 3)
       << testing::PrintToString(final_texts);
   EXPECT_EQ(six["faults"].get<std::vector<std::string>>(), std::vector<std::string>{});
+}
+
+TEST_F(ReportTest, TwentyFourSetupsFitTooAndEachPanelKeepsItsLinesApart) {
+  WriteRecords(Path("records"), GridRuns({"100", "200", "300", "400"}));
+  ASSERT_EQ(Report(Path("records"), Path("report")).status, 0);
+  const nlohmann::json boxes = TextBoxFaults(fs::path(Path("report")));
+  EXPECT_EQ(boxes["texts"].size(), 3 * 4 + 2 + 3 + 3);
+  ExpectEveryLabelOnce(
+      boxes, {"p20 g100 roulette", "p50 g300 tournament5", "p100 g400 roulette", "p100 g400 tournament5"});
+  EXPECT_EQ(boxes["faults"].get<std::vector<std::string>>(), std::vector<std::string>{});
+  // A panel per number of generations: six setups each.
+  const std::vector<std::string> texts =
+      SvgTexts(ReadSvgElements(ReadTextFile(Path("report/plots/2-la01-targets.svg"))));
+  for (const char* panel : {"g100", "g200", "g300", "g400"})
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), panel), 1) << panel;
 }
 
 }  // namespace
