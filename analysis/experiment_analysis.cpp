@@ -447,6 +447,8 @@ ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, cons
     runs_per_instance.push_back(runs_of[instance]);
   }
   analysis.summary = SummarizeAcrossInstances(analysis, runs_per_instance);
+  for (const ReferenceValue& reference : references)
+    if (!runs_of.count(reference.instance)) analysis.unused_references.push_back(reference);
   analysis.sweeps = SweepsOf(records, instances);
   return analysis;
 }

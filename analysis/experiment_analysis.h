@@ -223,11 +223,12 @@ struct ExperimentAnalysis {
   ExperimentSummary summary;
   std::vector<ParameterSweep> sweeps;
   std::vector<const RunRecord*> failed_runs;
+  std::vector<ReferenceValue> unused_references;  // of instances without runs here
 };
 
 // records: one experiment's runs in index order; they must outlive the
 // result. references: outside references; those of instances without runs
-// are left out.
+// are kept apart (unused_references).
 ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, const TargetRule& target,
                                      EffortAxis axis = EffortAxis::Evaluations,
                                      const std::vector<ReferenceValue>& references = {});

@@ -64,7 +64,8 @@ class Diagram {
     for (std::size_t k = 0; k < count; ++k) {
       const int setup = order_[k];
       const bool left = k < left_count;
-      const std::size_t row = left ? k : count - 1 - k;  // the outer ranks lowest
+      // The outermost ranks nearest the axis, so that no two lines cross.
+      const std::size_t row = left ? k : count - 1 - k;
       const double y = first_row + double(row) * kRowHeight;
       const double x = X(diagram_.mean_ranks[std::size_t(setup)]);
       Line(x, axis, 0, y - axis, 1);

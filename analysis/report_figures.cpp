@@ -106,13 +106,16 @@ std::vector<PlotPanel> Panels(const ExperimentAnalysis& analysis, const std::vec
   return panels;
 }
 
-std::string PanelsSentence(const std::vector<PlotPanel>& panels) {
+std::string PanelsSentence(const ExperimentAnalysis& analysis, const std::vector<PlotPanel>& panels) {
   if (panels.size() < 2) return "";
-  return " One panel per " +
-         std::string(panels.front().title.find(' ') == std::string::npos
-                         ? "value of a parameter the setups vary"
-                         : "pair of values of two parameters the setups vary") +
-         ", on shared axes.";
+  switch (PanelsOf(analysis.setups).parameters) {
+    case 1:
+      return " One panel per value of a parameter the setups vary, on shared axes.";
+    case 2:
+      return " One panel per pair of values of two parameters the setups vary, on shared axes.";
+    default:
+      return " The setups in panels of at most " + std::to_string(kMostLinesPerPanel) + ", on shared axes.";
+  }
 }
 
 std::vector<PlotReference> References(const InstanceAnalysis& instance, bool as_gaps) {
@@ -148,7 +151,7 @@ Figure Convergence(const ExperimentAnalysis& analysis, const InstanceAnalysis& i
   const std::string caption =
       "The median over the runs of the best makespan found by each effort, one line per setup, with the "
       "band from the lower to the upper quartile. A run that stopped early keeps its last best." +
-      AxisSentence(analysis, instance.convergence) + PanelsSentence(plot.panels) +
+      AxisSentence(analysis, instance.convergence) + PanelsSentence(analysis, plot.panels) +
       ReferencesSentence(plot.references) + " " + Runs(instance.runs) + ": " +
       labels.RunsPerSetup(instance.convergence) + ".";
   return {stem + "-convergence", caption, plot};
@@ -187,7 +190,7 @@ Figure WithinGap(const ExperimentAnalysis& analysis, const InstanceAnalysis& ins
   const std::string caption =
       "The fraction of runs whose best makespan so far lies within 0 %, 1 % and 5 % of the upper bound " +
       std::to_string(*instance.upper_bound) + " (left to right), over the effort; one line per setup" +
-      (split.size() > 1 ? ", a row of panels per value of a parameter the setups vary." : ".") +
+      (split.size() > 1 ? ", a row of panels per group of setups (as in the convergence figure)." : ".") +
       AxisSentence(analysis, instance.convergence) + " " + Runs(instance.runs) + ": " +
       labels.RunsPerSetup(instance.convergence) + ".";
   return {stem + "-within-gap", caption, plot};
@@ -218,7 +221,7 @@ Figure TargetsReached(const ExperimentAnalysis& analysis, const InstanceAnalysis
       "The empirical cumulative distribution of the effort to reach a target: the fraction of pairs of a run "
       "and a target that the run's best makespan has reached by each effort, over " +
       targets + "; one line per setup." + AxisSentence(analysis, instance.convergence) +
-      PanelsSentence(plot.panels) + " " + Runs(instance.runs) + ": " +
+      PanelsSentence(analysis, plot.panels) + " " + Runs(instance.runs) + ": " +
       labels.RunsPerSetup(instance.convergence) + ".";
   return {stem + "-targets", caption, plot};
 }
@@ -273,7 +276,7 @@ Figure AcrossInstancesEcdf(const ExperimentAnalysis& analysis) {
       "instance's ladder that the run's best makespan has reached by each effort, each instance weighing "
       "alike, over " +
       instances + "; one line per setup." + AxisSentence(analysis, summary.ecdf) +
-      PanelsSentence(plot.panels) + " " + labels.RunsPerSetup(summary.ecdf) + ".";
+      PanelsSentence(analysis, plot.panels) + " " + labels.RunsPerSetup(summary.ecdf) + ".";
   return {"summary-ecdf", caption, plot};
 }
 

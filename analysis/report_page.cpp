@@ -128,7 +128,16 @@ class Page {
     html_ << ". Target: " << TargetDescription() << ".";
     if (a.failed)
       html_ << " " << Count(a.failed, "run", "runs") << " failed (<a href=\"#failed\">listed below</a>).";
-    html_ << "</p>\n<nav>";
+    html_ << "</p>\n";
+    if (!a.unused_references.empty()) {
+      std::vector<std::string> unused;
+      for (const ReferenceValue& reference : a.unused_references)
+        unused.push_back(
+            MarkupText(reference.instance + " (" + reference.name + ", " + reference.source + ")"));
+      html_ << "<p class=\"note\">Outside references of instances without runs here are left out: "
+            << Listed(unused) << ".</p>\n";
+    }
+    html_ << "<nav>";
     if (Across()) html_ << "<a href=\"#across\">Across instances</a>";
     html_ << "<a href=\"#setups\">Setups</a>";
     for (std::size_t i = 0; i < a.instances.size(); ++i)

@@ -50,12 +50,15 @@ SetupPanels PanelsOf(const std::vector<SetupParameters>& setups) {
       varying.push_back(p);
   }
   // The split with the fewest panels that leaves few enough setups in each;
-  // of those alike, the one of the earlier parameters.
+  // of those alike, the one of the earlier parameters. A split into more
+  // than twice the panels that chunks need says little: a parameter of many
+  // values, each a setup of its own.
+  const std::size_t chunks = (setups.size() + kMostLinesPerPanel - 1) / kMostLinesPerPanel;
   std::optional<std::vector<std::size_t>> best;
   std::vector<SetupPanel> best_panels;
   const auto consider = [&](const std::vector<std::size_t>& places) {
     std::vector<SetupPanel> panels = GroupedBy(parts, places);
-    if (MostSetups(panels) > kMostLinesPerPanel) return;
+    if (MostSetups(panels) > kMostLinesPerPanel || panels.size() > 2 * chunks) return;
     if (best && panels.size() >= best_panels.size()) return;
     best = places;
     best_panels = std::move(panels);
@@ -65,16 +68,18 @@ SetupPanels PanelsOf(const std::vector<SetupParameters>& setups) {
     for (std::size_t a = 0; a < varying.size(); ++a)
       for (std::size_t b = a + 1; b < varying.size(); ++b) consider({varying[a], varying[b]});
   if (!best) {
+    const std::vector<std::string> labels = SetupLabels(setups);
     for (std::size_t first = 0; first < setups.size(); first += kMostLinesPerPanel) {
       const std::size_t last = std::min(setups.size(), first + kMostLinesPerPanel);
-      SetupPanel chunk{"setups " + std::to_string(first + 1) + " to " + std::to_string(last), {}};
+      SetupPanel chunk{labels[first] + " to " + labels[last - 1], {}};
       for (std::size_t s = first; s < last; ++s) chunk.setups.push_back(int(s));
       result.panels.push_back(chunk);
     }
-    result.columns = kMostColumns;
+    result.columns = std::min(kMostColumns, int(result.panels.size()));
     return result;
   }
   result.panels = std::move(best_panels);
+  result.parameters = int(best->size());
   // Two parameters: a row per value of the first, the second's values
   // across (the setups vary the later parameter faster), when they fit.
   const std::size_t across =

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "support/browser.h"
+#include "support/poppler.h"
 #include "support/run_records.h"
 #include "support/svg_elements.h"
 
@@ -541,6 +542,180 @@ TEST_F(ReportTest, TwentyFourSetupsFitTooAndEachPanelKeepsItsLinesApart) {
       SvgTexts(ReadSvgElements(ReadTextFile(Path("report/plots/2-la01-targets.svg"))));
   for (const char* panel : {"g100", "g200", "g300", "g400"})
     EXPECT_EQ(std::count(texts.begin(), texts.end(), panel), 1) << panel;
+}
+
+// Runs of two setups on the instances given, roulette always the better.
+std::vector<TestRun> RouletteLeads(int instances) {
+  std::vector<TestRun> runs;
+  for (int i = 0; i < instances; ++i)
+    for (const char* setup : {"roulette", "tournament"})
+      for (int seed = 0; seed < 3; ++seed) {
+        TestRun run;
+        run.instance = "la0" + std::to_string(i + 1);
+        run.setup = run.selection = setup;
+        run.seed = seed;
+        run.best = (std::string(setup) == "roulette" ? 56 : 60) + seed;
+        run.trace = {70, run.best};
+        run.generation = 1;
+        run.stop_reason = "generations";
+        runs.push_back(run);
+      }
+  return runs;
+}
+
+TEST_F(ReportTest, OneSentenceNamesTheLeaderAndWhetherItsLeadIsSignificant) {
+  const struct {
+    int instances;
+    std::string lead, friedman;
+  } cases[] = {
+      {4,
+       "<p class=\"lead\"><strong>roulette</strong> leads with the mean rank 1.00 over 4 instances, and the "
+       "lead is "
+       "significant: Friedman's test finds that the ranks differ (p = 0.0455) and Nemenyi's test sets it "
+       "apart from "
+       "every other setup (critical difference 0.98).</p>",
+       "χ² = 4.00, 1 degree of freedom, p = 0.0455."},
+      {3,
+       "<p class=\"lead\"><strong>roulette</strong> leads with the mean rank 1.00 over 3 instances, but "
+       "Friedman's "
+       "test finds no significant difference between the setups' ranks (p = 0.0833): the lead is not "
+       "significant.</p>",
+       "χ² = 3.00, 1 degree of freedom, p = 0.0833."},
+      {2,
+       "<p class=\"lead\"><strong>roulette</strong> leads with the mean rank 1.00 over 2 instances; with "
+       "fewer than "
+       "3 instances on which every setup has runs there is no test across them, so the lead is not "
+       "tested.</p>",
+       "No Friedman test"},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = Path("leads-" + std::to_string(c.instances));
+    WriteRecords(folder, RouletteLeads(c.instances));
+    ASSERT_EQ(Report(folder, folder + "-report").status, 0);
+    const std::string page = ReadTextFile(folder + "-report/index.html");
+    EXPECT_NE(page.find(c.lead), std::string::npos)
+        << c.instances << page.substr(page.find("<section"), 1500);
+    EXPECT_NE(page.find(c.friedman), std::string::npos) << c.instances;
+    // The view across the instances comes first.
+    EXPECT_LT(page.find("<section id=\"across\">"), page.find("<h2 id=\"setups\">"));
+  }
+}
+
+TEST_F(ReportTest, OutsideReferencesAreTargetsColumnsAndLines) {
+  WriteRecords(Path("records"), HandMadeRuns());
+  WriteTextFile(
+      Path("refs.csv"),
+      "instance,value,name\nft06,55,CP-SAT 10 min\nft06,57,paper\nla01,56,CP-SAT 10 min\nzz99,1,nowhere\n");
+  ReportRequest request{Path("records"), Path("report")};
+  request.references = Path("refs.csv");
+  const Outcome outcome = Report(request);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  // The runs at or below each, and the expected running time to it.
+  const std::string csv = ReadTextFile(Path("report/references.csv"));
+  EXPECT_EQ(LineCount(csv), 1 + 2 * 2 + 2) << csv;
+  EXPECT_EQ(csv.rfind("instance,reference,value,gap,setup,runs,reached,ert_evaluations,ert_generations\n"
+                      "ft06,CP-SAT 10 min,55,0,roulette,4,2,60,6\n",
+                      0),
+            0u)
+      << csv;
+  EXPECT_NE(csv.find("ft06,paper,57,3.6364,roulette,4,3,"), std::string::npos) << csv;
+  const std::string page = ReadTextFile(Path("report/index.html"));
+  EXPECT_NE(
+      page.find("<p class=\"note\">Outside references of instances without runs here are left out: zz99 "
+                "(nowhere, " +
+                Path("refs.csv") + " line 5).</p>"),
+      std::string::npos);
+  EXPECT_NE(page.find("<table class=\"references\">"), std::string::npos);
+  // A grey line each in the figures, named in the legend.
+  for (const char* figure : {"1-ft06-convergence.svg", "1-ft06-final.svg"}) {
+    const std::vector<std::string> texts =
+        SvgTexts(ReadSvgElements(ReadTextFile(Path("report/plots/") + figure)));
+    for (const char* name : {"CP-SAT 10 min 55", "paper 57"})
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), name), 1) << figure << ": " << name;
+  }
+  // Columns beside the setups.
+  const std::string tex = ReadTextFile(Path("report/tables.tex"));
+  for (const char* line : {"Instance & UB & CP-SAT 10 min & paper & roulette & tournament5 \\\\\n",
+                           "ft06 & 55 & 55 & 57 & ", "la01 & 55 & 56 & -- & "})
+    EXPECT_NE(tex.find(line), std::string::npos) << line << tex;
+}
+
+TEST_F(ReportTest, FiguresAndSchedulesComeInEveryFormatAskedForPdfsWithTheirTextAsText) {
+  WriteRecords(Path("records"), HandMadeRuns());
+  ReportRequest request{Path("records"), Path("report")};
+  request.figure_formats = "svg,pdf,png";
+  ASSERT_EQ(Report(request).status, 0);
+  const std::vector<std::string> plots = FilesIn(Path("report/plots"));
+  // 4 figures per instance, the pairs reached across the 2 instances, 2
+  // schedules and the gap against the selection: 12 pictures.
+  EXPECT_EQ(plots.size(), 3 * (2 * 4 + 1 + 2 + 1)) << testing::PrintToString(plots);
+  for (const std::string& plot : plots) {
+    if (!plot.ends_with(".png")) continue;
+    const QImage png(QString::fromStdString(Path("report/plots/" + plot)));
+    const std::string svg = ReadTextFile(Path("report/plots/" + plot.substr(0, plot.size() - 4) + ".svg"));
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(svg, size, std::regex("viewBox=\"0 0 ([0-9]+) ([0-9]+)\""))) << plot;
+    EXPECT_EQ(png.width(), 2 * std::stoi(size[1].str())) << plot;
+    EXPECT_EQ(png.height(), 2 * std::stoi(size[2].str())) << plot;
+  }
+  for (const auto& [pdf, shown] :
+       {std::pair{"1-ft06-convergence.pdf", "ft06: median best makespan over the effort"},
+        std::pair{"2-la01-final.pdf", "la01: final gap per setup"},
+        std::pair{"ft06-best-schedule-1.pdf", "ft06: the best run's schedule, seed"}}) {
+    const std::string path = Path("report/plots/") + pdf;
+    EXPECT_NE(RunPoppler("pdftotext", {path, "-"}).find(shown), std::string::npos) << pdf;
+    EXPECT_NE(RunPoppler("pdffonts", {path}).find("LiberationSans"), std::string::npos) << pdf;
+  }
+  EXPECT_NE(ReadTextFile(Path("report/index.html")).find("<a href=\"plots/1-ft06-final.pdf\">PDF</a>"),
+            std::string::npos);
+}
+
+// tables.tex in the least document that uses it, run through pdflatex twice
+// (the second resolves the references to the tables' labels).
+std::string CompiledTables(const fs::path& report) {
+  WriteTextFile((report / "paper.tex").string(),
+                "\\documentclass{article}\n\\usepackage{booktabs}\n\\begin{document}\nSee "
+                "Table~\\ref{tab:corvane-median} and "
+                "Table~\\ref{tab:corvane-ranks}.\n\\input{tables}\n\\end{document}\n");
+  for (int pass = 0; pass < 2; ++pass) {
+    QProcess latex;
+    latex.setWorkingDirectory(QString::fromStdString(report.string()));
+    latex.start("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "paper.tex"});
+    if (!latex.waitForFinished(60000) || latex.exitCode() != 0) {
+      ADD_FAILURE() << "pdflatex failed (Debian: texlive-latex-recommended):\n"
+                    << latex.readAllStandardOutput().toStdString();
+      return "";
+    }
+  }
+  const std::string pdf = (report / "paper.pdf").string();
+  EXPECT_NE(RunPoppler("pdfinfo", {pdf}).find("Pages:"), std::string::npos);
+  return RunPoppler("pdftotext", {"-layout", pdf, "-"});
+}
+
+TEST_F(ReportTest, TablesTexCompilesUnderPdflatexWithBooktabsAlone) {
+  // Two setups: instances as rows. With references beside them.
+  WriteRecords(Path("two"), HandMadeRuns());
+  WriteTextFile(Path("refs.csv"), "instance,value,name\nft06,55,CP-SAT_10 min & more\n");
+  ReportRequest two{Path("two"), Path("two-report")};
+  two.references = Path("refs.csv");
+  ASSERT_EQ(Report(two).status, 0);
+  const std::string text = CompiledTables(Path("two-report"));
+  for (const char* shown :
+       {"See Table 1 and Table 4.", "Table 1: Median of the best makespans", "Table 2: Best makespan",
+        "Table 3: Mean gap", "Table 4: Rank of each setup", "CP-SAT", "10 min & more", "tournament5"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+
+  // Twelve setups: setups as rows.
+  WriteRecords(Path("twelve"), GridRuns({"100", "200"}));
+  ASSERT_EQ(Report(Path("twelve"), Path("twelve-report")).status, 0);
+  const std::string tex = ReadTextFile(Path("twelve-report/tables.tex"));
+  EXPECT_NE(tex.find("Setup & ft06 & la01 & la02 \\\\\n\\midrule\nUB & 55 & 55 & 55 \\\\\n\\midrule\np20 "
+                     "g100 roulette & "),
+            std::string::npos)
+      << tex;
+  EXPECT_NE(tex.find("11 degrees of freedom"), std::string::npos);
+  const std::string twelve = CompiledTables(Path("twelve-report"));
+  EXPECT_NE(twelve.find("p100 g200 tournament5"), std::string::npos) << twelve;
 }
 
 }  // namespace
