@@ -718,4 +718,35 @@ TEST_F(ReportTest, TablesTexCompilesUnderPdflatexWithBooktabsAlone) {
   EXPECT_NE(twelve.find("p100 g200 tournament5"), std::string::npos) << twelve;
 }
 
+// A folder grown as README grows one, by the real program: more seeds, then
+// another population. Taken as grown, its report holds every run of the
+// three commands as one experiment.
+TEST_F(ReportTest, AGrownFolderIsReportedWithEveryRunInIt) {
+  const auto grow = [&](const QString& populations, const QString& runs) {
+    QProcess process;
+    process.start(CORVANE_BATCH_PROGRAM,
+                  {"--benchmark", "ft06", "--population", populations, "--generations", "10", "--runs", runs,
+                   "--seed", "1", "--record-trace", "--out", QString::fromStdString(Path("grown"))});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  };
+  grow("10", "2");
+  grow("10", "3");
+  grow("10,20", "3");
+  EXPECT_EQ(Report(Path("grown"), Path("refused")).status, 2);
+  ReportRequest request{Path("grown"), Path("report")};
+  request.grown_folder = true;
+  const Outcome outcome = Report(request);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "report of 6 runs (1 instance, 2 setups): " + Path("report") + "/index.html\n");
+  const std::string end_results = ReadTextFile(Path("report/end-results.csv"));
+  EXPECT_EQ(LineCount(end_results), 1 + 6);
+  const std::string page = ReadTextFile(Path("report/index.html"));
+  EXPECT_TRUE(
+      std::regex_search(page, std::regex("a folder that one experiment grew into, its runs made by the "
+                                         "experiments <code>[0-9a-f]{16}</code>, <code>[0-9a-f]{16}</code> "
+                                         "and <code>[0-9a-f]{16}</code>")))
+      << page.substr(0, 1500);
+}
+
 }  // namespace
