@@ -50,6 +50,10 @@ constexpr std::array<NamedPattern, 5> kPatterns = {{{Qt::SolidLine, "solid"},
                                                     {Qt::DotLine, "dotted"},
                                                     {Qt::DashDotLine, "dash-dotted"},
                                                     {Qt::DashDotDotLine, "dash-dot-dotted"}}};
+// Qt's PNG quality 80 is zlib's fastest compression. Compressing figures of
+// twice their size takes much of a report's time; this saves a seventh of
+// it, for a few percent more bytes.
+constexpr int kPngQuality = 80;
 // Markers on this many points of a long line.
 constexpr int kMarkersPerLine = 10;
 
@@ -222,7 +226,7 @@ class ReportPlot : public QCustomPlot {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    if (!toPixmap(width, height, 2.0).save(&buffer, "PNG"))
+    if (!toPixmap(width, height, 2.0).save(&buffer, "PNG", kPngQuality))
       throw std::runtime_error("the plot could not be encoded as PNG");
     return png.toStdString();
   }

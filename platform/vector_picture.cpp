@@ -159,7 +159,9 @@ std::string PicturePng(const VectorPicture& picture, int scale) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) throw std::runtime_error("the PNG file could not be encoded");
+  // Qt's quality 80 is zlib's fastest compression, for the report's large print PNGs.
+  if (!image.save(&buffer, "PNG", scale > 1 ? 80 : -1))
+    throw std::runtime_error("the PNG file could not be encoded");
   return Bytes(png);
 }
 

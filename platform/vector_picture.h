@@ -38,7 +38,8 @@ struct VectorPicture {
 std::string PictureSvg(const VectorPicture& picture);
 // Need the application object on any platform, offscreen included, with its
 // fonts; raise std::runtime_error when the file cannot be encoded. The PNG
-// has scale times the picture's pixels each way (2 for print).
+// has scale times the picture's pixels each way (2 for print, compressed
+// the fastest way: such files are large, and many).
 std::string PicturePdf(const VectorPicture& picture);
 std::string PicturePng(const VectorPicture& picture, int scale = 1);
 

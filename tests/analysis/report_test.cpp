@@ -278,13 +278,14 @@ TEST_F(ReportTest, AMergedCsvGivesTheTablesOfItsRecords) {
   // Instances as rows, setups as columns, the upper bound beside them, the
   // lowest of an instance in bold (here both setups tie).
   const std::string tex = ReadTextFile(Path("from-records/tables.tex"));
-  for (const char* line :
-       {"\\label{tab:corvane-median}\n\\begin{tabular}{lrrr}\n\\toprule\nInstance & UB & roulette "
-        "& tournament5 \\\\\n\\midrule\nft06 & 55 & \\textbf{56.0} & \\textbf{56.0} \\\\\n",
-        "\\label{tab:corvane-best}", "ft06 & 55 & \\textbf{55} & \\textbf{55} \\\\\n",
-        "\\label{tab:corvane-gap}", "ft06 & \\textbf{2.27} & \\textbf{2.27} \\\\\n",
-        "\\label{tab:corvane-ranks}", "Mean rank & \\textbf{1.50} & \\textbf{1.50} \\\\\n",
-        "4 runs per setup and instance"})
+  const std::string median_table = std::string("\\label{tab:corvane-median}\n\\begin{tabular}{lrrr}\n") +
+                                   "\\toprule\nInstance & UB & roulette & tournament5 \\\\\n\\midrule\n" +
+                                   "ft06 & 55 & \\textbf{56.0} & \\textbf{56.0} \\\\\n";
+  for (const std::string& line : std::vector<std::string>{
+           median_table, "\\label{tab:corvane-best}", "ft06 & 55 & \\textbf{55} & \\textbf{55} \\\\\n",
+           "\\label{tab:corvane-gap}", "ft06 & \\textbf{2.27} & \\textbf{2.27} \\\\\n",
+           "\\label{tab:corvane-ranks}", "Mean rank & \\textbf{1.50} & \\textbf{1.50} \\\\\n",
+           "4 runs per setup and instance"})
     EXPECT_NE(tex.find(line), std::string::npos) << line << tex;
   // p = 1: no setup is marked best, and the lowest median is named as such.
   const std::string page = ReadTextFile(Path("from-records/index.html"));
@@ -459,10 +460,11 @@ void ExpectEveryLabelOnce(const nlohmann::json& boxes, const std::vector<std::st
     // A line per instance; one run's schedule.
     if (figure.starts_with("parameter-") || figure.find("-best-schedule-") != std::string::npos) continue;
     const std::vector<std::string> shown = texts.get<std::vector<std::string>>();
+    // The rank diagram names each setup with its mean rank.
+    const bool with_rank = figure == "summary-ranks.svg";
     for (const std::string& label : labels) {
-      // The rank diagram names each setup with its mean rank.
       const auto named = [&](const std::string& text) {
-        return figure == "summary-ranks.svg" ? text.rfind(label + " (", 0) == 0 : text == label;
+        return with_rank ? text.rfind(label + " (", 0) == 0 : text == label;
       };
       EXPECT_EQ(std::count_if(shown.begin(), shown.end(), named), 1) << figure << " lacks " << label;
     }
