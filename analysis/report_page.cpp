@@ -50,7 +50,7 @@ table { border-collapse: collapse; margin: 4px 0 10px; font-size: 14px; }
 th, td { border: 1px solid #c8ccd0; padding: 2px 7px; text-align: right; white-space: nowrap; }
 th { background: #eef1f4; white-space: normal; }
 td.name, th.name { text-align: left; }
-td.wrap { white-space: normal; min-width: 150px; }
+table.setups { font-size: 13px; }
 tr.best td { background: #e4f1fa; font-weight: bold; }
 .badge { display: inline-block; margin-left: 6px; padding: 0 5px; border: 1px solid #0072b2; border-radius: 3px; font-size: 12px; }
 .swatch { display: inline-block; width: 12px; height: 12px; margin-right: 5px; vertical-align: -1px; border: 1px solid #555; }
@@ -165,7 +165,7 @@ class Page {
     html_ << "<h2 id=\"setups\">Setups</h2>\n<p>Figures and tables name each setup by its label, the "
              "parameters that vary among the setups; in the figures each setup keeps its colour, marker and "
              "line pattern on every instance. A parameter that a setup does not use is left out (–).</p>\n"
-             "<div class=\"scroll\"><table>\n<thead><tr><th class=\"name\">label</th><th "
+             "<div class=\"scroll\"><table class=\"setups\">\n<thead><tr><th class=\"name\">label</th><th "
              "class=\"name\">setup</th>"
              "<th class=\"name\">drawn as</th>";
     for (const char* parameter : kParameterNames) html_ << "<th>" << parameter << "</th>";
@@ -174,7 +174,7 @@ class Page {
       const SetupParameters& setup = analysis_.setups[s];
       const PlotStyleText style = DescribePlotStyle(int(s));
       html_ << "<tr><td class=\"name\">" << MarkupText(analysis_.labels[s]) << "</td><td class=\"name\">"
-            << MarkupText(setup.first) << "</td><td class=\"name wrap\"><span class=\"swatch\" "
+            << MarkupText(setup.first) << "</td><td class=\"name\"><span class=\"swatch\" "
             << "style=\"background:" << style.color << "\"></span>" << style.color_name << ", "
             << style.marker << ", " << style.pattern << "</td>";
       for (std::size_t p = 0; p < kParameterNames.size(); ++p)

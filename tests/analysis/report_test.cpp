@@ -185,7 +185,7 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
   }
   // The view across the instances first.
   const std::vector<std::pair<std::string, int>> tables = {
-      {"summary", 3},    {"", 4},           {"statistics", 4}, {"comparison", 6},
+      {"summary", 3},    {"setups", 4},     {"statistics", 4}, {"comparison", 6},
       {"statistics", 4}, {"comparison", 6}, {"statistics", 4}, {"comparison", 6}};
   EXPECT_EQ(check.tables, tables);
 
