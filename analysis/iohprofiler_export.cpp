@@ -6,6 +6,7 @@
 
 #include "analysis/record_loader.h"
 #include "analysis/setup_labels.h"
+#include "analysis/text_format.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
 #include "records/record_folder.h"
@@ -24,7 +25,7 @@ std::string Quotable(const std::string& text) {
 }
 
 std::string Count(std::size_t count, const std::string& thing) {
-  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+  return CountText(std::int64_t(count), thing, thing + "s");
 }
 
 // A run's raw data: the separation line, then the lines where the best so

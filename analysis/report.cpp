@@ -10,16 +10,13 @@
 #include "analysis/report_schedule.h"
 #include "analysis/report_tables.h"
 #include "analysis/summary_tables.h"
+#include "analysis/text_format.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
 
 namespace {
 
 constexpr const char* kPrefix = "corvane-batch report: ";
-
-std::string Count(std::size_t count, const std::string& thing) {
-  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
 
 void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAnalysis& analysis,
                       const ReportRequest& request, const std::vector<FigureFormat>& formats) {
@@ -120,8 +117,9 @@ int RunReport(const ReportRequest& request, std::ostream& out, std::ostream& err
     err << kPrefix << e.what() << '\n';
     return kOutputFailed;
   }
-  out << "report of " << Count(std::size_t(analysis.runs), "run") << " ("
-      << Count(analysis.instances.size(), "instance") << ", " << Count(analysis.setups.size(), "setup")
+  out << "report of " << CountText(analysis.runs, "run", "runs") << " ("
+      << CountText(std::int64_t(analysis.instances.size()), "instance", "instances") << ", "
+      << CountText(std::int64_t(analysis.setups.size()), "setup", "setups")
       << "): " << (std::filesystem::path(request.out_dir) / "index.html").string() << '\n';
   return kDone;
 }

@@ -23,7 +23,7 @@ std::string FileNamePart(const std::string& name) {
   return part.substr(0, 60);
 }
 
-std::string Runs(int count) { return std::to_string(count) + (count == 1 ? " run" : " runs"); }
+std::string Runs(int count) { return CountText(count, "run", "runs"); }
 
 // Names series by the labels of their setups.
 class Labels {

@@ -12,10 +12,6 @@
 
 namespace {
 
-std::string Count(int count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // Numbers as the page shows them: makespans whole, medians to a half, means,
 // deviations and gaps to two decimals, p-values to three digits.
 std::string Whole(double value) { return DecimalText(value, 0); }
@@ -106,9 +102,9 @@ class Page {
 
   void Overview(bool schedules) {
     const ExperimentAnalysis& a = analysis_;
-    html_ << "<h1>Experiment report</h1>\n<p>" << Count(a.runs, "run", "runs") << " of "
-          << Count(int(a.instances.size()), "instance", "instances") << " and "
-          << Count(int(a.setups.size()), "setup", "setups") << " from <code>" << MarkupText(source_)
+    html_ << "<h1>Experiment report</h1>\n<p>" << CountText(a.runs, "run", "runs") << " of "
+          << CountText(int(a.instances.size()), "instance", "instances") << " and "
+          << CountText(int(a.setups.size()), "setup", "setups") << " from <code>" << MarkupText(source_)
           << "</code>; ";
     // A folder that one experiment grew into: the ids of the commands that grew it, joined by '+'.
     if (a.experiment.find('+') == std::string::npos) {
@@ -128,7 +124,7 @@ class Page {
     }
     html_ << ". Target: " << TargetDescription() << ".";
     if (a.failed)
-      html_ << " " << Count(a.failed, "run", "runs") << " failed (<a href=\"#failed\">listed below</a>).";
+      html_ << " " << CountText(a.failed, "run", "runs") << " failed (<a href=\"#failed\">listed below</a>).";
     html_ << "</p>\n";
     if (!a.unused_references.empty()) {
       std::vector<std::string> unused;
@@ -192,7 +188,7 @@ class Page {
           << ", upper bound " << (instance.upper_bound ? std::to_string(*instance.upper_bound) : "unknown")
           << "; target "
           << (instance.target ? std::to_string(*instance.target) : "none (the bound it names is unknown)")
-          << "; " << Count(instance.runs, "run", "runs");
+          << "; " << CountText(instance.runs, "run", "runs");
     if (instance.failed) html_ << ", " << instance.failed << " more failed";
     for (const InstanceReference& reference : instance.references)
       html_ << "; " << MarkupText(reference.name) << " " << reference.value;
@@ -227,7 +223,7 @@ class Page {
       html_
           << " The last column compares each setup with the one of the lowest median (two-sided Mann–Whitney "
              "U test, Holm-corrected over the "
-          << Count(int(instance.comparisons.size()), "pair", "pairs")
+          << CountText(int(instance.comparisons.size()), "pair", "pairs")
           << " of the instance, every one of which is in <a href=\"comparison.csv\">comparison.csv</a>).";
     html_ << "</p>\n";
     Verdict(instance);
@@ -300,7 +296,7 @@ class Page {
     }
     html_ << "<p>Two-sided Mann–Whitney U test of the best makespans of every two setups; p-values "
              "Holm-corrected over the "
-          << Count(int(instance.comparisons.size()), "pair", "pairs")
+          << CountText(int(instance.comparisons.size()), "pair", "pairs")
           << " of this instance. A setup is named better when the corrected p-value is below "
           << DecimalText(kSignificanceLevel, 2)
           << ".</p>\n<div class=\"scroll\"><table class=\"comparison\">\n"
@@ -395,7 +391,7 @@ class Page {
       return;
     }
     const std::string rank = TwoDecimals(*summary.mean_rank[std::size_t(summary.leaders.front())]);
-    const std::string over = Count(summary.complete_instances, "instance", "instances");
+    const std::string over = CountText(summary.complete_instances, "instance", "instances");
     const bool shared = summary.leaders.size() > 1;
     html_ << Leaders()
           << (shared ? " share the lowest mean rank, " + rank + ", over " + over
@@ -444,10 +440,11 @@ class Page {
     }
     const FriedmanResult& f = *summary.friedman;
     html_ << "<p class=\"verdict\">Friedman test over "
-          << Count(summary.complete_instances, "instance", "instances") << " and "
-          << Count(int(analysis_.setups.size()), "setup", "setups") << ": χ² = " << TwoDecimals(f.statistic)
-          << ", " << Count(f.degrees_of_freedom, "degree", "degrees")
-          << " of freedom, p = " << Probability(f.p) << ". "
+          << CountText(summary.complete_instances, "instance", "instances") << " and "
+          << CountText(int(analysis_.setups.size()), "setup", "setups")
+          << ": χ² = " << TwoDecimals(f.statistic) << ", "
+          << CountText(f.degrees_of_freedom, "degree", "degrees") << " of freedom, p = " << Probability(f.p)
+          << ". "
           << (f.p < kSignificanceLevel
                   ? "The setups' ranks differ significantly across the instances."
                   : "No significant difference between the setups' ranks across the instances.")
@@ -466,7 +463,7 @@ class Page {
            "on "
            "each instance (1 the lowest, ties sharing their mean rank; the darker the better), its mean rank "
            "over the "
-        << Count(summary.complete_instances, "instance", "instances")
+        << CountText(summary.complete_instances, "instance", "instances")
         << " on which every setup has runs, and the instances on which it is significantly better than "
            "every other setup (★).</p>\n<div class=\"scroll\"><table class=\"summary\">\n<thead><tr>";
     const auto best_on = [&](std::size_t i, std::size_t s) {
@@ -498,7 +495,7 @@ class Page {
         html_ << "<td><strong>" << (rank ? TwoDecimals(*rank) : "–") << "</strong></td>";
       html_ << "</tr>\n<tr><th class=\"name\">significantly best on</th>";
       for (int count : summary.significantly_best)
-        html_ << "<td>" << Count(count, "instance", "instances") << "</td>";
+        html_ << "<td>" << CountText(count, "instance", "instances") << "</td>";
       html_ << "</tr></tfoot></table></div>\n";
       return;
     }
@@ -517,7 +514,7 @@ class Page {
       for (std::size_t i = 0; i < analysis_.instances.size(); ++i) html_ << cell(s, i);
       const std::optional<double>& rank = summary.mean_rank[s];
       html_ << "<td><strong>" << (rank ? TwoDecimals(*rank) : "–") << "</strong></td><td>"
-            << Count(summary.significantly_best[s], "instance", "instances") << "</td></tr>\n";
+            << CountText(summary.significantly_best[s], "instance", "instances") << "</td></tr>\n";
     }
     html_ << "</tbody></table></div>\n";
   }

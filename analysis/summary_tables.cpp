@@ -40,10 +40,6 @@ std::string Latex(const std::string& text) {
   return escaped;
 }
 
-std::string Plural(int count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // With more setups than this, the setups are the rows and the instances the columns.
 bool SetupsAsRows(const ExperimentAnalysis& analysis) { return analysis.setups.size() > kMostLinesPerPanel; }
 
@@ -56,7 +52,7 @@ std::string RunsSentence(const ExperimentAnalysis& analysis) {
       most = std::max(most, s.runs);
     }
   const std::string per = analysis.setups.size() > 1 ? " per setup and instance" : " per instance";
-  return fewest == most ? Plural(most, "run", "runs") + per
+  return fewest == most ? CountText(most, "run", "runs") + per
                         : std::to_string(fewest) + " to " + std::to_string(most) + " runs" + per;
 }
 
@@ -202,12 +198,12 @@ void RanksTable(const ExperimentAnalysis& analysis, std::ostringstream& tex) {
          "setup's "
          "median best makespan per instance (1 the lowest, ties sharing their mean rank), the mean rank over "
          "the "
-      << Plural(summary.complete_instances, "instance", "instances")
+      << CountText(summary.complete_instances, "instance", "instances")
       << " on which every setup has runs (the lowest in bold), and the instances on which each setup is "
          "significantly better than every other one";
   if (summary.friedman)
     tex << ". Friedman's test: $\\chi^2 = " << FixedText(summary.friedman->statistic, 2) << "$, "
-        << Plural(summary.friedman->degrees_of_freedom, "degree", "degrees")
+        << CountText(summary.friedman->degrees_of_freedom, "degree", "degrees")
         << " of freedom, $p = " << SignificantText(summary.friedman->p, 3)
         << "$; Nemenyi's critical difference at " << DecimalText(kSignificanceLevel, 2) << ": "
         << FixedText(*summary.critical_difference, 2);

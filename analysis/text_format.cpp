@@ -32,3 +32,7 @@ std::string SignificantText(double value, int digits) {
       std::to_chars(text, text + sizeof text, value, std::chars_format::general, digits);
   return error == std::errc() ? std::string(text, end) : "";
 }
+
+std::string CountText(std::int64_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}

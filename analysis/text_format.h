@@ -14,6 +14,8 @@
 std::string FixedText(double value, int decimals);
 // The same with trailing zeros dropped ("930.25", "12", "0.5").
 std::string DecimalText(double value, int decimals);
+// "1 run", "3 runs": the count and the word, one or many as the count says.
+std::string CountText(std::int64_t count, const std::string& one, const std::string& many);
 // value with `digits` significant digits, as %g writes it but in every locale
 // ("0.0421", "1.5e-07").
 std::string SignificantText(double value, int digits);
