@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <sstream>
 
 #include "analysis/record_loader.h"
@@ -61,6 +60,18 @@ std::map<std::string, std::string> Pairs(const std::string& line) {
     pairs[trim(field.substr(0, equals))] = value;
   }
   return pairs;
+}
+
+// Five whole numbers, one space between each two.
+bool FiveNumbers(const std::string& line) {
+  int numbers = 0;
+  for (std::size_t at = 0; at <= line.size(); ++at) {
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    if (end == at || line.find_first_not_of("0123456789", at) < end) return false;
+    ++numbers;
+    at = end;
+  }
+  return numbers == 5;
 }
 
 class IohprofilerExportTest : public ::testing::Test {
@@ -138,7 +149,7 @@ TEST_F(IohprofilerExportTest, TheRunsAreWrittenWithEveryFieldOfTheDataFormat) {
         continue;
       }
       ASSERT_FALSE(blocks.empty()) << line;
-      ASSERT_TRUE(std::regex_match(line, std::regex("[0-9]+( [0-9]+){4}"))) << line;
+      ASSERT_TRUE(FiveNumbers(line)) << line;
       std::vector<long long> values;
       std::istringstream numbers(line);
       for (long long value; numbers >> value;) values.push_back(value);
