@@ -99,6 +99,10 @@ class Page {
  private:
   bool Across() const { return analysis_.instances.size() > 1 && analysis_.setups.size() > 1; }
   bool ManySetups() const { return analysis_.setups.size() > kMostLinesPerPanel; }
+  bool HasReferences() const {
+    return std::any_of(analysis_.instances.begin(), analysis_.instances.end(),
+                       [](const InstanceAnalysis& i) { return !i.references.empty(); });
+  }
 
   void Overview(bool schedules) {
     const ExperimentAnalysis& a = analysis_;
@@ -598,9 +602,14 @@ that reached the target; ∞ when none did. A run that reached it counts its eff
 below the target, read from its trace when recorded (otherwise up to the generation of its best, which is the same
 when the run stopped on reaching the target); one evaluation is one chromosome, a generation is the population's
 size of them. A run that did not reach it counts everything it ran.</dd></div>
-<div><dt>Outside references</dt><dd>Makespans from elsewhere (<code>--reference FILE.csv</code>: instance, value,
-name), each a target of its instance as above, a grey line in its figures and a column of tables.tex.</dd></div>
-<div><dt>Mann–Whitney U test</dt><dd>Two-sided, on the runs' best makespans; U counts the pairs in which setup A's
+)";
+    if (HasReferences())
+      html_
+          << R"(<div><dt>Outside references</dt><dd>Makespans from elsewhere (instance, value, name), each a target of
+its instance as above, a grey line in its figures and a column of tables.tex.</dd></div>
+)";
+    html_
+        << R"(<div><dt>Mann–Whitney U test</dt><dd>Two-sided, on the runs' best makespans; U counts the pairs in which setup A's
 run is larger, ties one half. Exact distribution when no values tie and both setups have fewer than 50 runs,
 otherwise the normal approximation with the variance corrected for ties and a continuity correction of one half.</dd></div>
 <div><dt>Holm correction</dt><dd>Over the pairs of setups of one instance: the k-th smallest of m p-values is
@@ -673,8 +682,7 @@ their size.</dd></div>
     if (analysis_.summary.critical_difference)
       html_ << "<li><a href=\"posthoc.csv\">posthoc.csv</a>: one row per pair of setups: their mean ranks, "
                "Nemenyi's p-value and whether they differ.</li>\n";
-    if (std::any_of(analysis_.instances.begin(), analysis_.instances.end(),
-                    [](const InstanceAnalysis& i) { return !i.references.empty(); }))
+    if (HasReferences())
       html_ << "<li><a href=\"references.csv\">references.csv</a>: one row per outside reference and setup: "
                "the "
                "runs that reached it and the expected running time to it.</li>\n";

@@ -289,6 +289,7 @@ TEST_F(ReportTest, AMergedCsvGivesTheTablesOfItsRecords) {
     EXPECT_NE(tex.find(line), std::string::npos) << line << tex;
   // p = 1: no setup is marked best, and the lowest median is named as such.
   const std::string page = ReadTextFile(Path("from-records/index.html"));
+  EXPECT_EQ(page.find("Outside references"), std::string::npos);
   EXPECT_EQ(page.find("★ best"), std::string::npos);
   EXPECT_EQ(page.find("<tr class=\"best\">"), std::string::npos);
   EXPECT_NE(page.find("<p class=\"verdict\">No significant difference: the lowest median makespan, 56.0, is "
@@ -628,6 +629,7 @@ TEST_F(ReportTest, OutsideReferencesAreTargetsColumnsAndLines) {
                 Path("refs.csv") + " line 5).</p>"),
       std::string::npos);
   EXPECT_NE(page.find("<table class=\"references\">"), std::string::npos);
+  EXPECT_NE(page.find("<dt>Outside references</dt>"), std::string::npos);  // in the methods, when there are some
   // A grey line each in the figures, named in the legend.
   for (const char* figure : {"1-ft06-convergence.svg", "1-ft06-final.svg"}) {
     const std::vector<std::string> texts =
