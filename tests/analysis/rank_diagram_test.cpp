@@ -66,8 +66,9 @@ TEST(RankDiagramTest, EachSetupHangsFromItsRankAndIsNamedOnTheSideNearerToIt) {
   diagram.labels = {"a", "b"};
   diagram.mean_ranks = {1.25, 1.75};
   diagram.critical_difference = 2.5;
+  const VectorPicture stretched = DrawRankDiagram(diagram);
   std::vector<std::string> wider;
-  for (const PictureShape* text : Texts(DrawRankDiagram(diagram), "tick")) wider.push_back(text->text);
+  for (const PictureShape* text : Texts(stretched, "tick")) wider.push_back(text->text);
   EXPECT_EQ(wider, (std::vector<std::string>{"1", "2", "3", "4"}));
 }
 
