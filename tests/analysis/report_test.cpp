@@ -629,7 +629,8 @@ TEST_F(ReportTest, OutsideReferencesAreTargetsColumnsAndLines) {
                 Path("refs.csv") + " line 5).</p>"),
       std::string::npos);
   EXPECT_NE(page.find("<table class=\"references\">"), std::string::npos);
-  EXPECT_NE(page.find("<dt>Outside references</dt>"), std::string::npos);  // in the methods, when there are some
+  EXPECT_NE(page.find("<dt>Outside references</dt>"),
+            std::string::npos);  // in the methods, when there are some
   // A grey line each in the figures, named in the legend.
   for (const char* figure : {"1-ft06-convergence.svg", "1-ft06-final.svg"}) {
     const std::vector<std::string> texts =
