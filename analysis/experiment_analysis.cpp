@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "analysis/across_instances.h"
+#include "platform/number_text.h"
 #include "records/csv_text.h"
 
 namespace {
@@ -55,13 +57,29 @@ Effort EffortOf(const RunRecord& run, std::optional<std::int64_t> target) {
   return {double(run.evaluations_run), double(run.generations_run)};
 }
 
+// The runs at or below the target and the expected running time to it.
+TargetReach ReachOf(const std::vector<const RunRecord*>& runs, std::optional<std::int64_t> target) {
+  TargetReach reach;
+  Effort spent{0, 0};
+  for (const RunRecord* run : runs) {
+    if (!run->done) continue;
+    const Effort effort = EffortOf(*run, target);
+    spent.evaluations += effort.evaluations;
+    spent.generations += effort.generations;
+    if (target && run->best <= *target) ++reach.reached;
+  }
+  reach.ert_evaluations = reach.reached ? spent.evaluations / reach.reached : kInfinity;
+  reach.ert_generations = reach.reached ? spent.generations / reach.reached : kInfinity;
+  return reach;
+}
+
 SetupStatistics StatisticsOf(const std::string& setup, int style, const std::vector<const RunRecord*>& runs,
-                             std::optional<std::int64_t> target) {
+                             std::optional<std::int64_t> target,
+                             const std::vector<InstanceReference>& references) {
   SetupStatistics stats;
   stats.setup = setup;
   stats.style = style;
   std::vector<double> bests, gaps;
-  Effort spent{0, 0};
   for (const RunRecord* run : runs) {
     if (!run->done) {
       ++stats.failed;
@@ -69,10 +87,6 @@ SetupStatistics StatisticsOf(const std::string& setup, int style, const std::vec
     }
     bests.push_back(double(run->best));
     if (run->gap) gaps.push_back(*run->gap);
-    const Effort effort = EffortOf(*run, target);
-    spent.evaluations += effort.evaluations;
-    spent.generations += effort.generations;
-    if (target && run->best <= *target) ++stats.reached;
   }
   stats.runs = int(bests.size());
   if (bests.empty()) return stats;
@@ -88,8 +102,9 @@ SetupStatistics StatisticsOf(const std::string& setup, int style, const std::vec
     stats.mean_gap = Mean(gaps);
     stats.geometric_mean_gap = ShiftedGeometricMean(gaps, kGapShift);
   }
-  stats.ert_evaluations = stats.reached ? spent.evaluations / stats.reached : kInfinity;
-  stats.ert_generations = stats.reached ? spent.generations / stats.reached : kInfinity;
+  stats.target = ReachOf(runs, target);
+  for (const InstanceReference& reference : references)
+    stats.references.push_back(ReachOf(runs, reference.value));
   return stats;
 }
 
@@ -128,16 +143,6 @@ std::vector<SetupComparison> Compare(const std::vector<SetupStatistics>& setups,
           comparison.test.mean_rank_a < comparison.test.mean_rank_b ? comparison.setup_a : comparison.setup_b;
   }
   return comparisons;
-}
-
-// A run's effort by the end of each generation of its trace.
-std::vector<double> EffortsOf(const RunRecord& run, EffortAxis axis) {
-  double per_generation = 1;
-  if (axis == EffortAxis::Evaluations) per_generation = double(run.Population());
-  if (axis == EffortAxis::Milliseconds) per_generation = run.ms / double(run.generation + 1);
-  std::vector<double> efforts(run.trace_best.size());
-  for (std::size_t g = 0; g < efforts.size(); ++g) efforts[g] = per_generation * double(g + 1);
-  return efforts;
 }
 
 // The efforts at which some run ends a generation, from the first at which
@@ -238,12 +243,19 @@ bool SignificantlyBest(const std::string& setup, const std::vector<SetupComparis
 
 InstanceAnalysis AnalyzeInstance(const std::string& name, const std::vector<const RunRecord*>& runs,
                                  const std::vector<std::string>& all_setups, const TargetRule& rule,
-                                 EffortAxis axis) {
+                                 EffortAxis axis, const std::vector<ReferenceValue>& references) {
   InstanceAnalysis instance;
   instance.name = name;
   instance.lower_bound = runs.front()->lower_bound;
   instance.upper_bound = runs.front()->upper_bound;
   instance.target = TargetOf(rule, *runs.front());
+  for (const ReferenceValue& reference : references) {
+    if (reference.instance != name) continue;
+    InstanceReference own{reference.name, reference.value, std::nullopt};
+    if (instance.upper_bound && *instance.upper_bound > 0)
+      own.gap = double(reference.value - *instance.upper_bound) / double(*instance.upper_bound) * 100;
+    instance.references.push_back(own);
+  }
 
   std::map<std::string, std::vector<const RunRecord*>> runs_of;
   std::vector<std::string> setups;
@@ -263,7 +275,8 @@ InstanceAnalysis AnalyzeInstance(const std::string& name, const std::vector<cons
   }
 
   for (const std::string& setup : setups) {
-    SetupStatistics stats = StatisticsOf(setup, PlaceOf(all_setups, setup), runs_of[setup], instance.target);
+    SetupStatistics stats =
+        StatisticsOf(setup, PlaceOf(all_setups, setup), runs_of[setup], instance.target, instance.references);
     if (stats.runs > 0) instance.setups.push_back(stats);
   }
   if (instance.setups.empty()) return instance;
@@ -348,41 +361,16 @@ std::vector<ParameterSweep> SweepsOf(const std::vector<RunRecord>& records,
   return sweeps;
 }
 
-ExperimentSummary SummarizeAcrossInstances(const ExperimentAnalysis& analysis) {
-  const std::size_t setups = analysis.setups.size(), instances = analysis.instances.size();
-  ExperimentSummary summary;
-  summary.ranks.assign(setups, std::vector<std::optional<double>>(instances));
-  summary.significantly_best.assign(setups, 0);
-  std::vector<std::vector<double>> blocks;  // the medians of the complete instances
-  std::vector<double> rank_sums(setups, 0);
-  for (std::size_t i = 0; i < instances; ++i) {
-    const std::vector<SetupStatistics>& present = analysis.instances[i].setups;
-    std::vector<double> medians;
-    for (const SetupStatistics& stats : present) medians.push_back(stats.median);
-    const std::vector<double> ranks = Ranks(medians);
-    for (std::size_t s = 0; s < present.size(); ++s) {
-      summary.ranks[std::size_t(present[s].style)][i] = ranks[s];
-      summary.significantly_best[std::size_t(present[s].style)] += present[s].significantly_best;
-    }
-    summary.complete.push_back(present.size() == setups);
-    if (present.size() != setups) continue;
-    ++summary.complete_instances;
-    std::vector<double> block(setups);
-    for (std::size_t s = 0; s < present.size(); ++s) {
-      block[std::size_t(present[s].style)] = present[s].median;
-      rank_sums[std::size_t(present[s].style)] += ranks[s];
-    }
-    blocks.push_back(block);
-  }
-  for (std::size_t s = 0; s < setups; ++s)
-    summary.mean_rank.push_back(
-        summary.complete_instances ? std::optional(rank_sums[s] / summary.complete_instances) : std::nullopt);
-  if (setups >= 2 && summary.complete_instances >= kFriedmanMinimumInstances)
-    summary.friedman = FriedmanTest(blocks);
-  return summary;
-}
-
 }  // namespace
+
+std::vector<double> EffortsOf(const RunRecord& run, EffortAxis axis) {
+  double per_generation = 1;
+  if (axis == EffortAxis::Evaluations) per_generation = double(run.Population());
+  if (axis == EffortAxis::Milliseconds) per_generation = run.ms / double(run.generation + 1);
+  std::vector<double> efforts(run.trace_best.size());
+  for (std::size_t g = 0; g < efforts.size(); ++g) efforts[g] = per_generation * double(g + 1);
+  return efforts;
+}
 
 std::optional<EffortAxis> ParseEffortAxis(const std::string& text) {
   for (EffortAxis axis : {EffortAxis::Evaluations, EffortAxis::Generations, EffortAxis::Milliseconds})
@@ -424,7 +412,7 @@ std::string TargetRuleText(const TargetRule& rule) {
 }
 
 ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, const TargetRule& target,
-                                     EffortAxis axis) {
+                                     EffortAxis axis, const std::vector<ReferenceValue>& references) {
   ExperimentAnalysis analysis;
   analysis.target_rule = target;
   analysis.axis = axis;
@@ -453,9 +441,15 @@ ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, cons
       analysis.failed_runs.push_back(&record);
     }
   }
-  for (const std::string& instance : instances)
-    analysis.instances.push_back(AnalyzeInstance(instance, runs_of[instance], setups, target, axis));
-  analysis.summary = SummarizeAcrossInstances(analysis);
+  std::vector<std::vector<const RunRecord*>> runs_per_instance;
+  for (const std::string& instance : instances) {
+    analysis.instances.push_back(
+        AnalyzeInstance(instance, runs_of[instance], setups, target, axis, references));
+    runs_per_instance.push_back(runs_of[instance]);
+  }
+  analysis.summary = SummarizeAcrossInstances(analysis, runs_per_instance);
+  for (const ReferenceValue& reference : references)
+    if (!runs_of.count(reference.instance)) analysis.unused_references.push_back(reference);
   analysis.sweeps = SweepsOf(records, instances);
   return analysis;
 }

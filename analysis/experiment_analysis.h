@@ -2,7 +2,8 @@
 // instance, each setup's statistics and its success against the target, the
 // rank test between every two setups, the convergence of the runs over the
 // effort they spend, and the final gaps against each parameter the setups
-// vary; across the instances, the setups' ranks and Friedman's test.
+// vary; across the instances, the setups' ranks, Friedman's test with
+// Nemenyi's after it, and the (run, target) pairs reached over the effort.
 //
 // The target of an instance is its best known upper bound (ub), its lower
 // bound (lb) or a makespan given. A run reached it when its best makespan is
@@ -12,6 +13,7 @@
 // target, from its trace when recorded (without a trace, up to the
 // generation of its best, which is the same when the run stopped on
 // reaching the target), a run that did not counts everything it ran.
+// Outside references (another solver's makespans) are targets too.
 #pragma once
 
 #include <array>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/reference_values.h"
 #include "analysis/setup_labels.h"
 #include "analysis/statistics.h"
 #include "records/run_record.h"
@@ -42,6 +45,8 @@ enum class EffortAxis { Evaluations, Generations, Milliseconds };
 // "evaluations", "generations" or "ms"; none for anything else.
 std::optional<EffortAxis> ParseEffortAxis(const std::string& text);
 std::string EffortAxisText(EffortAxis axis);
+// A run's effort by the end of each generation of its trace, on the axis.
+std::vector<double> EffortsOf(const RunRecord& run, EffortAxis axis);
 
 // The gaps (in percent of the upper bound) at which the runs are counted over the generations.
 inline constexpr std::array<int, 3> kGapThresholds = {0, 1, 5};
@@ -52,6 +57,13 @@ inline constexpr double kSignificanceLevel = 0.05;
 // The most targets of an instance's ladder (see InstanceAnalysis::targets).
 inline constexpr int kTargetLadderSize = 50;
 
+// How a setup's runs fare against one target: the runs at or below it, and
+// the expected running time to it (infinite when no run reached it).
+struct TargetReach {
+  int reached = 0;
+  double ert_evaluations = 0, ert_generations = 0;
+};
+
 struct SetupStatistics {
   std::string setup;
   int style = 0;  // the setup's place among all setups of the experiment
@@ -61,8 +73,8 @@ struct SetupStatistics {
   double lower_quartile = 0, upper_quartile = 0;
   std::optional<double> sd;
   std::optional<double> mean_gap, geometric_mean_gap;  // none without an upper bound
-  int reached = 0;                                     // runs at or below the target
-  double ert_evaluations = 0, ert_generations = 0;     // infinite when no run reached the target
+  TargetReach target;                                  // against the instance's target
+  std::vector<TargetReach> references;                 // against each of the instance's references
   bool lowest_median = false;  // the instance's lowest median (then mean) makespan, tested or not
   // Significantly better than every other setup of the instance (each pair's
   // Holm-corrected p below kSignificanceLevel); never with one setup.
@@ -105,10 +117,18 @@ struct SetupFinalValues {
   int runs = 0;
 };
 
+// An outside reference of an instance: another solver's makespan.
+struct InstanceReference {
+  std::string name;
+  std::int64_t value = 0;
+  std::optional<double> gap;  // to the upper bound, in percent; none without one
+};
+
 struct InstanceAnalysis {
   std::string name;
   std::optional<std::int64_t> lower_bound, upper_bound, target;
-  int runs = 0, failed = 0;  // done runs, and failed ones apart
+  std::vector<InstanceReference> references;  // in the order of the file
+  int runs = 0, failed = 0;                   // done runs, and failed ones apart
   std::vector<SetupStatistics> setups;
   std::vector<SetupComparison> comparisons;
   int runs_without_trace = 0;  // the convergence is left empty when any run has none
@@ -138,10 +158,29 @@ struct ParameterSweep {
   std::vector<Line> lines;
 };
 
+// Two setups' mean ranks compared by Nemenyi's test.
+struct RankPair {
+  int a = 0, b = 0;       // styles, a < b
+  double difference = 0;  // of their mean ranks, b's less a's
+  double p = 1;
+  bool significant = false;  // the difference is beyond the critical difference
+};
+
+// The fraction of a setup's (run, target) pairs reached by each effort,
+// over the instances that ExperimentSummary::ecdf_instances names, each
+// instance weighing alike: at each point, the mean over those instances of
+// the fraction of the pairs of a run of the setup there and a target of the
+// instance's ladder whose target the run's best has reached by that effort.
+struct SetupEcdf {
+  int style = 0;
+  int runs = 0;                          // over those instances
+  std::vector<double> effort, fraction;  // at most kConvergencePoints points, ascending
+};
+
 // The setups across the instances: on each instance the setups are ranked by
 // their median makespan (1 the lowest, ties at their mean rank). The mean
-// ranks and Friedman's test take the instances on which every setup has
-// runs.
+// ranks, Friedman's test and Nemenyi's take the instances on which every
+// setup has runs.
 struct ExperimentSummary {
   // [setup][instance], in the order of the analysis's setups and instances:
   // the rank, or none where the setup has no done run.
@@ -152,6 +191,19 @@ struct ExperimentSummary {
   std::vector<int> significantly_best;           // per setup: instances where it is
   // With at least 2 setups and 3 complete instances.
   std::optional<FriedmanResult> friedman;
+  // With Friedman's test: Nemenyi's critical difference at
+  // kSignificanceLevel, and every two setups.
+  std::optional<double> critical_difference;
+  std::vector<RankPair> rank_pairs;
+  // The setups of the lowest mean rank (none without a complete instance);
+  // the lead is significant when it is one setup, Friedman's test finds a
+  // difference and Nemenyi's sets it apart from every other setup.
+  std::vector<int> leaders;
+  bool lead_significant = false;
+  // The instances on which every setup has runs and every run a trace, and
+  // each setup's ECDF over them; empty without one.
+  std::vector<std::size_t> ecdf_instances;
+  std::vector<SetupEcdf> ecdf;
 };
 // Friedman's test needs at least this many instances.
 inline constexpr int kFriedmanMinimumInstances = 3;
@@ -171,8 +223,12 @@ struct ExperimentAnalysis {
   ExperimentSummary summary;
   std::vector<ParameterSweep> sweeps;
   std::vector<const RunRecord*> failed_runs;
+  std::vector<ReferenceValue> unused_references;  // of instances without runs here
 };
 
-// records: one experiment's runs in index order; they must outlive the result.
+// records: one experiment's runs in index order; they must outlive the
+// result. references: outside references; those of instances without runs
+// are kept apart (unused_references).
 ExperimentAnalysis AnalyzeExperiment(const std::vector<RunRecord>& records, const TargetRule& target,
-                                     EffortAxis axis = EffortAxis::Evaluations);
+                                     EffortAxis axis = EffortAxis::Evaluations,
+                                     const std::vector<ReferenceValue>& references = {});

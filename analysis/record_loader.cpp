@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <tuple>
 
 #include "platform/printable.h"
 #include "records/merged_csv.h"
@@ -15,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every record belongs to one experiment, and no run is there twice.
+// Every record belongs to one experiment.
 void CheckOneExperiment(const std::vector<RunRecord>& records) {
   struct Seen {
     std::size_t count = 0;
@@ -38,20 +37,12 @@ void CheckOneExperiment(const std::vector<RunRecord>& records) {
         " different experiments; a report covers one:" + list +
         "\nGive the experiment with --experiment FILE to take its runs from a folder of records.");
   }
-  std::map<std::tuple<std::string, std::string, std::int64_t>, const RunRecord*> runs;
-  for (const RunRecord& record : records) {
-    const auto [it, fresh] = runs.emplace(std::tuple(record.instance, record.setup, record.seed), &record);
-    if (!fresh)
-      throw RecordError("the run " + Printable(record.instance) + " / " + Printable(record.setup) +
-                        " / seed " + std::to_string(record.seed) +
-                        " is recorded twice: " + it->second->source + " and " + record.source);
-  }
 }
 
 }  // namespace
 
-std::vector<RunRecord> LoadRunRecords(const std::string& path,
-                                      const std::function<bool(RunRecord&)>& select) {
+std::vector<RunRecord> LoadRunRecords(const std::string& path, const std::function<bool(RunRecord&)>& select,
+                                      Experiments experiments) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   std::vector<RunRecord> records;
@@ -72,7 +63,12 @@ std::vector<RunRecord> LoadRunRecords(const std::string& path,
     if (records.empty())
       throw RecordError(Printable(path) + ": no run of the experiment given is recorded here");
   }
-  CheckOneExperiment(records);
+  CheckRunsStandTogether(records);
+  if (experiments == Experiments::Grown) {
+    NumberAsOneExperiment(records);
+  } else {
+    CheckOneExperiment(records);
+  }
   std::stable_sort(records.begin(), records.end(),
                    [](const RunRecord& a, const RunRecord& b) { return a.index < b.index; });
   return records;

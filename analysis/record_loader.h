@@ -8,10 +8,19 @@
 
 #include "records/run_record.h"
 
+// What to do with records of several experiments.
+enum class Experiments {
+  One,    // refused, naming them
+  Grown,  // one experiment grew into them: numbered as one (NumberAsOneExperiment)
+};
+
 // The runs in index order. Refuses, with RecordError: a path that is neither
 // a folder nor a file, a folder without records, a CSV without rows, a record
-// or row that does not follow the record format, records of different
-// experiments, and a run recorded twice. select, when given, keeps only the
-// runs it returns true for (and may renumber them); none kept is refused too.
+// or row that does not follow the record format, records that cannot stand
+// together (CheckRunsStandTogether: a run recorded twice among them) and,
+// unless grown, records of different experiments. select, when given, keeps
+// only the runs it returns true for (and may renumber them); none kept is
+// refused too.
 std::vector<RunRecord> LoadRunRecords(const std::string& path,
-                                      const std::function<bool(RunRecord&)>& select = {});
+                                      const std::function<bool(RunRecord&)>& select = {},
+                                      Experiments experiments = Experiments::One);

@@ -4,11 +4,14 @@
 
 #include "analysis/experiment_analysis.h"
 #include "analysis/record_loader.h"
+#include "analysis/reference_values.h"
 #include "analysis/report_figures.h"
 #include "analysis/report_page.h"
 #include "analysis/report_schedule.h"
 #include "analysis/report_tables.h"
 #include "analysis/summary_tables.h"
+#include "platform/number_text.h"
+#include "records/csv_text.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
 
@@ -16,12 +19,8 @@ namespace {
 
 constexpr const char* kPrefix = "corvane-batch report: ";
 
-std::string Count(std::size_t count, const std::string& thing) {
-  return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-}
-
 void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAnalysis& analysis,
-                      const ReportRequest& request) {
+                      const ReportRequest& request, const std::vector<FigureFormat>& formats) {
   namespace fs = std::filesystem;
   const fs::path folder(request.out_dir);
   std::error_code error;
@@ -39,13 +38,18 @@ void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAna
     throw OutputError("cannot remove the earlier " + (folder / "index.html").string() + ": " +
                       error.message());
 
+  const auto write_files = [&](const std::string& name, const EncodedPlot& files) {
+    for (const FigureFormat format : formats) {
+      const std::string& bytes = format == FigureFormat::Svg   ? files.svg
+                                 : format == FigureFormat::Pdf ? files.pdf
+                                                               : files.png;
+      WriteOutputFile((folder / "plots" / (name + "." + FigureExtension(format))).string(), bytes,
+                      AtPath::Replace);
+    }
+  };
   const ReportFigures figures = PlanFigures(analysis);
   const auto draw = [&](const FigureGroup& group) {
-    for (const Figure& figure : group.figures) {
-      const EncodedPlot encoded = std::visit([](const auto& plot) { return DrawPlot(plot); }, figure.plot);
-      WriteOutputFile((folder / "plots" / (figure.name + ".png")).string(), encoded.png, AtPath::Replace);
-      WriteOutputFile((folder / "plots" / (figure.name + ".svg")).string(), encoded.svg, AtPath::Replace);
-    }
+    for (const Figure& figure : group.figures) write_files(figure.name, DrawFigure(figure, formats));
   };
   draw(figures.summary);
   for (const FigureGroup& group : figures.instances) draw(group);
@@ -54,13 +58,18 @@ void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAna
   WriteOutputFile((folder / "statistics.csv").string(), StatisticsCsv(analysis), AtPath::Replace);
   WriteOutputFile((folder / "comparison.csv").string(), ComparisonCsv(analysis), AtPath::Replace);
   WriteOutputFile((folder / "summary.csv").string(), SummaryCsv(analysis), AtPath::Replace);
+  if (analysis.summary.critical_difference)
+    WriteOutputFile((folder / "posthoc.csv").string(), PosthocCsv(analysis), AtPath::Replace);
+  if (!request.references.empty())
+    WriteOutputFile((folder / "references.csv").string(), ReferencesCsv(analysis), AtPath::Replace);
   WriteOutputFile((folder / "tables.tex").string(), LatexTables(analysis), AtPath::Replace);
   const BestSchedules schedules = PlanBestSchedules(records, analysis, fs::is_directory(request.input));
   for (const BestSchedule& schedule : schedules.figures)
-    WriteOutputFile((folder / "plots" / schedule.file).string(), schedule.svg, AtPath::Replace);
-  WriteOutputFile((folder / "index.html").string(),
-                  WithBestSchedules(ReportPage(analysis, figures, request.input), schedules),
-                  AtPath::Replace);
+    write_files(schedule.name, DrawFigure({schedule.name, schedule.caption, schedule.picture}, formats));
+  WriteOutputFile(
+      (folder / "index.html").string(),
+      ReportPage(analysis, figures, request.input, formats, BestSchedulesSection(schedules, formats)),
+      AtPath::Replace);
 }
 
 }  // namespace
@@ -77,22 +86,41 @@ int RunReport(const ReportRequest& request, std::ostream& out, std::ostream& err
     err << kPrefix << "--axis must be evaluations, generations or ms, not \"" << request.axis << "\"\n";
     return kRefused;
   }
+  const std::optional<std::vector<FigureFormat>> formats = ParseFigureFormats(request.figure_formats);
+  if (!formats) {
+    err << kPrefix << "--figure-format must list svg, pdf and png, each once and comma-separated, not \""
+        << request.figure_formats << "\"\n";
+    return kRefused;
+  }
+  if (std::find(formats->begin(), formats->end(), FigureFormat::Svg) == formats->end() &&
+      std::find(formats->begin(), formats->end(), FigureFormat::Png) == formats->end()) {
+    err << kPrefix << "--figure-format needs svg or png too: the page shows them, not \""
+        << request.figure_formats << "\"\n";
+    return kRefused;
+  }
+  std::vector<ReferenceValue> references;
   std::vector<RunRecord> records;
   try {
-    records = LoadRunRecords(request.input, request.select);
-  } catch (const RecordError& e) {
+    if (!request.references.empty()) references = ReadReferenceFile(request.references);
+    records = LoadRunRecords(request.input, request.select,
+                             request.grown_folder ? Experiments::Grown : Experiments::One);
+  } catch (const std::runtime_error& e) {  // RecordError, ReferenceError
     err << kPrefix << e.what() << '\n';
     return kRefused;
   }
-  const ExperimentAnalysis analysis = AnalyzeExperiment(records, *target, *axis);
+  if (!FigureFontInstalled())
+    err << kPrefix << "the font " << kFigureFontFamily << " is not installed (Debian: " << kFigureFontPackage
+        << "); the figures are laid out in another, and their texts may not fit in a viewer that has it\n";
+  const ExperimentAnalysis analysis = AnalyzeExperiment(records, *target, *axis, references);
   try {
-    WriteReportFiles(records, analysis, request);
+    WriteReportFiles(records, analysis, request, *formats);
   } catch (const std::exception& e) {
     err << kPrefix << e.what() << '\n';
     return kOutputFailed;
   }
-  out << "report of " << Count(std::size_t(analysis.runs), "run") << " ("
-      << Count(analysis.instances.size(), "instance") << ", " << Count(analysis.setups.size(), "setup")
+  out << "report of " << CountText(analysis.runs, "run", "runs") << " ("
+      << CountText(std::int64_t(analysis.instances.size()), "instance", "instances") << ", "
+      << CountText(std::int64_t(analysis.setups.size()), "setup", "setups")
       << "): " << (std::filesystem::path(request.out_dir) / "index.html").string() << '\n';
   return kDone;
 }

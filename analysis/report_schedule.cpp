@@ -58,18 +58,18 @@ BestSchedules PlanBestSchedules(const std::vector<RunRecord>& records, const Exp
     chart.operations = std::move(operations);
     chart.rows = ScheduleRows::Machine;
     chart.critical_path = true;
+    chart.width = kReportPlotWidth;  // two side by side, as the figures
     const ScheduleDrawing drawing = DrawSchedule(chart);
-    schedules.figures.push_back({instance,
-                                 SafeFileName(instance) + "-best-schedule-" + std::to_string(i + 1) + ".svg",
-                                 PictureSvg(drawing.picture),
+    schedules.figures.push_back({instance, SafeFileName(instance) + "-best-schedule-" + std::to_string(i + 1),
+                                 drawing.picture, PictureSvg(drawing.picture),
                                  instance + ": the best run, seed " + std::to_string(best->seed) +
                                      " of setup " + best->setup + ", by machine; " + drawing.caption + "."});
   }
   return schedules;
 }
 
-std::string WithBestSchedules(const std::string& page, const BestSchedules& schedules) {
-  if (schedules.figures.empty() && schedules.notes.empty()) return page;
+std::string BestSchedulesSection(const BestSchedules& schedules, const std::vector<FigureFormat>& formats) {
+  if (schedules.figures.empty() && schedules.notes.empty()) return "";
   std::string section =
       "<section id=\"best-schedules\">\n<h2>Best schedules</h2>\n<p>The schedule of each instance's best run "
       "(the lowest best makespan, then the lowest seed), by machine, coloured by job; the critical path in "
@@ -77,13 +77,13 @@ std::string WithBestSchedules(const std::string& page, const BestSchedules& sche
       "outlines joined by lines. Each bar names its operation on hover.</p>\n";
   for (const std::string& note : schedules.notes)
     section += "<p class=\"note\">" + MarkupText(note) + "</p>\n";
+  section += "<div class=\"figures\">\n";
   for (const BestSchedule& figure : schedules.figures)
     // The picture narrows with a narrow window, as the page's images do.
-    section += "<figure class=\"schedule\">\n<div style=\"max-width: 100%; overflow-x: auto\">" + figure.svg +
-               "</div><figcaption>" + MarkupText(figure.caption) + " (<a href=\"plots/" +
-               MarkupText(figure.file) + "\">SVG</a>)</figcaption>\n</figure>\n";
-  section += "</section>\n";
-  const std::size_t end = page.rfind("</main>");
-  if (end == std::string::npos) return page + section;
-  return page.substr(0, end) + section + page.substr(end);
+    section += "<figure class=\"schedule\" style=\"width: " + std::to_string(figure.picture.width) +
+               "px\">\n<div style=\"max-width: 100%; overflow-x: auto\">" + figure.svg +
+               "</div><figcaption>" + MarkupText(figure.caption) + " (" + FileLinks(figure.name, formats) +
+               ")</figcaption>\n</figure>\n";
+  section += "</div>\n</section>\n";
+  return section;
 }

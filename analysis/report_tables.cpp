@@ -45,10 +45,11 @@ std::string StatisticsCsv(const ExperimentAnalysis& analysis) {
           << Optional(s.sd, MakespanText) << ',' << MakespanText(s.worst) << ','
           << Optional(s.mean_gap, MeanGapText) << ',' << Optional(s.geometric_mean_gap, MeanGapText) << ','
           << (instance.target ? Whole(*instance.target) : "") << ','
-          << (instance.target ? Whole(s.reached) : "") << ','
-          << (instance.target ? EffortText(s.ert_evaluations) : "") << ','
-          << (instance.target ? EffortText(s.ert_generations) : "") << ',' << MakespanText(s.lower_quartile)
-          << ',' << MakespanText(s.upper_quartile) << ',' << s.failed << '\n';
+          << (instance.target ? Whole(s.target.reached) : "") << ','
+          << (instance.target ? EffortText(s.target.ert_evaluations) : "") << ','
+          << (instance.target ? EffortText(s.target.ert_generations) : "") << ','
+          << MakespanText(s.lower_quartile) << ',' << MakespanText(s.upper_quartile) << ',' << s.failed
+          << '\n';
     }
   }
   return csv.str();
@@ -66,5 +67,35 @@ std::string ComparisonCsv(const ExperimentAnalysis& analysis) {
           << '\n';
     }
   }
+  return csv.str();
+}
+
+std::string PosthocCsv(const ExperimentAnalysis& analysis) {
+  const ExperimentSummary& summary = analysis.summary;
+  std::ostringstream csv;
+  csv << "setup_a,setup_b,mean_rank_a,mean_rank_b,difference,critical_difference,p,significant\n";
+  for (const RankPair& pair : summary.rank_pairs) {
+    csv << CsvField(analysis.setups[std::size_t(pair.a)].first) << ','
+        << CsvField(analysis.setups[std::size_t(pair.b)].first) << ','
+        << DecimalText(*summary.mean_rank[std::size_t(pair.a)], 4) << ','
+        << DecimalText(*summary.mean_rank[std::size_t(pair.b)], 4) << ',' << DecimalText(pair.difference, 4)
+        << ',' << DecimalText(*summary.critical_difference, 4) << ',' << ProbabilityText(pair.p) << ','
+        << (pair.significant ? "yes" : "no") << '\n';
+  }
+  return csv.str();
+}
+
+std::string ReferencesCsv(const ExperimentAnalysis& analysis) {
+  std::ostringstream csv;
+  csv << "instance,reference,value,gap,setup,runs,reached,ert_evaluations,ert_generations\n";
+  for (const InstanceAnalysis& instance : analysis.instances)
+    for (std::size_t r = 0; r < instance.references.size(); ++r) {
+      const InstanceReference& reference = instance.references[r];
+      for (const SetupStatistics& s : instance.setups)
+        csv << CsvField(instance.name) << ',' << CsvField(reference.name) << ',' << reference.value << ','
+            << Optional(reference.gap, MeanGapText) << ',' << CsvField(s.setup) << ',' << s.runs << ','
+            << s.references[r].reached << ',' << EffortText(s.references[r].ert_evaluations) << ','
+            << EffortText(s.references[r].ert_generations) << '\n';
+    }
   return csv.str();
 }

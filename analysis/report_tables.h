@@ -1,5 +1,6 @@
-// The report's three tables as CSV text: a row per run, per instance and
-// setup, and per pair of setups of an instance. Numbers have a point in
+// The report's tables as CSV text: a row per run, per instance and setup,
+// per pair of setups of an instance, per pair of setups across the instances
+// and per outside reference and setup. Numbers have a point in
 // every locale; an empty field stands for a value that does not exist (no
 // upper bound, no target, one run's standard deviation), "inf" for an
 // expected running time with no run at the target.
@@ -19,3 +20,8 @@ std::string EndResultsCsv(const std::vector<RunRecord>& records);
 std::string StatisticsCsv(const ExperimentAnalysis& analysis);
 // instance,setup_a,setup_b,runs_a,runs_b,median_a,median_b,u,method,p,p_holm,better
 std::string ComparisonCsv(const ExperimentAnalysis& analysis);
+// setup_a,setup_b,mean_rank_a,mean_rank_b,difference,critical_difference,p,significant
+// for every two setups compared by Nemenyi's test (significant: yes or no).
+std::string PosthocCsv(const ExperimentAnalysis& analysis);
+// instance,reference,value,gap,setup,runs,reached,ert_evaluations,ert_generations
+std::string ReferencesCsv(const ExperimentAnalysis& analysis);

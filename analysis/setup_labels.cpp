@@ -9,17 +9,20 @@ namespace {
 constexpr std::array<const char*, 5> kLetters = {"p", "g", "c", "m", "e"};
 constexpr std::size_t kSelection = 5, kTournament = 6;
 
-std::vector<std::string> PartsOf(const SetupParameters& setup) {
+}  // namespace
+
+std::vector<std::string> SetupLabelParts(const SetupParameters& setup) {
   const auto& texts = setup.second;
   std::vector<std::string> parts;
   for (std::size_t p = 0; p < kLetters.size(); ++p) parts.push_back(kLetters[p] + texts[p]);
-  // The size matters to a tournament only.
-  parts.push_back(texts[kSelection] == "tournament" ? texts[kSelection] + texts[kTournament]
-                                                    : texts[kSelection]);
+  parts.push_back(ParameterApplies(setup, kTournament) ? texts[kSelection] + texts[kTournament]
+                                                       : texts[kSelection]);
   return parts;
 }
 
-}  // namespace
+bool ParameterApplies(const SetupParameters& setup, std::size_t parameter) {
+  return parameter != kTournament || setup.second[kSelection] == "tournament";
+}
 
 std::vector<std::string> SetupLabels(const std::vector<SetupParameters>& setups) {
   std::vector<std::string> names;
@@ -27,7 +30,7 @@ std::vector<std::string> SetupLabels(const std::vector<SetupParameters>& setups)
   if (setups.size() < 2) return names;
 
   std::vector<std::vector<std::string>> parts;
-  for (const SetupParameters& setup : setups) parts.push_back(PartsOf(setup));
+  for (const SetupParameters& setup : setups) parts.push_back(SetupLabelParts(setup));
   std::vector<std::string> labels(setups.size());
   for (std::size_t p = 0; p < parts.front().size(); ++p) {
     std::set<std::string> values;

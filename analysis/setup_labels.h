@@ -14,6 +14,15 @@
 
 using SetupParameters = std::pair<std::string, std::array<std::string, kParameterNames.size()>>;
 
+// The parts a label may name, in the order of the parameters: "p20",
+// "g200", "c0.6", "m0.02", "e0.03", and the selection with a tournament's
+// size ("roulette", "tournament5").
+std::vector<std::string> SetupLabelParts(const SetupParameters& setup);
+
+// Whether the setup's run uses the parameter (by its place in
+// kParameterNames): the tournament's size matters to a tournament only.
+bool ParameterApplies(const SetupParameters& setup, std::size_t parameter);
+
 // One label per setup, in the order given. One setup, setups that vary no
 // parameter, or labels that would name two setups alike: the setups' names.
 std::vector<std::string> SetupLabels(const std::vector<SetupParameters>& setups);

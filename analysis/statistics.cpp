@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <boost/math/distributions/chi_squared.hpp>
 #include <boost/math/distributions/normal.hpp>
+#include <boost/math/quadrature/gauss_kronrod.hpp>
+#include <boost/math/tools/roots.hpp>
 #include <cmath>
 #include <numeric>
 #include <stdexcept>
@@ -207,4 +209,41 @@ FriedmanResult FriedmanTest(const std::vector<std::vector<double>>& blocks) {
 double ChiSquaredUpperTail(double x, int degrees_of_freedom) {
   const boost::math::chi_squared distribution(degrees_of_freedom);
   return boost::math::cdf(boost::math::complement(distribution, x));
+}
+
+double StudentizedRangeCumulative(double q, int k) {
+  if (k < 2) throw std::invalid_argument("the studentized range needs 2 values or more");
+  if (q <= 0) return 0;
+  // P(W <= q) = k \int phi(z) (Phi(z + q) - Phi(z))^(k - 1) dz: one of the k
+  // values is the smallest, at z, and the others lie within q above it.
+  // Beyond |z| = 9 the normal density is below 1e-18.
+  const boost::math::normal standard;
+  const auto density = [&](double z) {
+    const double within = boost::math::cdf(standard, z + q) - boost::math::cdf(standard, z);
+    return double(k) * boost::math::pdf(standard, z) * std::pow(within, k - 1);
+  };
+  const double integral =
+      boost::math::quadrature::gauss_kronrod<double, 61>::integrate(density, -9.0, 9.0, 15, 1e-13);
+  return std::clamp(integral, 0.0, 1.0);
+}
+
+double StudentizedRangeQuantile(double p, int k) {
+  if (!(p > 0 && p < 1)) throw std::invalid_argument("a quantile needs 0 < p < 1");
+  double high = 1;
+  while (StudentizedRangeCumulative(high, k) < p) high *= 2;
+  boost::uintmax_t iterations = 200;
+  const auto [low_end, high_end] =
+      boost::math::tools::toms748_solve([&](double q) { return StudentizedRangeCumulative(q, k) - p; }, 0.0,
+                                        high, boost::math::tools::eps_tolerance<double>(40), iterations);
+  return (low_end + high_end) / 2;
+}
+
+double NemenyiCriticalDifference(int k, int n, double alpha) {
+  return StudentizedRangeQuantile(1 - alpha, k) / std::sqrt(2.0) *
+         std::sqrt(double(k) * double(k + 1) / (6.0 * double(n)));
+}
+
+double NemenyiP(double mean_rank_difference, int k, int n) {
+  const double scale = std::sqrt(double(k) * double(k + 1) / (6.0 * double(n)));
+  return 1 - StudentizedRangeCumulative(std::abs(mean_rank_difference) / scale * std::sqrt(2.0), k);
 }

@@ -1,6 +1,6 @@
 // Descriptive statistics of a sample, the rank test that compares two
-// samples, Holm's correction of several tests' p-values, and Friedman's test
-// of several treatments over blocks.
+// samples, Holm's correction of several tests' p-values, Friedman's test of
+// several treatments over blocks and Nemenyi's post-hoc test after it.
 #pragma once
 
 #include <optional>
@@ -70,3 +70,19 @@ struct FriedmanResult {
 FriedmanResult FriedmanTest(const std::vector<std::vector<double>>& blocks);
 // P(X >= x) for X chi-squared with the degrees of freedom given (Boost.Math's).
 double ChiSquaredUpperTail(double x, int degrees_of_freedom);
+
+// The range of k independent standard normal values (the studentized range
+// with infinite degrees of freedom, R's ptukey(q, k, Inf)): P(W <= q), for
+// k >= 2.
+double StudentizedRangeCumulative(double q, int k);
+// Its p-quantile, 0 < p < 1 (R's qtukey(p, k, Inf)).
+double StudentizedRangeQuantile(double p, int k);
+
+// Nemenyi's post-hoc test after Friedman's, as Demšar (2006) gives it: two of
+// k treatments ranked within each of n blocks differ significantly at level
+// alpha when their mean ranks differ by more than the critical difference
+// q_alpha sqrt(k (k + 1) / (6 n)), q_alpha the studentized range's
+// (1 - alpha)-quantile over sqrt(2).
+double NemenyiCriticalDifference(int k, int n, double alpha);
+// The p-value of a difference of two mean ranks in that test.
+double NemenyiP(double mean_rank_difference, int k, int n);

@@ -10,8 +10,13 @@
 // setup; mean_rank is empty without an instance on which every setup has
 // runs, a rank where the setup has no done run there.
 std::string SummaryCsv(const ExperimentAnalysis& analysis);
-// Per instance and setup the statistics of the best makespans, ★ where the
-// setup is significantly better than every other one; then, with more than
-// one setup, the ranks per instance, the mean ranks and Friedman's test.
-// Needs \usepackage{booktabs}, and amssymb for \bigstar.
+// The median and the best of the runs' best makespans and their mean gap
+// per instance and setup (instances as rows and setups as columns, or with
+// more than kMostLinesPerPanel setups the other way round), the lowest of
+// an instance in bold, $^\star$ where a setup is significantly better than
+// every other one, the upper bounds and outside references beside them;
+// then, with more than one setup, the ranks per instance, the mean ranks,
+// Friedman's and Nemenyi's tests. Each table has a caption and a label
+// (tab:corvane-median, -best, -gap, -ranks); they need \usepackage{booktabs}
+// and nothing else.
 std::string LatexTables(const ExperimentAnalysis& analysis);

@@ -2,7 +2,7 @@
 // 10 000 runs of 200 generations, each recorded with its trace and a
 // schedule of 100 operations, read from a folder of records (and, without
 // traces, from a folder of records and from their merged CSV) and written as
-// the whole report.
+// the whole report; and the same runs exported in IOHprofiler's format.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "analysis/experiment_analysis.h"
+#include "analysis/iohprofiler_export.h"
 #include "analysis/record_loader.h"
 #include "analysis/report.h"
 #include "support/run_records.h"
@@ -116,8 +117,9 @@ void BM_Report(benchmark::State& state) {
 }
 
 // The report of the records without traces and of their merged CSV, timed
-// in the same iteration: the same tables and figures, so that the ratio is
-// the cost of reading 10 000 files against one.
+// in the same iteration: the same tables and figures (and from the records
+// the best schedules, which a CSV does not hold), so that the ratio is the
+// cost of reading 10 000 files against one.
 void BM_ReportFolderAgainstCsv(benchmark::State& state) {
   const std::string out_dir = (RecordsFolder() / "report").string();
   double folder_s = 0, csv_s = 0;
@@ -135,9 +137,20 @@ void BM_ReportFolderAgainstCsv(benchmark::State& state) {
   state.counters["ratio"] = folder_s / csv_s;
 }
 
+// The runs with their traces, read and written in IOHprofiler's format.
+void BM_ExportIohprofiler(benchmark::State& state) {
+  const std::string records = (RecordsFolder() / "records").string();
+  const std::string out_dir = (RecordsFolder() / "iohprofiler").string();
+  for (auto _ : state) {
+    std::ostringstream out;
+    if (RunExport({records, out_dir}, out, std::cerr) != 0) state.SkipWithError("the export failed");
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_LoadRecords)->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_AnalyzeExperiment)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Report)->Arg(0)->Arg(1)->ArgName("csv")->Unit(benchmark::kSecond)->Iterations(3);
 BENCHMARK(BM_ReportFolderAgainstCsv)->Unit(benchmark::kSecond)->Iterations(3);
+BENCHMARK(BM_ExportIohprofiler)->Unit(benchmark::kSecond)->Iterations(3);

@@ -42,3 +42,7 @@ std::string SignificantText(double value, int digits) {
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
   return Text(value, std::chars_format::general, digits);
 }
+
+std::string CountText(std::int64_t count, const std::string& one, const std::string& many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}

@@ -2,6 +2,7 @@
 // locale: the one home of every number text the programs write.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The shortest text that reads back as the same double ("4.5", "0.1", "1e-07").
@@ -17,3 +18,5 @@ std::string DecimalText(double value, int decimals);
 // value with `digits` significant digits, as %g writes it but in every locale
 // ("0.0421", "1.5e-07").
 std::string SignificantText(double value, int digits);
+// "1 run", "3 runs": the count and the word, one or many as the count says.
+std::string CountText(std::int64_t count, const std::string& one, const std::string& many);

@@ -42,8 +42,8 @@ QColor Color(std::uint32_t rgb) {
   return QColor(int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF));
 }
 
-QFont PictureFont(double font_size, bool bold) {
-  QFont font(kPictureFont);
+QFont FigureFont(double font_size, bool bold) {
+  QFont font(kFigureFontFamily);
   font.setPixelSize(int(std::lround(font_size)));
   font.setBold(bold);
   return font;
@@ -64,7 +64,7 @@ void Paint(const VectorPicture& picture, QPainter& painter) {
         painter.drawLine(QPointF(shape.x, shape.y), QPointF(shape.x + shape.width, shape.y + shape.height));
         break;
       case PictureShape::Kind::Text: {
-        const QFont font = PictureFont(shape.font_size, shape.bold);
+        const QFont font = FigureFont(shape.font_size, shape.bold);
         painter.setFont(font);
         painter.setPen(Color(shape.fill));
         const QString text = ToQString(shape.text);
@@ -89,15 +89,11 @@ std::string Bytes(const QByteArray& bytes) {
 
 }  // namespace
 
-double PictureTextWidth(const std::string& text, double font_size, bool bold) {
-  return QFontMetricsF(PictureFont(font_size, bold)).horizontalAdvance(ToQString(text));
-}
-
 std::string PictureSvg(const VectorPicture& picture) {
   std::ostringstream svg;
   svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << picture.width << "\" height=\""
       << picture.height << "\" viewBox=\"0 0 " << picture.width << ' ' << picture.height
-      << "\" font-family=\"" << kPictureFont << ", Arial, sans-serif\">\n";
+      << "\" font-family=\"" << kFigureFontFamily << ", Arial, sans-serif\">\n";
   svg << "<rect width=\"" << picture.width << "\" height=\"" << picture.height << "\" fill=\""
       << Hex(picture.background) << "\"/>\n";
   for (const PictureShape& shape : picture.shapes) {
@@ -155,10 +151,11 @@ std::string PicturePdf(const VectorPicture& picture) {
   return Bytes(pdf);
 }
 
-std::string PicturePng(const VectorPicture& picture) {
-  QImage image(picture.width, picture.height, QImage::Format_RGB32);
+std::string PicturePng(const VectorPicture& picture, int scale) {
+  QImage image(picture.width * scale, picture.height * scale, QImage::Format_RGB32);
   {
     QPainter painter(&image);
+    painter.scale(scale, scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     Paint(picture, painter);
@@ -166,8 +163,18 @@ std::string PicturePng(const VectorPicture& picture) {
   QByteArray png;
   QBuffer buffer(&png);
   buffer.open(QIODevice::WriteOnly);
-  if (!image.save(&buffer, "PNG")) throw std::runtime_error("the PNG file could not be encoded");
+  // Qt's quality 80 is zlib's fastest compression, for the report's large print PNGs.
+  if (!image.save(&buffer, "PNG", scale > 1 ? 80 : -1))
+    throw std::runtime_error("the PNG file could not be encoded");
   return Bytes(png);
+}
+
+double PictureTextWidth(const std::string& text, double font_size, bool bold) {
+  return QFontMetricsF(FigureFont(font_size, bold)).horizontalAdvance(ToQString(text));
+}
+
+bool FigureFontInstalled() {
+  return QFontInfo(QFont(kFigureFontFamily)).family() == QLatin1String(kFigureFontFamily);
 }
 
 void MakePictureApplication() {

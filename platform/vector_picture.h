@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts.h"
+
 struct PictureShape {
   enum class Kind { Rect, Line, Text } kind = Kind::Rect;
   // A rectangle's corner and size; a line's ends (x, y) and (x + width,
@@ -32,18 +34,21 @@ struct VectorPicture {
   std::vector<PictureShape> shapes;  // painted in this order
 };
 
-// The picture's font: the installed Liberation Sans (Arial's metrics).
-inline constexpr const char* kPictureFont = "Liberation Sans";
-
-// The width in pixels of a text shape's text at its font size and weight,
-// as the installed font sets it; needs the application object.
-double PictureTextWidth(const std::string& text, double font_size, bool bold);
-
+// The picture's texts are set in kFigureFontFamily.
 std::string PictureSvg(const VectorPicture& picture);
 // Need the application object on any platform, offscreen included, with its
-// fonts; raise std::runtime_error when the file cannot be encoded.
+// fonts; raise std::runtime_error when the file cannot be encoded. The PNG
+// has scale times the picture's pixels each way (2 for print, compressed
+// the fastest way: such files are large, and many).
 std::string PicturePdf(const VectorPicture& picture);
-std::string PicturePng(const VectorPicture& picture);
+std::string PicturePng(const VectorPicture& picture, int scale = 1);
+
+// The width in pixels of a text set in kFigureFontFamily at the size given,
+// for laying pictures out. Needs the application object.
+double PictureTextWidth(const std::string& text, double font_size, bool bold = false);
+// Whether kFigureFontFamily is installed: when it is not, the figures are
+// laid out in another font than the one they name.
+bool FigureFontInstalled();
 
 // For a library that draws in a process of its own making (the Python
 // module): makes Qt's application on the offscreen platform, once, with

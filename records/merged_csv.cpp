@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
+#include <set>
+#include <tuple>
 
 #include "platform/printable.h"
 #include "records/csv_text.h"
@@ -138,4 +141,112 @@ std::vector<RunRecord> ReadMergedCsv(std::string_view text, const std::string& n
     records.push_back(std::move(record));
   }
   return records;
+}
+
+namespace {
+
+std::string OrNull(const std::optional<std::int64_t>& value) {
+  return value ? std::to_string(*value) : "null";
+}
+
+std::string BoundsText(const RunRecord& r) {
+  return "{\"lower_bound\":" + OrNull(r.lower_bound) + ",\"upper_bound\":" + OrNull(r.upper_bound) + "}";
+}
+
+// The budgets but the target, which an instance's bound may set.
+std::string BudgetsText(const RunRecord& r) {
+  return "{\"stagnation\":" + OrNull(r.budgets.stagnation) +
+         ",\"max_evaluations\":" + OrNull(r.budgets.max_evaluations) +
+         ",\"time_limit\":" + (r.budgets.time_limit ? nlohmann::json(*r.budgets.time_limit).dump() : "null") +
+         "}";
+}
+
+[[noreturn]] void Refuse(const RunRecord& first, const RunRecord& other, const std::string& what) {
+  throw RecordError("the records " + first.source + " and " + other.source +
+                    " cannot stand together as one experiment: " + what);
+}
+
+}  // namespace
+
+void CheckRunsStandTogether(const std::vector<RunRecord>& records) {
+  std::map<std::tuple<std::string, std::string, std::int64_t>, const RunRecord*> runs;
+  std::map<std::string, const RunRecord*> instances, setups;
+  std::map<std::pair<std::string, std::string>, const RunRecord*> setups_on_instance;
+  for (const RunRecord& record : records) {
+    const auto [run, fresh] = runs.emplace(std::tuple(record.instance, record.setup, record.seed), &record);
+    if (!fresh)
+      throw RecordError("the run " + Printable(record.instance) + " / " + Printable(record.setup) +
+                        " / seed " + std::to_string(record.seed) +
+                        " is recorded twice: " + run->second->source + " and " + record.source);
+    const RunRecord& instance = *instances.emplace(record.instance, &record).first->second;
+    // A merged CSV holds no problem data to compare.
+    if (!instance.instance_sha256.empty() && !record.instance_sha256.empty() &&
+        instance.instance_sha256 != record.instance_sha256)
+      Refuse(instance, record,
+             "the instance " + Printable(record.instance) + " has other problem data in them");
+    if (BoundsText(instance) != BoundsText(record))
+      Refuse(instance, record,
+             "the instance " + Printable(record.instance) + " has the bounds " + BoundsText(instance) +
+                 " in the one and " + BoundsText(record) + " in the other");
+    const RunRecord& setup = *setups.emplace(record.setup, &record).first->second;
+    if (setup.parameters != record.parameters)
+      Refuse(setup, record, "the setup " + Printable(record.setup) + " has other parameters in them");
+    if (BudgetsText(setup) != BudgetsText(record))
+      Refuse(setup, record,
+             "the setup " + Printable(record.setup) + " ran under the budgets " + BudgetsText(setup) +
+                 " in the one and " + BudgetsText(record) + " in the other");
+    const RunRecord& on_instance =
+        *setups_on_instance.emplace(std::pair(record.instance, record.setup), &record).first->second;
+    if (on_instance.budgets.target != record.budgets.target)
+      Refuse(on_instance, record,
+             "the setup " + Printable(record.setup) + " ran on " + Printable(record.instance) +
+                 " to the target " + OrNull(on_instance.budgets.target) + " in the one and " +
+                 OrNull(record.budgets.target) + " in the other");
+  }
+}
+
+void NumberAsOneExperiment(std::vector<RunRecord>& records) {
+  // The experiments by their earliest start (a record without one starts last), then by id.
+  std::map<std::string, std::string> begun;
+  for (const RunRecord& record : records) {
+    const std::string start = record.started.empty() ? "~" : record.started;
+    const auto [at, fresh] = begun.emplace(record.experiment, start);
+    if (!fresh) at->second = std::min(at->second, start);
+  }
+  if (begun.size() < 2) return;
+  std::vector<std::string> experiments;
+  for (const auto& [experiment, start] : begun) experiments.push_back(experiment);
+  std::stable_sort(experiments.begin(), experiments.end(),
+                   [&](const std::string& a, const std::string& b) { return begun[a] < begun[b]; });
+  std::string joined;
+  for (const std::string& experiment : experiments) joined += (joined.empty() ? "" : "+") + experiment;
+
+  // The runs as the experiments made them, the first experiment's first;
+  // each instance, setup and seed gets its place on first sight.
+  std::map<std::string, std::size_t> rank_of;
+  for (std::size_t e = 0; e < experiments.size(); ++e) rank_of[experiments[e]] = e;
+  std::vector<std::size_t> made(records.size());
+  std::iota(made.begin(), made.end(), 0);
+  std::stable_sort(made.begin(), made.end(), [&](std::size_t a, std::size_t b) {
+    return std::pair(rank_of[records[a].experiment], records[a].index) <
+           std::pair(rank_of[records[b].experiment], records[b].index);
+  });
+  std::map<std::string, std::size_t> instance_place, setup_place;
+  std::map<std::int64_t, std::size_t> seed_place;
+  for (const std::size_t r : made) {
+    instance_place.emplace(records[r].instance, instance_place.size());
+    setup_place.emplace(records[r].setup, setup_place.size());
+    seed_place.emplace(records[r].seed, seed_place.size());
+  }
+  std::vector<std::size_t> order(records.size());
+  std::iota(order.begin(), order.end(), 0);
+  const auto key = [&](std::size_t r) {
+    return std::tuple(instance_place[records[r].instance], setup_place[records[r].setup],
+                      seed_place[records[r].seed]);
+  };
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+  for (std::size_t place = 0; place < order.size(); ++place) {
+    records[order[place]].index = std::int64_t(place);
+    records[order[place]].experiment = joined;
+  }
 }

@@ -1,5 +1,6 @@
 // The merged CSV of an experiment's records: one row per run, written by
-// merge and read by the report.
+// merge and read by the report; and the records of a folder that one
+// experiment grew into, numbered as one experiment.
 #pragma once
 
 #include <string>
@@ -21,3 +22,22 @@ std::string MergedCsvRow(const RunRecord& record);
 // line. Raises RecordError for text without a header, a header that lacks a
 // column, no rows, and a row that does not follow the columns.
 std::vector<RunRecord> ReadMergedCsv(std::string_view text, const std::string& name);
+
+// A folder that one experiment grew into (more seeds, setups or instances,
+// each growth a command of its own) holds the records of every command that
+// grew it, each numbered in its own command's experiment. They stand
+// together as one experiment when a run is there once and no name means two
+// things. Raises RecordError naming both records and what differs: two
+// records of one run (its instance, setup and seed), an instance with other
+// problem data or other bounds, a setup with other parameters, or other
+// budgets (the target on one instance, the others anywhere).
+void CheckRunsStandTogether(const std::vector<RunRecord>& records);
+
+// Numbers records that stand together as one experiment when they belong to
+// more than one: experiment becomes those experiments' ids joined by '+',
+// in the order they began (by their earliest start), and index the run's
+// place among all the runs, ordered by instance, then setup, then seed, each
+// in the order the experiments first ran them (so that the runs of the
+// first command come first, as it numbered them). Records of one experiment
+// keep their numbers.
+void NumberAsOneExperiment(std::vector<RunRecord>& records);

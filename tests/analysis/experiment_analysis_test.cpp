@@ -74,9 +74,9 @@ TEST(ExperimentAnalysisTest, TheStatisticsOfEachSetupOfHandMadeRuns) {
   const SetupStatistics& b = la01.setups[1];
   EXPECT_EQ(b.median, 700);
   EXPECT_FALSE(b.lowest_median);
-  EXPECT_EQ(b.reached, 0);
-  EXPECT_TRUE(std::isinf(b.ert_evaluations));  // no run at the target
-  EXPECT_TRUE(std::isinf(b.ert_generations));
+  EXPECT_EQ(b.target.reached, 0);
+  EXPECT_TRUE(std::isinf(b.target.ert_evaluations));  // no run at the target
+  EXPECT_TRUE(std::isinf(b.target.ert_generations));
 }
 
 TEST(ExperimentAnalysisTest, TheExpectedRunningTimeCountsASuccessfulRunUpToTheTarget) {
@@ -101,9 +101,9 @@ TEST(ExperimentAnalysisTest, TheExpectedRunningTimeCountsASuccessfulRunUpToTheTa
     const InstanceAnalysis la01 = AnalyzeExperiment(c.runs, Rule(c.target)).instances[0];
     EXPECT_EQ(la01.target, c.makespan) << c.target;
     const SetupStatistics& a = la01.setups[0];
-    EXPECT_EQ(a.reached, c.reached) << c.target;
-    EXPECT_DOUBLE_EQ(a.ert_evaluations, c.evaluations) << c.target;
-    EXPECT_DOUBLE_EQ(a.ert_generations, c.generations) << c.target;
+    EXPECT_EQ(a.target.reached, c.reached) << c.target;
+    EXPECT_DOUBLE_EQ(a.target.ert_evaluations, c.evaluations) << c.target;
+    EXPECT_DOUBLE_EQ(a.target.ert_generations, c.generations) << c.target;
   }
 }
 
@@ -201,12 +201,93 @@ TEST(ExperimentAnalysisTest, SetupsAreRankedByMedianAcrossTheInstancesThatHaveTh
   EXPECT_EQ(summary.friedman->degrees_of_freedom, 1);
   EXPECT_NEAR(summary.friedman->p, 0.157299207050285, 1e-12);
   EXPECT_EQ(analysis.labels, (std::vector<std::string>{"a", "b"}));  // no parameter varies: their names
+  // a leads, but not significantly: Friedman's p is 0.157, and Nemenyi's
+  // critical difference for 2 setups over 3 instances, 1.96 sqrt(1 / 3),
+  // is more than their mean ranks' 2 / 3.
+  EXPECT_EQ(summary.leaders, (std::vector<int>{0}));
+  EXPECT_FALSE(summary.lead_significant);
+  ASSERT_TRUE(summary.critical_difference);
+  EXPECT_NEAR(*summary.critical_difference, 1.959964 * std::sqrt(1.0 / 3), 1e-5);
+  ASSERT_EQ(summary.rank_pairs.size(), 1u);
+  EXPECT_DOUBLE_EQ(summary.rank_pairs[0].difference, 2.0 / 3);
+  EXPECT_FALSE(summary.rank_pairs[0].significant);
 
-  // Two complete instances are too few for the test.
+  // Two complete instances are too few for the tests; a still leads.
   runs.erase(
       std::remove_if(runs.begin(), runs.end(), [](const RunRecord& r) { return r.instance == "la03"; }),
       runs.end());
-  EXPECT_FALSE(AnalyzeExperiment(runs, Rule("ub")).summary.friedman);
+  const ExperimentSummary two = AnalyzeExperiment(runs, Rule("ub")).summary;
+  EXPECT_FALSE(two.friedman);
+  EXPECT_FALSE(two.critical_difference);
+  EXPECT_TRUE(two.rank_pairs.empty());
+  EXPECT_EQ(two.leaders, (std::vector<int>{0}));
+}
+
+// Best on each of 4 instances: Friedman's statistic is 4 (p 0.0455), and the
+// mean ranks 1 and 2 lie further apart than Nemenyi's 1.96 sqrt(1 / 4). Two
+// setups that share the lowest mean rank lead together, and not significantly.
+TEST(ExperimentAnalysisTest, ALeadIsSignificantWhenFriedmansAndNemenyisTestsBothSaySo) {
+  const auto runs_of = [](const std::vector<std::pair<std::string, std::int64_t>>& setups, int instances) {
+    std::vector<RunRecord> runs;
+    for (int i = 0; i < instances; ++i)
+      for (const auto& [setup, best] : setups)
+        for (int seed = 0; seed < 3; ++seed) {
+          RunRecord run = DoneRun(setup, seed, {best + seed});
+          run.instance = "la0" + std::to_string(i + 1);
+          runs.push_back(run);
+        }
+    return runs;
+  };
+  const ExperimentSummary four = AnalyzeExperiment(runs_of({{"a", 600}, {"b", 700}}, 4), Rule("ub")).summary;
+  EXPECT_DOUBLE_EQ(four.friedman->statistic, 4);
+  EXPECT_NEAR(four.friedman->p, 0.0455, 5e-5);
+  EXPECT_NEAR(*four.critical_difference, 1.959964 / 2, 1e-5);
+  EXPECT_TRUE(four.rank_pairs[0].significant);
+  EXPECT_EQ(four.leaders, (std::vector<int>{0}));
+  EXPECT_TRUE(four.lead_significant);
+
+  const ExperimentSummary three = AnalyzeExperiment(runs_of({{"a", 600}, {"b", 700}}, 3), Rule("ub")).summary;
+  EXPECT_GT(three.friedman->p, kSignificanceLevel);
+  EXPECT_FALSE(three.lead_significant);
+
+  const ExperimentSummary shared =
+      AnalyzeExperiment(runs_of({{"a", 600}, {"b", 600}, {"c", 700}}, 8), Rule("ub")).summary;
+  EXPECT_LT(shared.friedman->p, kSignificanceLevel);
+  EXPECT_EQ(shared.leaders, (std::vector<int>{0, 1}));
+  EXPECT_FALSE(shared.lead_significant);
+}
+
+// Across the instances, each instance weighs alike: a (run, target) pair of
+// la01's three targets counts 1/6, one of la02's two 1/4.
+TEST(ExperimentAnalysisTest, TheEcdfAcrossInstancesWeighsEachInstanceAlike) {
+  std::vector<RunRecord> runs = {DoneRun("a", 1, {668, 666}), DoneRun("b", 1, {668, 667})};
+  for (const auto& [setup, trace] :
+       std::vector<std::pair<std::string, std::vector<std::int64_t>>>{{"a", {101, 100, 100}}, {"b", {100}}}) {
+    RunRecord run = DoneRun(setup, 1, trace, 100);
+    run.instance = "la02";
+    run.lower_bound = 100;
+    runs.push_back(run);
+  }
+  const ExperimentAnalysis analysis = AnalyzeExperiment(runs, Rule("ub"));
+  EXPECT_EQ(analysis.instances[0].targets, (std::vector<std::int64_t>{666, 667, 668}));
+  EXPECT_EQ(analysis.instances[1].targets, (std::vector<std::int64_t>{100, 101}));
+  const ExperimentSummary& summary = analysis.summary;
+  EXPECT_EQ(summary.ecdf_instances, (std::vector<std::size_t>{0, 1}));
+  ASSERT_EQ(summary.ecdf.size(), 2u);
+  // a: 668 and 101 by 10 evaluations, the rest by 20; its longest run goes on to 30.
+  EXPECT_EQ(summary.ecdf[0].runs, 2);
+  EXPECT_EQ(summary.ecdf[0].effort, (std::vector<double>{10, 20, 30}));
+  EXPECT_DOUBLE_EQ(summary.ecdf[0].fraction[0], 1.0 / 6 + 1.0 / 4);
+  EXPECT_DOUBLE_EQ(summary.ecdf[0].fraction[1], 1);
+  EXPECT_DOUBLE_EQ(summary.ecdf[0].fraction[2], 1);
+  // b: 668, 100 and 101 by 10, 667 by 20; 666 never.
+  EXPECT_EQ(summary.ecdf[1].effort, (std::vector<double>{10, 20}));
+  EXPECT_DOUBLE_EQ(summary.ecdf[1].fraction[0], 1.0 / 6 + 2.0 / 4);
+  EXPECT_DOUBLE_EQ(summary.ecdf[1].fraction[1], 2.0 / 6 + 2.0 / 4);
+
+  // An instance with a run without its trace is left out.
+  runs[0] = WithoutTrace(runs[0]);
+  EXPECT_EQ(AnalyzeExperiment(runs, Rule("ub")).summary.ecdf_instances, (std::vector<std::size_t>{1}));
 }
 
 TEST(ExperimentAnalysisTest, ComparisonsAreHolmCorrectedOverThePairsOfAnInstance) {
@@ -290,7 +371,7 @@ TEST(ExperimentAnalysisTest, WithoutTracesOrUpperBoundsThosePartsAreLeftOut) {
   const InstanceAnalysis& unbounded = analysis.instances[1];
   EXPECT_FALSE(unbounded.target);
   EXPECT_FALSE(unbounded.setups[0].mean_gap);
-  EXPECT_EQ(unbounded.setups[0].reached, 0);
+  EXPECT_EQ(unbounded.setups[0].target.reached, 0);
   EXPECT_FALSE(unbounded.final_values_are_gaps);
   EXPECT_EQ(unbounded.final_values[0].box.median, 668);  // best makespans instead
   ASSERT_EQ(unbounded.convergence.size(), 2u);

@@ -4,6 +4,8 @@
 
 #include <QTemporaryDir>
 #include <filesystem>
+#include <functional>
+#include <tuple>
 
 #include "records/merged_csv.h"
 #include "support/run_records.h"
@@ -238,6 +240,142 @@ TEST_F(RecordLoaderTest, InputTheReportCannotStandOnIsRefusedWithWhatIsWrong) {
   for (const auto& c : cases) {
     const std::string message = Refusal(c.path);
     EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.path;
+  }
+}
+
+// A folder grown by two commands: the first made ft06 x roulette, seeds 0
+// and 1 (its runs 0 and 1); the second, a day later, seeds 0 to 2 of
+// roulette and tournament on ft06 and la01, taking the first's two records
+// and making the rest (its runs 2 to 5 and 8 to 11; la01's roulette 6 and 7
+// are missing).
+class GrownFolderTest : public RecordLoaderTest {
+ protected:
+  void SetUp() override {
+    const auto write = [&](const TestRun& run, const std::string& experiment, int index,
+                           const char* started) {
+      nlohmann::json record = RecordOf(run, index);
+      record["experiment"] = experiment;
+      record["started"] = started;
+      const fs::path folder = fs::path(Path("grown")) / run.instance / run.setup;
+      fs::create_directories(folder);
+      WriteTextFile((folder / ("s" + std::to_string(run.seed) + ".json")).string(), record.dump());
+    };
+    int index = 0;
+    for (const char* instance : {"ft06", "la01"})
+      for (const char* setup : {"roulette", "tournament"})
+        for (int seed = 0; seed < 3; ++seed, ++index) {
+          TestRun run;
+          run.instance = instance;
+          run.setup = run.selection = setup;
+          run.seed = seed;
+          if (index < 2) write(run, kFirst, index, "2026-01-01T10:00:00Z");
+          if (index >= 2 && index != 6 && index != 7) write(run, kSecond, index, "2026-01-02T09:00:00Z");
+        }
+  }
+  static constexpr const char* kFirst = "ffff000000000001";  // made first, though its id sorts last
+  static constexpr const char* kSecond = "0000000000000002";
+};
+
+TEST_F(GrownFolderTest, AGrownFolderIsOneExperimentNumberedInTheOrderItGrew) {
+  // Not taken as grown: refused, several experiments.
+  EXPECT_EQ(
+      Refusal(Path("grown")).rfind("the runs belong to 2 different experiments; a report covers one:", 0),
+      0u);
+  const std::vector<RunRecord> records = LoadRunRecords(Path("grown"), {}, Experiments::Grown);
+  ASSERT_EQ(records.size(), 10u);
+  std::vector<std::tuple<std::string, std::string, std::int64_t>> order;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    EXPECT_EQ(records[i].index, std::int64_t(i));  // no index twice
+    EXPECT_EQ(records[i].experiment, std::string(kFirst) + "+" + kSecond);
+    order.emplace_back(records[i].instance, records[i].setup, records[i].seed);
+  }
+  using Run = std::tuple<std::string, std::string, std::int64_t>;
+  EXPECT_EQ(order, (std::vector<Run>{{"ft06", "roulette", 0},
+                                     {"ft06", "roulette", 1},
+                                     {"ft06", "roulette", 2},
+                                     {"ft06", "tournament", 0},
+                                     {"ft06", "tournament", 1},
+                                     {"ft06", "tournament", 2},
+                                     {"la01", "roulette", 2},
+                                     {"la01", "tournament", 0},
+                                     {"la01", "tournament", 1},
+                                     {"la01", "tournament", 2}}));
+
+  // Its merged CSV reads back as the same one experiment.
+  std::string csv = std::string(kMergedColumns) + "\n";
+  for (const RunRecord& record : records) csv += MergedCsvRow(record);
+  WriteTextFile(Path("grown.csv"), csv);
+  const std::vector<RunRecord> merged = LoadRunRecords(Path("grown.csv"));
+  ASSERT_EQ(merged.size(), records.size());
+  for (std::size_t i = 0; i < merged.size(); ++i) {
+    EXPECT_EQ(merged[i].experiment, records[i].experiment);
+    EXPECT_EQ(merged[i].index, records[i].index);
+    EXPECT_EQ(merged[i].seed, records[i].seed);
+  }
+
+  // The records of one experiment keep their numbers.
+  std::vector<RunRecord> one = LoadRunRecords(Path("grown/la01"), {}, Experiments::Grown);
+  EXPECT_EQ(one.front().experiment, kSecond);
+  EXPECT_EQ(one.front().index, 8);
+}
+
+// Records that cannot be one experiment's: what differs is named, with both records.
+TEST_F(GrownFolderTest, RecordsThatCannotStandTogetherAreRefusedNamingBoth) {
+  // The first record met of the instance, or of the setup, is the one compared.
+  const std::string instance_first = Path("grown/ft06/roulette/s0.json"),
+                    setup_first = Path("grown/ft06/tournament/s0.json"),
+                    later = Path("grown/ft06/tournament/s2.json");
+  const auto edited = [&](const std::string& path, const std::function<void(nlohmann::json&)>& edit) {
+    nlohmann::json record = nlohmann::json::parse(ReadTextFile(path));
+    edit(record);
+    WriteTextFile(path, record.dump());
+  };
+  const struct {
+    std::function<void(nlohmann::json&)> edit;
+    std::string first, message;
+  } cases[] = {
+      {[](nlohmann::json& r) { r["instance"]["sha256"] = std::string(64, 'b'); }, instance_first,
+       "the instance ft06 has other problem data in them"},
+      {[](nlohmann::json& r) {
+         r["instance"]["upper_bound"] = 56;
+         r["gap"] = 0;
+       },
+       instance_first,
+       "the instance ft06 has the bounds {\"lower_bound\":55,\"upper_bound\":55} in the one and "
+       "{\"lower_bound\":55,\"upper_bound\":56} in the other"},
+      {[](nlohmann::json& r) { r["budgets"]["stagnation"] = 50; }, setup_first,
+       "the setup tournament ran under the budgets "
+       "{\"stagnation\":null,\"max_evaluations\":null,\"time_limit\":null} "
+       "in the one and {\"stagnation\":50,\"max_evaluations\":null,\"time_limit\":null} in the other"},
+  };
+  for (const auto& c : cases) {
+    const std::string original = ReadTextFile(later);
+    edited(later, c.edit);
+    try {
+      LoadRunRecords(Path("grown"), {}, Experiments::Grown);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const RecordError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message, "the records " + c.first + " and " + later +
+                             " cannot stand together as one experiment: " + c.message);
+    }
+    WriteTextFile(later, original);
+  }
+  // A setup's name with other parameters, and another target on one instance.
+  edited(later, [](nlohmann::json& r) { r["setup"]["mutation"] = "0.1"; });
+  EXPECT_THROW(LoadRunRecords(Path("grown"), {}, Experiments::Grown), RecordError);
+  edited(later, [](nlohmann::json& r) {
+    r["setup"]["mutation"] = "0.02";
+    r["budgets"]["target"] = 60;
+  });
+  try {
+    LoadRunRecords(Path("grown"), {}, Experiments::Grown);
+    ADD_FAILURE() << "another target accepted";
+  } catch (const RecordError& e) {
+    EXPECT_NE(std::string(e.what()).find(
+                  "the setup tournament ran on ft06 to the target null in the one and 60 in the other"),
+              std::string::npos)
+        << e.what();
   }
 }
 

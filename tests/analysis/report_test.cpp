@@ -13,7 +13,9 @@
 #include <sstream>
 
 #include "support/browser.h"
+#include "support/poppler.h"
 #include "support/run_records.h"
+#include "support/svg_elements.h"
 
 namespace {
 
@@ -24,11 +26,15 @@ struct Outcome {
   std::string out, err;
 };
 
+Outcome Report(const ReportRequest& request) {
+  std::ostringstream out, err;
+  const int status = RunReport(request, out, err);
+  return {status, out.str(), err.str()};
+}
+
 Outcome Report(const std::string& input, const std::string& out_dir, const std::string& target = "ub",
                const std::string& axis = "evaluations") {
-  std::ostringstream out, err;
-  const int status = RunReport({input, out_dir, target, axis}, out, err);
-  return {status, out.str(), err.str()};
+  return Report(ReportRequest{input, out_dir, target, axis});
 }
 
 // Lines of a text, the header among them.
@@ -148,16 +154,17 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
 
   EXPECT_EQ(FilesIn(report),
             (std::vector<std::string>{"comparison.csv", "end-results.csv", "index.html", "plots",
-                                      "statistics.csv", "summary.csv", "tables.tex"}));
+                                      "posthoc.csv", "statistics.csv", "summary.csv", "tables.tex"}));
   EXPECT_EQ(LineCount(ReadTextFile((report / "end-results.csv").string())), 1 + 120);
   EXPECT_EQ(LineCount(ReadTextFile((report / "statistics.csv").string())), 1 + 3 * 4);
   EXPECT_EQ(LineCount(ReadTextFile((report / "comparison.csv").string())), 1 + 3 * 6);
   EXPECT_EQ(LineCount(ReadTextFile((report / "summary.csv").string())), 1 + 4);
-  // Four figures per instance, the ranks across them, and the gap against
-  // the two parameters the setups vary, as PNG and SVG; each instance's best
-  // schedule as SVG.
+  EXPECT_EQ(LineCount(ReadTextFile((report / "posthoc.csv").string())), 1 + 6);
+  // Four figures per instance, the (run, target) pairs across them and the
+  // critical-difference diagram, the gap against the two parameters the
+  // setups vary, and each instance's best schedule, as PNG and SVG.
   const std::vector<std::string> plots = FilesIn(report / "plots");
-  EXPECT_EQ(plots.size(), 2 * (3 * 4 + 1 + 2) + 3) << testing::PrintToString(plots);
+  EXPECT_EQ(plots.size(), 2 * (3 * 4 + 2 + 2 + 3)) << testing::PrintToString(plots);
   // The program draws its figures with the fonts, as this process does: the
   // same records give the same files here.
   ASSERT_EQ(Report(Path("runs"), Path("here")).status, 0);
@@ -167,11 +174,18 @@ TEST_F(ReportTest, TheReportOfTheWorkedExampleShowsEveryTableAndFigureInABrowser
         << plot << " is not drawn as the report draws it";
 
   const PageCheck check = CheckInBrowser(report);
-  // Each figure's PNG, and its SVG added by the check; the best schedules' SVGs.
-  EXPECT_EQ(check.images.size(), 2 * (3 * 4 + 1 + 2) + 3);
-  for (const auto& [source, width] : check.images) EXPECT_GT(width, 0) << source << " did not load";
+  // Each figure's PNG, at twice its width, and its SVG added by the check;
+  // the best schedules' SVGs (their pictures are in the page).
+  EXPECT_EQ(check.images.size(), 2 * (3 * 4 + 2 + 2) + 3);
+  for (const auto& [source, width] : check.images) {
+    EXPECT_GT(width, 0) << source << " did not load";
+    if (source.ends_with(".png")) {
+      EXPECT_EQ(width, 2 * 580) << source;
+    }
+  }
+  // The view across the instances first.
   const std::vector<std::pair<std::string, int>> tables = {
-      {"", 4},           {"summary", 3},    {"statistics", 4}, {"comparison", 6},
+      {"summary", 3},    {"setups", 4},     {"statistics", 4}, {"comparison", 6},
       {"statistics", 4}, {"comparison", 6}, {"statistics", 4}, {"comparison", 6}};
   EXPECT_EQ(check.tables, tables);
 
@@ -219,13 +233,19 @@ TEST_F(ReportTest, RecordsWithoutTracesLeaveTheConvergenceFiguresOutAndTheRestSt
   const Outcome outcome = Report(Path("records"), Path("report"));
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(FilesIn(Path("report/plots")),
-            (std::vector<std::string>{"1-ft06-final.png", "1-ft06-final.svg", "2-la01-final.png",
-                                      "2-la01-final.svg", "ft06-best-schedule-1.svg",
-                                      "la01-best-schedule-2.svg", "parameter-selection.png",
-                                      "parameter-selection.svg", "summary-ranks.png", "summary-ranks.svg"}));
+            (std::vector<std::string>{
+                "1-ft06-final.png", "1-ft06-final.svg", "2-la01-final.png", "2-la01-final.svg",
+                "ft06-best-schedule-1.png", "ft06-best-schedule-1.svg", "la01-best-schedule-2.png",
+                "la01-best-schedule-2.svg", "parameter-selection.png", "parameter-selection.svg"}));
   const std::string page = ReadTextFile(Path("report/index.html"));
-  EXPECT_NE(page.find("<p class=\"note\">The convergence figures are left out: 8 of 8 runs carry no trace"),
-            std::string::npos);
+  for (const char* note :
+       {"<p class=\"note\">The convergence figures are left out: 8 of 8 runs carry no trace",
+        "<p class=\"note\">No figure of the (run, target) pairs across the instances: it needs two instances "
+        "on "
+        "which every setup has runs and every run a trace of its generations.</p>",
+        "<p class=\"note\">No critical-difference diagram: Nemenyi's test follows Friedman's, which needs at "
+        "least 3 instances on which every setup has runs.</p>"})
+    EXPECT_NE(page.find(note), std::string::npos) << note;
   EXPECT_EQ(LineCount(ReadTextFile(Path("report/statistics.csv"))), 1 + 4);
 }
 
@@ -255,15 +275,21 @@ TEST_F(ReportTest, AMergedCsvGivesTheTablesOfItsRecords) {
             "setup,label,mean_rank,significantly_best,rank_ft06,rank_la01\n"
             "roulette,roulette,1.5,0,1.5,1.5\n"
             "tournament,tournament5,1.5,0,1.5,1.5\n");
+  // Instances as rows, setups as columns, the upper bound beside them, the
+  // lowest of an instance in bold (here both setups tie).
   const std::string tex = ReadTextFile(Path("from-records/tables.tex"));
-  for (const char* line :
-       {"Instance & Setup & Runs & Best & Median & Mean & SD & Worst & Mean gap (\\%) \\\\\n",
-        "ft06 & roulette & 4 & 55 & 56.0 & 56.25 & 1.50 & 58 & 2.27 \\\\\n",
-        "Instance & roulette & tournament5 \\\\\n", "Mean rank & 1.50 & 1.50 \\\\\n"})
+  const std::string median_table = std::string("\\label{tab:corvane-median}\n\\begin{tabular}{lrrr}\n") +
+                                   "\\toprule\nInstance & UB & roulette & tournament5 \\\\\n\\midrule\n" +
+                                   "ft06 & 55 & \\textbf{56.0} & \\textbf{56.0} \\\\\n";
+  for (const std::string& line : std::vector<std::string>{
+           median_table, "\\label{tab:corvane-best}", "ft06 & 55 & \\textbf{55} & \\textbf{55} \\\\\n",
+           "\\label{tab:corvane-gap}", "ft06 & \\textbf{2.27} & \\textbf{2.27} \\\\\n",
+           "\\label{tab:corvane-ranks}", "Mean rank & \\textbf{1.50} & \\textbf{1.50} \\\\\n",
+           "4 runs per setup and instance"})
     EXPECT_NE(tex.find(line), std::string::npos) << line << tex;
-  EXPECT_EQ(tex.find("\\toprule"), tex.find("\\toprule\nInstance & Setup"));  // booktabs rules
   // p = 1: no setup is marked best, and the lowest median is named as such.
   const std::string page = ReadTextFile(Path("from-records/index.html"));
+  EXPECT_EQ(page.find("Outside references"), std::string::npos);
   EXPECT_EQ(page.find("★ best"), std::string::npos);
   EXPECT_EQ(page.find("<tr class=\"best\">"), std::string::npos);
   EXPECT_NE(page.find("<p class=\"verdict\">No significant difference: the lowest median makespan, 56.0, is "
@@ -284,18 +310,32 @@ TEST_F(ReportTest, InputThatIsRefusedLeavesNoReport) {
   WriteRecords(Path("mixed"), {run, other});
   fs::create_directories(Path("empty"));
   WriteRecords(Path("good"), {run});
+  const auto request = [&](const std::string& input) { return ReportRequest{input, Path("report")}; };
+  ReportRequest bad_target = request(Path("good")), bad_axis = bad_target, bad_formats = bad_target,
+                pdf_only = bad_target, twice = bad_target, no_references = bad_target;
+  bad_target.target = "best";
+  bad_axis.axis = "time";
+  bad_formats.figure_formats = "svg,gif";
+  pdf_only.figure_formats = "pdf";
+  twice.figure_formats = "png,svg,png";
+  no_references.references = Path("missing.csv");
   const struct {
-    std::string input, target, axis, message;
+    ReportRequest request;
+    std::string message;
   } cases[] = {
-      {Path("mixed"), "ub", "evaluations",
-       "the runs belong to 2 different experiments; a report covers one:\n"},
-      {Path("empty"), "ub", "evaluations", Path("empty") + ": no run records (s*.json) in this folder\n"},
-      {Path("good"), "best", "evaluations",
-       "--target must be ub, lb or a makespan from 0 to 2147483647, not \"best\"\n"},
-      {Path("good"), "ub", "time", "--axis must be evaluations, generations or ms, not \"time\"\n"},
+      {request(Path("mixed")), "the runs belong to 2 different experiments; a report covers one:\n"},
+      {request(Path("empty")), Path("empty") + ": no run records (s*.json) in this folder\n"},
+      {bad_target, "--target must be ub, lb or a makespan from 0 to 2147483647, not \"best\"\n"},
+      {bad_axis, "--axis must be evaluations, generations or ms, not \"time\"\n"},
+      {bad_formats,
+       "--figure-format must list svg, pdf and png, each once and comma-separated, not \"svg,gif\"\n"},
+      {twice,
+       "--figure-format must list svg, pdf and png, each once and comma-separated, not \"png,svg,png\"\n"},
+      {pdf_only, "--figure-format needs svg or png too: the page shows them, not \"pdf\"\n"},
+      {no_references, Path("missing.csv") + ": cannot be read (No such file or directory)\n"},
   };
   for (const auto& c : cases) {
-    const Outcome outcome = Report(c.input, Path("report"), c.target, c.axis);
+    const Outcome outcome = Report(c.request);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "");
     EXPECT_EQ(outcome.err.rfind("corvane-batch report: ", 0), 0u) << outcome.err;
@@ -414,36 +454,72 @@ window.addEventListener('load', function () {
   return nlohmann::json::parse(json);
 }
 
-TEST_F(ReportTest, TwelveSetupsAreLabelledByWhatVariesAndNoTextOfAFigureIsCutOffOrOverlaps) {
+// The labels of the GridRuns setups drawn in every figure but the sweeps
+// and the schedules: under or beside its box, or in the legend, once.
+void ExpectEveryLabelOnce(const nlohmann::json& boxes, const std::vector<std::string>& labels) {
+  for (const auto& [figure, texts] : boxes["texts"].items()) {
+    // A line per instance; one run's schedule.
+    if (figure.starts_with("parameter-") || figure.find("-best-schedule-") != std::string::npos) continue;
+    const std::vector<std::string> shown = texts.get<std::vector<std::string>>();
+    // The rank diagram names each setup with its mean rank.
+    const bool with_rank = figure == "summary-ranks.svg";
+    for (const std::string& label : labels) {
+      const auto named = [&](const std::string& text) {
+        return with_rank ? text.rfind(label + " (", 0) == 0 : text == label;
+      };
+      EXPECT_EQ(std::count_if(shown.begin(), shown.end(), named), 1) << figure << " lacks " << label;
+    }
+  }
+}
+
+TEST_F(ReportTest, TwelveSetupsAreToldApartInSmallMultiplesAndNoTextOfAFigureIsCutOffOrOverlaps) {
   WriteRecords(Path("records"), GridRuns({"100", "200"}));
   const Outcome outcome = Report(Path("records"), Path("report"));
   ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.err, "");
   const std::string summary = ReadTextFile(Path("report/summary.csv"));
   EXPECT_EQ(summary.rfind("setup,label,mean_rank,significantly_best,rank_ft06,rank_la01,rank_la02\n"
                           "p20-g100-roulette,p20 g100 roulette,",
                           0),
             0u)
       << summary;
-  // The labels name the setups in the figures; the full names stay in the tables' files.
-  const std::string svg = ReadTextFile(Path("report/plots/1-ft06-convergence.svg"));
-  EXPECT_NE(svg.find(">p100 g200 tournament5<"), std::string::npos);
-  EXPECT_EQ(svg.find("p100-g200-tournament"), std::string::npos);
+  // The labels name the setups in the figures; the full names stay in the
+  // tables' files. A panel per number of generations, six lines each.
+  const std::vector<SvgElement> convergence =
+      ReadSvgElements(ReadTextFile(Path("report/plots/1-ft06-convergence.svg")));
+  const std::vector<std::string> texts = SvgTexts(convergence);
+  for (const char* shown : {"p100 g200 tournament5", "g100", "g200"})
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), shown), 1) << shown;
+  EXPECT_EQ(ReadTextFile(Path("report/plots/1-ft06-convergence.svg")).find("p100-g200-tournament"),
+            std::string::npos);
 
   const nlohmann::json boxes = TextBoxFaults(fs::path(Path("report")));
-  // Per instance convergence, targets, within gap and box plot; the ranks; a
-  // sweep of each parameter; per instance the best schedule.
-  EXPECT_EQ(boxes["texts"].size(), 3 * 4 + 1 + 3 + 3);
-  const std::vector<std::string> labels = {"p20 g100 roulette", "p20 g100 tournament5", "p100 g200 roulette",
-                                           "p100 g200 tournament5"};
-  for (const auto& [figure, texts] : boxes["texts"].items()) {
-    // A line per instance; one run's schedule.
-    if (figure.starts_with("parameter-") || figure.find("-best-schedule-") != std::string::npos) continue;
-    const std::vector<std::string> shown = texts.get<std::vector<std::string>>();
-    // Under its box (set upright), or in the legend.
-    for (const std::string& label : labels)
-      EXPECT_EQ(std::count(shown.begin(), shown.end(), label), 1) << figure << " lacks " << label;
-  }
+  // Per instance convergence, targets, within gap and box plot; across the
+  // instances the (run, target) pairs and the rank diagram; a sweep of each
+  // parameter; per instance the best schedule.
+  EXPECT_EQ(boxes["texts"].size(), 3 * 4 + 2 + 3 + 3);
+  ExpectEveryLabelOnce(
+      boxes, {"p20 g100 roulette", "p20 g100 tournament5", "p100 g200 roulette", "p100 g200 tournament5"});
   EXPECT_EQ(boxes["faults"].get<std::vector<std::string>>(), std::vector<std::string>{});
+
+  // The page compares each setup with the lowest median in its statistics,
+  // not in a table of 66 pairs, and ranks the setups as rows, the best first.
+  const std::string page = ReadTextFile(Path("report/index.html"));
+  EXPECT_EQ(page.find("<table class=\"comparison\">"), std::string::npos);
+  EXPECT_NE(page.find("<th>against the lowest median: p (Holm)</th>"), std::string::npos);
+  const std::size_t ranks = page.find("<table class=\"summary\">");
+  ASSERT_NE(ranks, std::string::npos);
+  const std::regex row(
+      "<tr><td class=\"name\" "
+      "title=\"[^\"]*\">([^<]*)</td>(?:<td[^>]*>[^<]*</td>){3}<td><strong>([0-9.]+)</strong>");
+  std::vector<double> mean_ranks;
+  for (std::sregex_iterator it(page.begin() + std::ptrdiff_t(ranks), page.end(), row), end; it != end; ++it)
+    mean_ranks.push_back(std::stod((*it)[2].str()));
+  EXPECT_EQ(mean_ranks.size(), 12u);
+  EXPECT_TRUE(std::is_sorted(mean_ranks.begin(), mean_ranks.end())) << testing::PrintToString(mean_ranks);
+  // A roulette setup uses no tournament's size.
+  EXPECT_NE(page.find("<td>roulette</td><td>–</td></tr>"), std::string::npos);
+  EXPECT_NE(page.find("<td>tournament</td><td>5</td></tr>"), std::string::npos);
 
   // Six setups: the box labels, too long side by side, are broken into lines.
   WriteRecords(Path("six"), GridRuns({"100"}));
@@ -454,6 +530,228 @@ TEST_F(ReportTest, TwelveSetupsAreLabelledByWhatVariesAndNoTextOfAFigureIsCutOff
   EXPECT_EQ(std::count(final_texts.begin(), final_texts.end(), "tournament5"), 3)
       << testing::PrintToString(final_texts);
   EXPECT_EQ(six["faults"].get<std::vector<std::string>>(), std::vector<std::string>{});
+}
+
+TEST_F(ReportTest, TwentyFourSetupsFitTooAndEachPanelKeepsItsLinesApart) {
+  WriteRecords(Path("records"), GridRuns({"100", "200", "300", "400"}));
+  ASSERT_EQ(Report(Path("records"), Path("report")).status, 0);
+  const nlohmann::json boxes = TextBoxFaults(fs::path(Path("report")));
+  EXPECT_EQ(boxes["texts"].size(), 3 * 4 + 2 + 3 + 3);
+  ExpectEveryLabelOnce(
+      boxes, {"p20 g100 roulette", "p50 g300 tournament5", "p100 g400 roulette", "p100 g400 tournament5"});
+  EXPECT_EQ(boxes["faults"].get<std::vector<std::string>>(), std::vector<std::string>{});
+  // A panel per number of generations: six setups each.
+  const std::vector<std::string> texts =
+      SvgTexts(ReadSvgElements(ReadTextFile(Path("report/plots/2-la01-targets.svg"))));
+  for (const char* panel : {"g100", "g200", "g300", "g400"})
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), panel), 1) << panel;
+}
+
+// Runs of two setups on the instances given, roulette always the better.
+std::vector<TestRun> RouletteLeads(int instances) {
+  std::vector<TestRun> runs;
+  for (int i = 0; i < instances; ++i)
+    for (const char* setup : {"roulette", "tournament"})
+      for (int seed = 0; seed < 3; ++seed) {
+        TestRun run;
+        run.instance = "la0" + std::to_string(i + 1);
+        run.setup = run.selection = setup;
+        run.seed = seed;
+        run.best = (std::string(setup) == "roulette" ? 56 : 60) + seed;
+        run.trace = {70, run.best};
+        run.generation = 1;
+        run.stop_reason = "generations";
+        runs.push_back(run);
+      }
+  return runs;
+}
+
+TEST_F(ReportTest, OneSentenceNamesTheLeaderAndWhetherItsLeadIsSignificant) {
+  const struct {
+    int instances;
+    std::string lead, friedman;
+  } cases[] = {
+      {4,
+       "<p class=\"lead\"><strong>roulette</strong> leads with the mean rank 1.00 over 4 instances, and the "
+       "lead is "
+       "significant: Friedman's test finds that the ranks differ (p = 0.0455) and Nemenyi's test sets it "
+       "apart from "
+       "every other setup (critical difference 0.98).</p>",
+       "χ² = 4.00, 1 degree of freedom, p = 0.0455."},
+      {3,
+       "<p class=\"lead\"><strong>roulette</strong> leads with the mean rank 1.00 over 3 instances, but "
+       "Friedman's "
+       "test finds no significant difference between the setups' ranks (p = 0.0833): the lead is not "
+       "significant.</p>",
+       "χ² = 3.00, 1 degree of freedom, p = 0.0833."},
+      {2,
+       "<p class=\"lead\"><strong>roulette</strong> leads with the mean rank 1.00 over 2 instances; with "
+       "fewer than "
+       "3 instances on which every setup has runs there is no test across them, so the lead is not "
+       "tested.</p>",
+       "No Friedman test"},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = Path("leads-" + std::to_string(c.instances));
+    WriteRecords(folder, RouletteLeads(c.instances));
+    ASSERT_EQ(Report(folder, folder + "-report").status, 0);
+    const std::string page = ReadTextFile(folder + "-report/index.html");
+    EXPECT_NE(page.find(c.lead), std::string::npos)
+        << c.instances << page.substr(page.find("<section"), 1500);
+    EXPECT_NE(page.find(c.friedman), std::string::npos) << c.instances;
+    // The view across the instances comes first.
+    EXPECT_LT(page.find("<section id=\"across\">"), page.find("<h2 id=\"setups\">"));
+  }
+}
+
+TEST_F(ReportTest, OutsideReferencesAreTargetsColumnsAndLines) {
+  WriteRecords(Path("records"), HandMadeRuns());
+  WriteTextFile(
+      Path("refs.csv"),
+      "instance,value,name\nft06,55,CP-SAT 10 min\nft06,57,paper\nla01,56,CP-SAT 10 min\nzz99,1,nowhere\n");
+  ReportRequest request{Path("records"), Path("report")};
+  request.references = Path("refs.csv");
+  const Outcome outcome = Report(request);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  // The runs at or below each, and the expected running time to it.
+  const std::string csv = ReadTextFile(Path("report/references.csv"));
+  EXPECT_EQ(LineCount(csv), 1 + 2 * 2 + 2) << csv;
+  EXPECT_EQ(csv.rfind("instance,reference,value,gap,setup,runs,reached,ert_evaluations,ert_generations\n"
+                      "ft06,CP-SAT 10 min,55,0,roulette,4,2,60,6\n",
+                      0),
+            0u)
+      << csv;
+  EXPECT_NE(csv.find("ft06,paper,57,3.6364,roulette,4,3,"), std::string::npos) << csv;
+  const std::string page = ReadTextFile(Path("report/index.html"));
+  EXPECT_NE(
+      page.find("<p class=\"note\">Outside references of instances without runs here are left out: zz99 "
+                "(nowhere, " +
+                Path("refs.csv") + " line 5).</p>"),
+      std::string::npos);
+  EXPECT_NE(page.find("<table class=\"references\">"), std::string::npos);
+  EXPECT_NE(page.find("<dt>Outside references</dt>"),
+            std::string::npos);  // in the methods, when there are some
+  // A grey line each in the figures, named in the legend.
+  for (const char* figure : {"1-ft06-convergence.svg", "1-ft06-final.svg"}) {
+    const std::vector<std::string> texts =
+        SvgTexts(ReadSvgElements(ReadTextFile(Path("report/plots/") + figure)));
+    for (const char* name : {"CP-SAT 10 min 55", "paper 57"})
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), name), 1) << figure << ": " << name;
+  }
+  // Columns beside the setups.
+  const std::string tex = ReadTextFile(Path("report/tables.tex"));
+  for (const char* line : {"Instance & UB & CP-SAT 10 min & paper & roulette & tournament5 \\\\\n",
+                           "ft06 & 55 & 55 & 57 & ", "la01 & 55 & 56 & -- & "})
+    EXPECT_NE(tex.find(line), std::string::npos) << line << tex;
+}
+
+TEST_F(ReportTest, FiguresAndSchedulesComeInEveryFormatAskedForPdfsWithTheirTextAsText) {
+  WriteRecords(Path("records"), HandMadeRuns());
+  ReportRequest request{Path("records"), Path("report")};
+  request.figure_formats = "svg,pdf,png";
+  ASSERT_EQ(Report(request).status, 0);
+  const std::vector<std::string> plots = FilesIn(Path("report/plots"));
+  // 4 figures per instance, the pairs reached across the 2 instances, 2
+  // schedules and the gap against the selection: 12 pictures.
+  EXPECT_EQ(plots.size(), 3 * (2 * 4 + 1 + 2 + 1)) << testing::PrintToString(plots);
+  for (const std::string& plot : plots) {
+    if (!plot.ends_with(".png")) continue;
+    const QImage png(QString::fromStdString(Path("report/plots/" + plot)));
+    const std::string svg = ReadTextFile(Path("report/plots/" + plot.substr(0, plot.size() - 4) + ".svg"));
+    std::smatch size;
+    ASSERT_TRUE(std::regex_search(svg, size, std::regex("viewBox=\"0 0 ([0-9]+) ([0-9]+)\""))) << plot;
+    EXPECT_EQ(png.width(), 2 * std::stoi(size[1].str())) << plot;
+    EXPECT_EQ(png.height(), 2 * std::stoi(size[2].str())) << plot;
+  }
+  for (const auto& [pdf, shown] :
+       {std::pair{"1-ft06-convergence.pdf", "ft06: median best makespan over the effort"},
+        std::pair{"2-la01-final.pdf", "la01: final gap per setup"},
+        std::pair{"ft06-best-schedule-1.pdf", "ft06: the best run's schedule, seed"}}) {
+    const std::string path = Path("report/plots/") + pdf;
+    EXPECT_NE(RunPoppler("pdftotext", {path, "-"}).find(shown), std::string::npos) << pdf;
+    EXPECT_NE(RunPoppler("pdffonts", {path}).find("LiberationSans"), std::string::npos) << pdf;
+  }
+  EXPECT_NE(ReadTextFile(Path("report/index.html")).find("<a href=\"plots/1-ft06-final.pdf\">PDF</a>"),
+            std::string::npos);
+}
+
+// tables.tex in the least document that uses it, run through pdflatex twice
+// (the second resolves the references to the tables' labels).
+std::string CompiledTables(const fs::path& report) {
+  WriteTextFile((report / "paper.tex").string(),
+                "\\documentclass{article}\n\\usepackage{booktabs}\n\\begin{document}\nSee "
+                "Table~\\ref{tab:corvane-median} and "
+                "Table~\\ref{tab:corvane-ranks}.\n\\input{tables}\n\\end{document}\n");
+  for (int pass = 0; pass < 2; ++pass) {
+    QProcess latex;
+    latex.setWorkingDirectory(QString::fromStdString(report.string()));
+    latex.start("pdflatex", {"-interaction=nonstopmode", "-halt-on-error", "paper.tex"});
+    if (!latex.waitForFinished(60000) || latex.exitCode() != 0) {
+      ADD_FAILURE() << "pdflatex failed (Debian: texlive-latex-recommended):\n"
+                    << latex.readAllStandardOutput().toStdString();
+      return "";
+    }
+  }
+  const std::string pdf = (report / "paper.pdf").string();
+  EXPECT_NE(RunPoppler("pdfinfo", {pdf}).find("Pages:"), std::string::npos);
+  return RunPoppler("pdftotext", {"-layout", pdf, "-"});
+}
+
+TEST_F(ReportTest, TablesTexCompilesUnderPdflatexWithBooktabsAlone) {
+  // Two setups: instances as rows. With references beside them.
+  WriteRecords(Path("two"), HandMadeRuns());
+  WriteTextFile(Path("refs.csv"), "instance,value,name\nft06,55,CP-SAT_10 min & more\n");
+  ReportRequest two{Path("two"), Path("two-report")};
+  two.references = Path("refs.csv");
+  ASSERT_EQ(Report(two).status, 0);
+  const std::string text = CompiledTables(Path("two-report"));
+  for (const char* shown :
+       {"See Table 1 and Table 4.", "Table 1: Median of the best makespans", "Table 2: Best makespan",
+        "Table 3: Mean gap", "Table 4: Rank of each setup", "CP-SAT", "10 min & more", "tournament5"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+
+  // Twelve setups: setups as rows.
+  WriteRecords(Path("twelve"), GridRuns({"100", "200"}));
+  ASSERT_EQ(Report(Path("twelve"), Path("twelve-report")).status, 0);
+  const std::string tex = ReadTextFile(Path("twelve-report/tables.tex"));
+  EXPECT_NE(tex.find("Setup & ft06 & la01 & la02 \\\\\n\\midrule\nUB & 55 & 55 & 55 \\\\\n\\midrule\np20 "
+                     "g100 roulette & "),
+            std::string::npos)
+      << tex;
+  EXPECT_NE(tex.find("11 degrees of freedom"), std::string::npos);
+  const std::string twelve = CompiledTables(Path("twelve-report"));
+  EXPECT_NE(twelve.find("p100 g200 tournament5"), std::string::npos) << twelve;
+}
+
+// A folder grown as README grows one, by the real program: more seeds, then
+// another population. Taken as grown, its report holds every run of the
+// three commands as one experiment.
+TEST_F(ReportTest, AGrownFolderIsReportedWithEveryRunInIt) {
+  const auto grow = [&](const QString& populations, const QString& runs) {
+    QProcess process;
+    process.start(CORVANE_BATCH_PROGRAM,
+                  {"--benchmark", "ft06", "--population", populations, "--generations", "10", "--runs", runs,
+                   "--seed", "1", "--record-trace", "--out", QString::fromStdString(Path("grown"))});
+    ASSERT_TRUE(process.waitForFinished(120000));
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  };
+  grow("10", "2");
+  grow("10", "3");
+  grow("10,20", "3");
+  EXPECT_EQ(Report(Path("grown"), Path("refused")).status, 2);
+  ReportRequest request{Path("grown"), Path("report")};
+  request.grown_folder = true;
+  const Outcome outcome = Report(request);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "report of 6 runs (1 instance, 2 setups): " + Path("report") + "/index.html\n");
+  const std::string end_results = ReadTextFile(Path("report/end-results.csv"));
+  EXPECT_EQ(LineCount(end_results), 1 + 6);
+  const std::string page = ReadTextFile(Path("report/index.html"));
+  EXPECT_TRUE(
+      std::regex_search(page, std::regex("a folder that one experiment grew into, its runs made by the "
+                                         "experiments <code>[0-9a-f]{16}</code>, <code>[0-9a-f]{16}</code> "
+                                         "and <code>[0-9a-f]{16}</code>")))
+      << page.substr(0, 1500);
 }
 
 }  // namespace

@@ -171,4 +171,58 @@ TEST(StatisticsTest, FriedmansTestGivesThePublishedStatisticsAndPValues) {
   EXPECT_THROW(FriedmanTest({{1, 2}, {1, 2, 3}}), std::invalid_argument);
 }
 
+// The critical values of Nemenyi's test in Demšar (2006), Table 5(a):
+// q_alpha for k = 2 ... 10 treatments, the studentized range's quantile over
+// sqrt(2), from quantiles tabulated to three decimals (so within 1e-3).
+TEST(StatisticsTest, TheStudentizedRangeGivesDemsarsCriticalValues) {
+  const double q05[] = {1.960, 2.343, 2.569, 2.728, 2.850, 2.949, 3.031, 3.102, 3.164};
+  const double q10[] = {1.645, 2.052, 2.291, 2.459, 2.589, 2.693, 2.780, 2.855, 2.920};
+  for (int k = 2; k <= 10; ++k) {
+    EXPECT_NEAR(StudentizedRangeQuantile(0.95, k) / std::sqrt(2.0), q05[k - 2], 1e-3) << k;
+    EXPECT_NEAR(StudentizedRangeQuantile(0.90, k) / std::sqrt(2.0), q10[k - 2], 1e-3) << k;
+  }
+  // Two values: the range is sqrt(2) |Z|.
+  EXPECT_NEAR(StudentizedRangeCumulative(2, 2), std::erf(2 / 2.0), 1e-12);
+  EXPECT_EQ(StudentizedRangeCumulative(0, 5), 0);
+  EXPECT_NEAR(StudentizedRangeCumulative(40, 24), 1, 1e-12);
+  // More setups than the table: the quantile still inverts the distribution.
+  EXPECT_NEAR(StudentizedRangeCumulative(StudentizedRangeQuantile(0.95, 24), 24), 0.95, 1e-9);
+}
+
+// Demšar's (2006) worked example of section 3.2.2: the AUC of four variants
+// of C4.5 on 14 data sets (Table 6), ranked within each data set, the
+// highest first (on "voting" C4.5+cf's .975 is above C4.5+m+cf's, as the
+// paper's ranks and SciPy's copy of the data, 0.9751, have it). The mean
+// ranks are 3.143, 2.000, 2.893 and 1.964; the
+// critical difference is 1.25 at alpha 0.05, and 1.12 at 0.10, where C4.5
+// differs from C4.5+m and from C4.5+m+cf, which it does not at 0.05.
+TEST(StatisticsTest, NemenyisTestGivesDemsarsWorkedExample) {
+  const std::vector<std::vector<double>> auc = {
+      {0.763, 0.768, 0.771, 0.798},  {0.599, 0.591, 0.590, 0.569}, {0.954, 0.971, 0.968, 0.967},
+      {0.628, 0.661, 0.654, 0.657},  {0.882, 0.888, 0.886, 0.898}, {0.936, 0.931, 0.916, 0.931},
+      {0.661, 0.668, 0.609, 0.685},  {0.583, 0.583, 0.563, 0.625}, {0.775, 0.838, 0.866, 0.875},
+      {1.000, 1.000, 1.000, 1.000},  {0.940, 0.962, 0.965, 0.962}, {0.619, 0.666, 0.614, 0.669},
+      {0.972, 0.981, 0.9751, 0.975}, {0.957, 0.978, 0.946, 0.970}};
+  std::vector<double> rank_sums(4, 0);
+  for (const std::vector<double>& data_set : auc) {
+    std::vector<double> negated;
+    for (double value : data_set) negated.push_back(-value);
+    const std::vector<double> ranks = Ranks(negated);
+    for (std::size_t t = 0; t < 4; ++t) rank_sums[t] += ranks[t];
+  }
+  const double mean_ranks[] = {3.143, 2.000, 2.893, 1.964};
+  for (std::size_t t = 0; t < 4; ++t) EXPECT_NEAR(rank_sums[t] / 14, mean_ranks[t], 5e-4) << t;
+
+  EXPECT_NEAR(NemenyiCriticalDifference(4, 14, 0.05), 1.25, 5e-3);
+  EXPECT_NEAR(NemenyiCriticalDifference(4, 14, 0.10), 1.12, 5e-3);
+  const double c45_m = (rank_sums[0] - rank_sums[1]) / 14, c45_mcf = (rank_sums[0] - rank_sums[3]) / 14;
+  for (const double difference : {c45_m, c45_mcf}) {
+    EXPECT_GT(NemenyiP(difference, 4, 14), 0.05);
+    EXPECT_LT(NemenyiP(difference, 4, 14), 0.10);
+  }
+  // The p-value at the critical difference is alpha.
+  EXPECT_NEAR(NemenyiP(NemenyiCriticalDifference(12, 3, 0.05), 12, 3), 0.05, 1e-9);
+  EXPECT_NEAR(NemenyiP(0, 4, 14), 1, 1e-12);
+}
+
 }  // namespace
