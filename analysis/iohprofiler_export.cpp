@@ -6,10 +6,10 @@
 
 #include "analysis/record_loader.h"
 #include "analysis/setup_labels.h"
-#include "platform/number_text.h"
-#include "records/csv_text.h"
 #include "platform/exit_status.h"
+#include "platform/number_text.h"
 #include "platform/output_files.h"
+#include "records/csv_text.h"
 #include "records/record_folder.h"
 
 namespace {

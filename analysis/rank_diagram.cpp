@@ -5,8 +5,8 @@
 #include <numeric>
 
 #include "platform/number_text.h"
-#include "records/csv_text.h"
 #include "platform/report_plot.h"
+#include "records/csv_text.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "analysis/report_schedule.h"
 #include "analysis/report_tables.h"
 #include "analysis/summary_tables.h"
-#include "platform/number_text.h"
-#include "records/csv_text.h"
 #include "platform/exit_status.h"
+#include "platform/number_text.h"
 #include "platform/output_files.h"
+#include "records/csv_text.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 
 #include "analysis/setup_panels.h"
 #include "platform/fonts.h"
-#include "platform/number_text.h"
 #include "platform/markup_text.h"
 #include "platform/number_text.h"
 
