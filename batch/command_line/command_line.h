@@ -76,6 +76,14 @@ class Command {
   virtual std::string_view Name() const = 0;
 };
 
+// A command's word, what it does and its usage: what its entry and the runs'
+// --help tell of it.
+struct CommandWords {
+  const char* name;      // the subcommand's word; "runs" for the program's own options
+  const char* summary;   // what it does, as the runs' --help lists the subcommands
+  const char* synopsis;  // its usage, as the runs' --help lists it ("merge DIR... [--csv FILE] ...")
+};
+
 struct CommandEntry {
   const char* name;      // the subcommand's word; "runs" for the program's own options
   const char* summary;   // what it does, as the runs' --help lists the subcommands

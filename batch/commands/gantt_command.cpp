@@ -236,9 +236,9 @@ class GanttCommand final : public Command {
 }  // namespace
 
 const CommandEntry kGanttCommand = {
-    "gantt",
-    "draw a schedule as a Gantt chart",
-    "gantt PROBLEM SCHEDULE.csv --out FILE [--critical-path]",
+    kGanttWords.name,
+    kGanttWords.summary,
+    kGanttWords.synopsis,
     true,
     HelpText,
     []() -> std::unique_ptr<Command> { return std::make_unique<GanttCommand>(); }};

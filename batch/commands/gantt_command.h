@@ -4,4 +4,8 @@
 
 #include "batch/command_line/command_line.h"
 
+// Its word, summary and usage, which corvane-batch's table also names.
+inline constexpr CommandWords kGanttWords = {"gantt", "draw a schedule as a Gantt chart",
+                                             "gantt PROBLEM SCHEDULE.csv --out FILE [--critical-path]"};
+
 extern const CommandEntry kGanttCommand;

@@ -130,9 +130,9 @@ class ReportCommand final : public Command {
 }  // namespace
 
 const CommandEntry kReportCommand = {
-    "report",
-    "an experiment's tables, figures and web page",
-    "report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A] [--experiment FILE]",
+    kReportWords.name,
+    kReportWords.summary,
+    kReportWords.synopsis,
     true,
     HelpText,
     []() -> std::unique_ptr<Command> { return std::make_unique<ReportCommand>(); }};

@@ -4,4 +4,9 @@
 
 #include "batch/command_line/command_line.h"
 
+// Its word, summary and usage, which corvane-batch's table also names.
+inline constexpr CommandWords kReportWords = {
+    "report", "an experiment's tables, figures and web page",
+    "report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A] [--experiment FILE]"};
+
 extern const CommandEntry kReportCommand;
