@@ -3,6 +3,7 @@
 // that save the window's charts) is handed to corvane-batch-draw.
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 
@@ -23,6 +24,11 @@ ParsedCommandLine ParsedArguments(const std::vector<std::string>& args) {
 // variable kWorkerVariable set.
 int Run(const ParsedCommandLine& command_line) {
   const std::optional<WorkerSetup> worker = TakeWorkerSetup();
+  // Once the command line is read, the user's locale for the system's
+  // messages, as corvane-batch-draw's application takes it then, and
+  // numbers in the C form whatever it is.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
   DescriptorStream out(STDOUT_FILENO);
   return worker ? RunBatchWorker(command_line, *worker, std::cin, out, std::cerr, nullptr)
                 : RunBatchProgram(command_line, out, std::cerr);

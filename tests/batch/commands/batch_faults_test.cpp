@@ -656,6 +656,47 @@ TEST(BatchFaultTest, ARunThatMemoryCannotHoldIsRefusedBeforeAnyRun) {
 }
 #endif
 
+// Whether the process maps a library of Qt.
+bool MapsQt(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("libQt") != std::string::npos) return true;
+  return false;
+}
+
+TEST(BatchFaultTest, TheProcessesThatMakeRunsMapNoQtAndThoseThatDrawDo) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool qt;
+  } cases[] = {
+      {"runs", Plus(LongRuns("100000000"), {"--runs", "2", "--jobs", "2"}), false},
+      {"an experiment's runs",
+       Plus(LongRuns("100000000"), {"--runs", "2", "--jobs", "2", "--out", "{dir}/records"}), false},
+      {"a line of --list-runs",
+       Plus(LongRuns("100000000"),
+            {"--runs", "2", "--jobs", "2", "--out", "{dir}/records", "--shard", "1/2"}),
+       false},
+      // Handed to corvane-batch-draw, which keeps the window's START.
+      {"runs that save their charts",
+       Plus(LongRuns("100000000"), {"--runs", "2", "--jobs", "2", "--charts", "{dir}"}), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    Launch launch({});
+    for (const std::string& arg : c.args) launch.args.push_back(Replaced(arg, folder));
+    Program program(launch);
+    const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), c.args.back() == "1/2" ? 1 : 2);
+    EXPECT_EQ(MapsQt(program.Pid()), c.qt);
+    for (const pid_t server : ChildrenOf(program.Pid()))
+      EXPECT_EQ(MapsQt(server), c.qt) << "server " << server;
+    for (const pid_t worker : workers) EXPECT_EQ(MapsQt(worker), c.qt) << "worker " << worker;
+    kill(program.Pid(), SIGTERM);
+    program.Finish();
+  }
+}
+
 TEST(BatchFaultTest, NoWorkerOutlivesItsParentKilledOutright) {
   Program program(Launch(Plus(LongRuns("100000000"), {"--runs", "4", "--jobs", "4"})));
   const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 4);
