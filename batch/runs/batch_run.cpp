@@ -52,10 +52,10 @@ std::string ProblemFileBytes(const std::string& path) {
 // bytes as worker processes read them.
 MemoryFile ReadProblemDataFile(const std::string& path, GridTexts& cells) {
   try {
-    std::string bytes = ProblemFileBytes(path);
+    const std::string bytes = ProblemFileBytes(path);
     if (const std::optional<std::string> hint = InstanceGivenAsProblemData(bytes, path))
       throw Refusal("--file", {*hint});
-    MemoryFile input(std::move(bytes));
+    MemoryFile input(bytes);
     TTextFile file;
     if (!file.Open(input.Path())) throw Refusal("--file", {"cannot open " + Printable(path)});
     if (const char* refusal = ReadProblemData(file, cells)) throw Refusal("--file", {refusal});
