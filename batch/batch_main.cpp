@@ -1,16 +1,17 @@
 // corvane-batch: Corvane's runs from the command line, many seeds at once.
+// It maps no Qt library: a command line that draws (report, gantt, the runs
+// that save the window's charts) is handed to corvane-batch-draw.
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <iostream>
 
 #include "batch/commands/command_table.h"
+#include "batch/commands/hand_over.h"
 #include "batch/commands/worker_command.h"
 #include "batch/posix/checked_output.h"
 #include "batch/runs/worker_server.h"
-#include "main_window/form1.h"
-#include "platform/application.h"
-#include "platform/conversions.h"
 
 namespace {
 
@@ -21,33 +22,20 @@ ParsedCommandLine ParsedArguments(const std::vector<std::string>& args) {
 // The program, the parent and each worker alike, with its command line read
 // once (an --experiment from a pipe cannot be read twice); a worker has the
 // variable kWorkerVariable set.
-int Run(const std::vector<std::string>& args, const ParsedCommandLine& command_line) {
+int Run(const ParsedCommandLine& command_line) {
   const std::optional<WorkerSetup> worker = TakeWorkerSetup();
-  // The window is built but never shown: no display is needed. Only a
-  // worker that saves charts draws it, and report its figures; the checks,
-  // the runs and the other outputs never draw.
-  UseHiddenPlatform(worker ? WorkerSavesCharts(command_line) : ProgramDraws(command_line));
-  SilencePlatformWarnings();
-  std::vector<std::string> texts = args;
-  std::vector<char*> argv;
-  for (std::string& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-  int argc = int(texts.size());
-  TApplication application(argc, argv.data());
-  application.Initialize();
-  // Command lines write decimals with a point, whatever the locale.
-  SetDecimalSeparator('.');
-  Form1 = new TForm1;
+  // Once the command line is read, the user's locale for the system's
+  // messages, as corvane-batch-draw's application takes it then, and
+  // numbers in the C form whatever it is.
+  std::setlocale(LC_ALL, "");
+  std::setlocale(LC_NUMERIC, "C");
   DescriptorStream out(STDOUT_FILENO);
-  const int status = worker ? RunBatchWorker(command_line, *worker, std::cin, out, std::cerr)
-                            : RunBatchProgram(command_line, out, std::cerr);
-  delete Form1;
-  Form1 = nullptr;
-  return status;
+  return worker ? RunBatchWorker(command_line, *worker, std::cin, out, std::cerr, nullptr)
+                : RunBatchProgram(command_line, out, std::cerr);
 }
 
 // A worker, as the worker server starts it.
-int Program(const std::vector<std::string>& args) { return Run(args, ParsedArguments(args)); }
+int Program(const std::vector<std::string>& args) { return Run(ParsedArguments(args)); }
 
 }  // namespace
 
@@ -55,10 +43,11 @@ int main(int argc, char** argv) {
   if (const std::optional<int> served = ServeWhenServer(Program)) return *served;
   KeepStandardDescriptorsTaken();
   const std::vector<std::string> args(argv, argv + argc);
-  // Read before the application, whose platform depends on it.
   const ParsedCommandLine command_line = ParsedArguments(args);
+  const bool worker = std::getenv(kWorkerVariable) != nullptr;
+  if (!worker && ProgramDraws(command_line)) return HandOverToDrawingProgram(std::cerr);
   // Workers are forked from a copy of this process made now, before it
-  // has a thread or anything of Qt.
-  if (!std::getenv(kWorkerVariable) && ProgramStartsWorkers(command_line)) ForkWorkerServer(Program);
-  return Run(args, command_line);
+  // has a thread.
+  if (!worker && ProgramStartsWorkers(command_line)) ForkWorkerServer(Program);
+  return Run(command_line);
 }

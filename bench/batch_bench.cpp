@@ -1,28 +1,24 @@
-// A run at the defaults on ft10 through corvane-batch's own path (START in
-// the window that is never shown), to set against BM_AlgorithmAlone.
+// A run at the defaults on ft10 through corvane-batch's own path (the
+// engine, with the window's checks), to set against BM_AlgorithmAlone.
 #include <benchmark/benchmark.h>
 
-#include <QWidget>
 #include <algorithm>
 #include <iostream>
 #include <sstream>
 
 #include "batch/runs/batch_run.h"
 #include "batch/runs/worker_messages.h"
-#include "main_window/form1.h"
 
 namespace {
 
 void BM_BatchRun(benchmark::State& state) {
-  Form1->Widget()->hide();
   RunRequest options;
   options.source = ProblemSource::Benchmark;
   options.benchmark = 1;
   options.parameters.Generations = std::to_string(state.range(0));
-  Form1->RadioGroup1->SetItemIndex(-1);
-  PrepareWindow(options);
+  const RunProblem problem = CheckBeforeRuns(options, PrepareRun(options));
   for (auto _ : state)
-    benchmark::DoNotOptimize(RunOnce(options, options.budgets, 0, 12345, false, std::cerr).best);
+    benchmark::DoNotOptimize(RunOnce(options, problem, options.budgets, 0, 12345, false, false).best);
   state.counters["per_generation_us"] =
       benchmark::Counter(double(state.range(0) + 1) * double(state.iterations()),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

@@ -4,13 +4,13 @@
 #include "ga_loop/decode_schedule.h"
 #include "ga_loop/random_source.h"
 #include "init/jsp_problem.h"
+#include "init/texts.h"
+#include "platform/exceptions.h"
 
-RunOutcome RunOnEngine(const RunProblem& problem, const GaParameters& parameters, std::int32_t seed,
-                       GenerationObserver* observer, bool keep_schedule) {
-  // The seed first, then the problem and the GA, as START makes them.
-  RandomSource random;
-  random.Seed(std::uint32_t(seed));
-  TJspProblem jsp(problem.jobs, problem.machines, problem.benchmark, ProblemRoom::kSized);
+namespace {
+
+// The problem's tables as the engine's objects hold them.
+void FillTables(const RunProblem& problem, TJspProblem& jsp) {
   for (int j = 0; j < problem.jobs; ++j) {
     for (int k = 0; k < problem.machines; ++k) {
       const BenchmarkPair& pair = problem.Pair(j, k);
@@ -18,6 +18,29 @@ RunOutcome RunOnEngine(const RunProblem& problem, const GaParameters& parameters
       jsp.ProcTime[j][k] = pair.Time;
     }
   }
+}
+
+}  // namespace
+
+std::vector<ScheduleEntry> ScheduleOfChromosome(const RunProblem& problem,
+                                                const std::vector<std::int32_t>& chromosome) {
+  TJspProblem jsp(problem.jobs, problem.machines, problem.benchmark, ProblemRoom::kSized);
+  FillTables(problem, jsp);
+  ScheduleDecoder decoder(jsp, ScheduleTables::kOwn);
+  if (chromosome.size() != std::size_t(problem.jobs) * std::size_t(problem.machines) ||
+      !decoder.Holds(chromosome.data()))
+    throw Exception(kProblemMalformedMessage);
+  decoder.Decode(chromosome.data());
+  return decoder.JobEntries();
+}
+
+RunOutcome RunOnEngine(const RunProblem& problem, const GaParameters& parameters, std::int32_t seed,
+                       GenerationObserver* observer, bool keep_schedule) {
+  // The seed first, then the problem and the GA, as START makes them.
+  RandomSource random;
+  random.Seed(std::uint32_t(seed));
+  TJspProblem jsp(problem.jobs, problem.machines, problem.benchmark, ProblemRoom::kSized);
+  FillTables(problem, jsp);
   ScheduleDecoder decoder(jsp, ScheduleTables::kOwn);
   const std::unique_ptr<TGaOperation> ga = TGaOperation::Sized(parameters, jsp, random, decoder);
   ga->InitPopulation();
@@ -34,7 +57,7 @@ RunOutcome RunOnEngine(const RunProblem& problem, const GaParameters& parameters
   for (std::string& line : ResultReportLines(seed, problem.jobs, problem.machines, *ga))
     outcome.log.push_back(std::move(line));
   if (keep_schedule) {
-    ga->DecodeGenerationBest();
+    decoder.Decode(ga->BestIndividual);
     outcome.schedule = decoder.JobEntries();
   }
   return outcome;

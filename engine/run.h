@@ -22,11 +22,18 @@ struct RunOutcome {
   bool optimum_found = false;        // it reached its benchmark's optimum
   std::vector<std::int32_t> best_individual;
   std::vector<std::string> log;  // the end message and the report, as the window's log holds them
-  // The schedule the window's Gantt charts would show (the best of the last
-  // generation): entry j x machines + k is operation k of job j, Other its
-  // machine. Empty unless asked for.
+  // The schedule of the best chromosome of the run, whose makespan is best:
+  // entry j x machines + k is operation k of job j, Other its machine. (The
+  // window's Gantt charts show the best of the last generation, which is the
+  // same one unless there are no elites.) Empty unless asked for.
   std::vector<ScheduleEntry> schedule;
 };
+
+// The schedule of a chromosome of the problem, as RunOutcome's schedule
+// holds one. Raises Exception for a chromosome that is not one of the
+// problem's.
+std::vector<ScheduleEntry> ScheduleOfChromosome(const RunProblem& problem,
+                                                const std::vector<std::int32_t>& chromosome);
 
 // Runs the problem with the parameters (as GaParametersOf converts them)
 // from the seed (0 ... 59999), its generations told to the observer (when

@@ -68,7 +68,9 @@ std::optional<std::int64_t> AvailableMemoryBytes() {
 std::string ByteText(std::int64_t bytes) {
   char text[32];
   if (bytes >= 1'000'000'000) {
-    std::snprintf(text, sizeof text, "%.1f GB", double(bytes) / 1e9);
+    // Tenths of a GB by whole numbers: a point whatever the locale.
+    const long long tenths = (bytes + 50'000'000) / 100'000'000;
+    std::snprintf(text, sizeof text, "%lld.%lld GB", tenths / 10, tenths % 10);
   } else if (bytes >= 1'000'000) {
     std::snprintf(text, sizeof text, "%lld MB", static_cast<long long>((bytes + 500'000) / 1'000'000));
   } else {
@@ -78,19 +80,21 @@ std::string ByteText(std::int64_t bytes) {
 }
 
 std::string MemoryRefusal(const std::string& name, const std::string& population_option,
-                          std::int32_t population, const RunProblem& problem) {
+                          std::int32_t population, const RunProblem& problem, int runs_at_once) {
   const std::optional<std::int64_t> available = AvailableMemoryBytes();
   const std::int64_t needed = RunMemoryBytes(population, problem);
-  if (!available || needed <= *available) return "";
+  if (!available || needed * runs_at_once <= *available) return "";
   const std::int64_t genes = std::int64_t(problem.jobs) * problem.machines;
-  std::string refusal = name + ": population " + std::to_string(population) + " of " + std::to_string(genes) +
-                        " genes needs " + ByteText(needed) + "; this machine has " + ByteText(*available) +
-                        " available; ";
+  std::string refusal =
+      name + ": population " + std::to_string(population) + " of " + std::to_string(genes) + " genes needs " +
+      ByteText(needed) +
+      (runs_at_once > 1 ? " for each of " + std::to_string(runs_at_once) + " runs at a time" : "") +
+      "; this machine has " + ByteText(*available) + " available; ";
   // The largest population that fits, by halving: the need grows with it.
   std::int32_t low = 0, high = population - 1;
   while (low < high) {
     const std::int32_t middle = low + (high - low + 1) / 2;
-    if (RunMemoryBytes(middle, problem) <= *available) {
+    if (RunMemoryBytes(middle, problem) * runs_at_once <= *available) {
       low = middle;
     } else {
       high = middle - 1;

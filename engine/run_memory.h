@@ -23,10 +23,11 @@ std::optional<std::int64_t> AvailableMemoryBytes();
 // Bytes as a person reads them: "4.8 GB", "512 MB", "64 KB" (powers of ten).
 std::string ByteText(std::int64_t bytes);
 
-// The refusal of a run that needs more than is available, naming the
-// problem and the option that sets the population, e.g. "ta71: population
-// 4000 of 2000 genes needs 96 MB; this machine has 12 MB available; a
-// smaller --population fits: at most 500"; "" when it fits (or nothing is
-// known of the memory available).
+// The refusal of runs_at_once runs side by side that need more than is
+// available, naming the problem and the option that sets the population,
+// e.g. "ta71: population 4000 of 2000 genes needs 96 MB; this machine has
+// 12 MB available; a smaller --population fits: at most 500" ("needs 96 MB
+// for each of 4 runs at a time" for several); "" when they fit (or nothing
+// is known of the memory available).
 std::string MemoryRefusal(const std::string& name, const std::string& population_option,
-                          std::int32_t population, const RunProblem& problem);
+                          std::int32_t population, const RunProblem& problem, int runs_at_once = 1);

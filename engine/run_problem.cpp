@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/texts.h"
 #include "init/jsp_problem.h"
 #include "init/problem_cells.h"
 #include "init/problem_checks.h"
@@ -15,15 +16,21 @@ RunProblem ProblemOfBenchmark(int index) {
 }
 
 RunProblem ProblemOfInstance(const BenchmarkInstance& instance) {
-  RunProblem problem{instance.JobNum, instance.MachineNum, {}, -1};
-  problem.pairs.reserve(std::size_t(instance.JobNum) * std::size_t(instance.MachineNum));
-  for (int j = 0; j < instance.JobNum; ++j)
-    for (int k = 0; k < instance.MachineNum; ++k) problem.pairs.push_back(instance.Pair(j, k));
+  RunProblem problem = OperationsOf(instance);
   if (const std::string defect = ProblemDefect(problem); !defect.empty()) throw ProblemRefusal(defect);
   return problem;
 }
 
+RunProblem OperationsOf(const BenchmarkInstance& instance) {
+  RunProblem problem{instance.JobNum, instance.MachineNum, {}, -1};
+  problem.pairs.reserve(std::size_t(instance.JobNum) * std::size_t(instance.MachineNum));
+  for (int j = 0; j < instance.JobNum; ++j)
+    for (int k = 0; k < instance.MachineNum; ++k) problem.pairs.push_back(instance.Pair(j, k));
+  return problem;
+}
+
 RunProblem ProblemOfGrid(const GridTexts& grid) {
+  if (grid.Cell(0, 0).empty()) throw ProblemRefusal(kNoProblemMessage);
   for (int row = 0; row < grid.RowCount(); ++row)
     for (int col = 0; col < grid.ColCount(); ++col)
       if (grid.Cell(col, row).empty()) throw ProblemRefusal(kProblemMalformedMessage);

@@ -34,10 +34,13 @@ RunProblem ProblemOfBenchmark(int index);
 // An instance's operations: runs without an optimum stop. Raises
 // ProblemRefusal as ProblemDefect does.
 RunProblem ProblemOfInstance(const BenchmarkInstance& instance);
+// The same operations, not yet checked (ProblemDefect tells what START
+// would refuse).
+RunProblem OperationsOf(const BenchmarkInstance& instance);
 // The problem grid's texts read as START reads them, at any size: raises
-// ProblemRefusal with START's message for a grid START would refuse (an
-// empty cell, a cell that is not "machine,time,", a machine outside the
-// problem, a total time beyond a 32-bit makespan).
+// ProblemRefusal with START's message for a grid START would refuse (no
+// problem, an empty cell, a cell that is not "machine,time,", a machine
+// outside the problem, a total time beyond a 32-bit makespan).
 RunProblem ProblemOfGrid(const GridTexts& grid);
 
 // "" when the engine can run the problem; otherwise the window's message:

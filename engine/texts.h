@@ -9,6 +9,9 @@
 
 #include "platform/conversions.h"
 
+// START without a problem in the grid.
+inline constexpr const char* kNoProblemMessage = "問題が設定されていません";
+
 // The parameter refusals. "CrossOver" and "Turnament" are the window's own
 // spellings. The Generation Size message has no space before "に" when the
 // field is left, and one before a run.

@@ -13,8 +13,8 @@
 // tables keep, and for the last individual, whose schedule the current
 // tables are left holding. That gives the tables of a decode of every
 // individual in turn with a snapshot at each new running best. A GA with a
-// decoder of its own keeps no tables: DecodeGenerationBest gives the best's
-// schedule when it is asked for.
+// decoder of its own keeps no tables: its decoder gives a schedule when one
+// is asked for.
 void TGaOperation::Evaluate() {
   ScheduleDecoder& decoder = Decoder();
   const std::size_t row_size = sizeof(std::int32_t) * GeneLength;
@@ -68,5 +68,3 @@ void TGaOperation::Evaluate() {
   std::memcpy(BestJobSchedule.Row, JobSchedule.Row, sizeof(ScheduleRow) * std::size_t(problem_.JobNum));
   if (best != last) decoder.Decode(Parents[last]);
 }
-
-void TGaOperation::DecodeGenerationBest() { Decoder().Decode(Parents[Rank[0]]); }

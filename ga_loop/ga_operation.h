@@ -126,12 +126,8 @@ class TGaOperation {
   std::int32_t RunningBest;      // smallest makespan met so far in one Evaluate
   std::int32_t BestGeneration;   // generation in which BestTime was first reached
 
-  // The problem, and the random source every draw of the run comes from.
+  // The problem of the run.
   TJspProblem& Problem() const { return problem_; }
-  RandomSource& Random() const { return random_; }
-  // The schedule of the best individual of the generation last evaluated,
-  // as the window's best tables hold it: decoded into the decoder's tables.
-  void DecodeGenerationBest();
 
  private:
   TGaOperation(const GaParameters& parameters, TJspProblem& problem, RandomSource& random,

@@ -6,12 +6,16 @@
 #include "init/schedule_tables.h"
 
 std::vector<ScheduledOperation> BestSchedule(int jobs, int machines) {
+  return JobTableSchedule(BestJobSchedule, jobs, machines);
+}
+
+std::vector<ScheduledOperation> JobTableSchedule(const ScheduleTable& table, int jobs, int machines) {
   std::vector<ScheduledOperation> operations;
   operations.reserve(std::size_t(jobs) * std::size_t(machines));
   for (int j = 0; j < jobs; ++j) {
     for (int k = 0; k < machines; ++k) {
       // In a job's row entry k is operation k, and Other its machine.
-      const ScheduleEntry& entry = BestJobSchedule.Row[j].Entry[k];
+      const ScheduleEntry& entry = table.Row[j].Entry[k];
       operations.push_back({j, k, entry.Other, entry.Start, entry.End});
     }
   }

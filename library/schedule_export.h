@@ -9,8 +9,11 @@
 
 #include "platform/scheduled_operation.h"
 
-// The schedule the Gantt charts show after a run (BestJobSchedule), job by
-// job and operation by operation.
+struct ScheduleTable;
+
+// The schedule a table by job holds, job by job and operation by operation.
+std::vector<ScheduledOperation> JobTableSchedule(const ScheduleTable& table, int jobs, int machines);
+// The schedule the Gantt charts show after a run (BestJobSchedule).
 std::vector<ScheduledOperation> BestSchedule(int jobs, int machines);
 
 struct SeedSchedule {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/parameters.h"
+#include "engine/texts.h"
 #include "ga_loop/ga_operation.h"
 #include "init/problem_checks.h"
 #include "init/texts.h"

@@ -45,9 +45,7 @@ inline constexpr const char* kProblemFileFilter =
 inline constexpr const char* kBitmapFilter = "ビットマップ(*.bmp)|*.bmp";
 inline constexpr const char* kJobChartBitmapFilter = "ビットマップ（.bmp）|*.bmp";
 
-// The refusal of a run without a problem in the grid (the fields' refusals
-// are the engine's, engine/texts.h).
-inline constexpr const char* kNoProblemMessage = "問題が設定されていません";
+// The refusals of a run are the engine's (engine/texts.h).
 // START's form of the memory message, with "!".
 inline constexpr const char* kStartNoMemoryMessage = "Memory Allocation Error!";
 

@@ -721,14 +721,16 @@ RunRecord ReadRecord(RecordInput& input, const std::string& source, const Record
   std::int64_t makespan = 0;
   if (const std::optional<std::string> fault = FirstScheduleFault(parser.schedule, problem, makespan))
     fields.Fail("schedule", "is not a schedule of its problem: " + *fault);
-  // The schedule is the run's last generation's best, as the window shows it
-  // after a run: never better than the best of all, and, with the trace,
-  // the last generation's.
+  // The schedule is the run's best, which ends at "best". Records of
+  // earlier versions hold its last generation's best, as the window shows it
+  // after a run, which without elites may end later: never before "best",
+  // and, with the trace, where the last generation's best does.
   if (makespan < record.best)
     fields.Fail("schedule",
                 "ends at " + std::to_string(makespan) + ", before \"best\" " + std::to_string(record.best));
-  if (parser.trace_met && makespan != parser.last_best)
-    fields.Fail("schedule", "ends at " + std::to_string(makespan) + ", but the last generation's best is " +
+  if (parser.trace_met && makespan != record.best && makespan != parser.last_best)
+    fields.Fail("schedule", "ends at " + std::to_string(makespan) + ", neither at \"best\" " +
+                                std::to_string(record.best) + " nor where the last generation's best does, " +
                                 std::to_string(parser.last_best));
   if (reading.schedule) record.schedule = std::move(parser.schedule);
   return record;

@@ -116,7 +116,7 @@ class CommandLineReader {
       throw UsageError(e.what());
     }
     for (std::size_t c = 0; c < apps_.size(); ++c)
-      if (!apps_[c]->remaining().empty()) {
+      if (!apps_[c]->remaining().empty() && !options_[c].takes_everything_) {
         const std::string word = apps_[c]->remaining().front();
         if (!word.starts_with('-')) throw UsageError("unexpected word '" + word + "'");
         std::vector<std::string> names;

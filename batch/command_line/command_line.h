@@ -41,6 +41,9 @@ class CommandOptions {
   // The words that are no option's (merge's folders, verify's schedule
   // file), and what the completion offers for them.
   void Words(const char* name, Completion completion, std::vector<std::string>& words);
+  // The command takes whatever follows its word, options of any name among
+  // it: a command whose command line this program hands whole to another.
+  void TakeEverything() { takes_everything_ = true; }
 
   const std::vector<const OptionEntry*>& Options() const { return options_; }
   Completion WordsCompletion() const { return words_completion_; }
@@ -55,6 +58,7 @@ class CommandOptions {
   std::vector<const OptionEntry*> options_;
   std::vector<Binding> bindings_;
   bool help_ = false;
+  bool takes_everything_ = false;
   const char* words_name_ = nullptr;
   Completion words_completion_ = Completion::Nothing;
   std::vector<std::string>* words_ = nullptr;
@@ -88,9 +92,11 @@ struct CommandEntry {
   const char* name;      // the subcommand's word; "runs" for the program's own options
   const char* summary;   // what it does, as the runs' --help lists the subcommands
   const char* synopsis;  // its usage, as the runs' --help lists it ("merge DIR... [--csv FILE] ...")
-  bool draws;            // draws pictures, and so needs the fonts
+  bool draws;            // draws pictures, and so needs the fonts (and Qt: corvane-batch-draw)
   // Its --help text, with "{Section}" where its options of that section are
-  // listed ("{options}": a subcommand's own).
+  // listed ("{options}": a subcommand's own); null for a command whose
+  // command line is handed whole to the program that draws, which answers
+  // its --help.
   std::string (*help)();
   std::unique_ptr<Command> (*make)();
 };

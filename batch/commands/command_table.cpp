@@ -95,7 +95,9 @@ int FailureStatus(const std::exception_ptr& failure, std::ostream& err) {
 
 bool ProgramDraws(const ParsedCommandLine& command_line) {
   // A command line refused draws nothing: RunBatchProgram says why.
-  return command_line.command && !command_line.help && command_line.entry->draws;
+  if (!command_line.command || command_line.help) return false;
+  const auto* runs = dynamic_cast<const RunsCommand*>(command_line.command.get());
+  return command_line.entry->draws || (runs && runs->SavesCharts());
 }
 
 bool ProgramStartsWorkers(const ParsedCommandLine& command_line) {

@@ -1,9 +1,8 @@
 // corvane-batch's commands, each in files of its own in commands/ that
 // declare its options, read them, give its help text and carry it out,
-// found through one table. The program carries out a command line through
-// it in the window, which is built but never shown (Form1 must exist);
-// worker processes make the runs. A worker (commands/worker_command.h) is
-// no command a user gives: the program is one when kWorkerVariable is set.
+// found through one table. Worker processes make the runs. A worker
+// (commands/worker_command.h) is no command a user gives: the program is
+// one when kWorkerVariable is set.
 #pragma once
 
 #include <exception>
@@ -29,9 +28,9 @@ int RunBatchProgram(const ParsedCommandLine& command_line, std::ostream& out, st
 // The command line read first.
 int RunBatchProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
-// Whether the command line draws pictures, and so needs the fonts: report
-// draws its figures, gantt its chart; false for a command line it refuses.
-// Needs no application object.
+// Whether the command line draws pictures, and so needs the fonts and Qt
+// (corvane-batch-draw): report draws its figures, gantt its chart, the runs
+// with --charts their windows' charts; false for a command line it refuses.
 bool ProgramDraws(const ParsedCommandLine& command_line);
 
 // Whether the command line makes runs, and so starts workers; false for a

@@ -164,12 +164,12 @@ int RunExperimentProgram(const ExperimentRequest& request, std::ostream& out, st
 }
 
 int RunExperimentWorker(const Experiment& experiment, bool keep_generations, std::istream& commands,
-                        std::ostream& records, std::ostream& err) {
+                        std::ostream& records) {
   const ExperimentPlan plan = PlanOfExperiment(experiment);
   ExperimentRunMaker maker(plan);
   int index = 0, seed = 0;
   while (commands >> index >> seed) {
-    WriteWorkerMessage(records, maker.Make(index, keep_generations, err));
+    WriteWorkerMessage(records, maker.Make(index, keep_generations));
     if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
   }
   return kDone;

@@ -27,4 +27,4 @@ int RunExperimentProgram(const ExperimentRequest& request, std::ostream& out, st
 // A worker's loop for an experiment: reads "index seed" lines and reports
 // each run of that index as a record. Returns the exit status.
 int RunExperimentWorker(const Experiment& experiment, bool keep_generations, std::istream& commands,
-                        std::ostream& records, std::ostream& err);
+                        std::ostream& records);

@@ -13,13 +13,15 @@
 #include "batch/posix/checked_output.h"
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/batch_run.h"
-#include "batch/runs/instance_file.h"
 #include "batch/runs/worker_pool.h"
 #include "batch/vocabulary/usage_error.h"
 #include "batch/vocabulary/word_lists.h"
+#include "engine/run_memory.h"
 #include "ga_loop/random_source.h"
+#include "init/problem_checks.h"
 #include "library/bundled_instances.h"
 #include "library/schedule_export.h"
+#include "platform/conversions.h"
 #include "platform/exceptions.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
@@ -300,31 +302,17 @@ bool RunsCommand::StartsWorkers() const {
   return !version_ && !list_instances_ && !list_runs_ && runs_.write_problem_file.empty();
 }
 
-int RunsCommand::RunWorker(const WorkerSetup& setup, std::istream& commands, std::ostream& records,
-                           std::ostream& err) const {
+int RunsCommand::RunWorker(const WorkerSetup& setup, std::istream& commands, std::ostream& records) const {
   if (experiment_)
-    return RunExperimentWorker(experiment_->experiment, setup.keep_generations, commands, records, err);
+    return RunExperimentWorker(experiment_->experiment, setup.keep_generations, commands, records);
   const RunRequest& run_request = runs_.run;
-  PrepareWindow(run_request);
-  CheckBeforeRuns(run_request);
+  const RunProblem problem = CheckBeforeRuns(run_request, PrepareRun(run_request));
   int run = 0, seed = 0;
   while (commands >> run >> seed) {
-    RunResult result = RunOnce(run_request, run_request.budgets, run, seed, setup.keep_generations, err);
-    if (setup.keep_schedules) result.schedule = RunSchedule();
+    const RunResult result = RunOnce(run_request, problem, run_request.budgets, run, seed,
+                                     setup.keep_generations, setup.keep_schedules);
     WriteWorkerMessage(records, result);
     if (FlushError(records) != 0) return kOutputFailed;  // the parent is gone
-    if (run_request.charts_dir.empty()) continue;
-    // Ending signals wait until the files are whole.
-    const sigset_t ending = EndingSignals();
-    sigset_t before;
-    sigprocmask(SIG_BLOCK, &ending, &before);
-    try {
-      SaveCharts(run_request, setup.problem_name, result.seed);
-    } catch (const Exception& e) {
-      err << "corvane-batch: --charts: " << e.Message() << std::endl;
-      return kOutputFailed;
-    }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
   }
   return kDone;
 }
@@ -463,23 +451,35 @@ int MakeRuns(const RunsRequest& request, const std::optional<MemoryFile>& proble
 }  // namespace
 
 int RunRunsProgram(const RunsRequest& request, std::ostream& out, std::ostream& err) {
-  InstanceForm form = InstanceForm::Standard;
-  const std::optional<MemoryFile> problem = PrepareWindow(request.run, &form);
+  const PreparedRun prepared = PrepareRun(request.run);
   if (!request.write_problem_file.empty()) {
     try {
-      WriteOutputFile(request.write_problem_file, ProblemFileText());
+      WriteOutputFile(request.write_problem_file, prepared.DataText());
     } catch (const OutputError& e) {
       return OutputFailureStatus(e, "--write-problem-file", err);
     }
     return kDone;
   }
-  CheckBeforeRuns(request.run);
+  const RunProblem problem = CheckBeforeRuns(request.run, prepared);
+  // The window's charts hold what the window holds.
+  if (!request.run.charts_dir.empty())
+    if (const std::string defect = ProblemGridDefect(prepared.cells, ProblemRoom::kWindow); !defect.empty())
+      throw Refusal("--charts", {defect});
+  // A run that memory cannot hold, with as many at a time as there are
+  // workers, is refused before any.
+  const std::int32_t population = StrToInt(request.run.parameters.Population);
+  if (const std::string refusal =
+          MemoryRefusal(request.run.problem_name, kParameterRows[kPopulationOption].option, population,
+                        problem, std::min(request.jobs, request.runs));
+      !refusal.empty())
+    throw UsageError(refusal);
   // A target that cannot be resolved refuses the command before any
   // output is checked, so that no charts folder is made for it.
   RunsRequest resolved = WithTarget(request);
-  if (request.run.source == ProblemSource::Instance) resolved.problem_format = InstanceFormName(form);
+  if (request.run.source == ProblemSource::Instance)
+    resolved.problem_format = InstanceFormName(prepared.form);
   if (!OutputsCanBeWritten(resolved, out, err)) return kOutputFailed;
-  return MakeRuns(resolved, problem, out, err);
+  return MakeRuns(resolved, prepared.input, out, err);
 }
 
 const CommandEntry kRunsCommand = {

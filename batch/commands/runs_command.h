@@ -50,10 +50,11 @@ class RunsCommand final : public Command {
   bool StartsWorkers() const;
   // Whether a worker of the runs saves charts, and so draws its window.
   bool SavesCharts() const { return !runs_.run.charts_dir.empty(); }
+  // The run that the runs of one problem and one setup make.
+  const RunRequest& Request() const { return runs_.run; }
   // A worker's loop (commands/worker_command.h): the runs given as "run
   // seed" lines, each reported as a worker message. Returns the exit status.
-  int RunWorker(const WorkerSetup& setup, std::istream& commands, std::ostream& records,
-                std::ostream& err) const;
+  int RunWorker(const WorkerSetup& setup, std::istream& commands, std::ostream& records) const;
 
  private:
   ExperimentTexts texts_;

@@ -4,7 +4,6 @@
 
 #include "batch/posix/checked_output.h"
 #include "batch/runs/batch_run.h"
-#include "batch/runs/instance_file.h"
 #include "batch/vocabulary/usage_error.h"
 #include "batch/vocabulary/whole_number.h"
 #include "batch/vocabulary/word_lists.h"
@@ -12,21 +11,25 @@
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
 #include "library/schedule_check.h"
-#include "main_window/widget_roles.h"
 #include "platform/exit_status.h"
 
 std::optional<LoadedProblem> ReadProblemToCheck(const ExperimentInstance& problem, const char* prefix,
                                                 std::ostream& err) {
   try {
-    if (problem.source == ProblemSource::Instance) return ReadInstanceArgument(problem.text).problem;
+    if (problem.source == ProblemSource::Instance)
+      return ReadInstanceArgument(problem.text, kAnyProblemSize).problem;
     if (problem.source == ProblemSource::Benchmark) {
       const BenchmarkInstance& benchmark = kBenchmarkInstances[BenchmarkIndex(problem.text.c_str())];
       const std::size_t pairs = std::size_t(benchmark.JobNum) * std::size_t(benchmark.MachineNum);
       return LoadedProblem{
           benchmark.JobNum, benchmark.MachineNum, {benchmark.Pairs, benchmark.Pairs + pairs}};
     }
-    ReadFileIntoGrid(problem.text);
-    return ProblemOfGrid(ProblemGrid());
+    // A problem data file as the runs read it, with START's checks of it.
+    RunRequest request;
+    request.source = ProblemSource::File;
+    request.problem_path = problem.text;
+    const RunProblem read = CheckBeforeRuns(request, PrepareRun(request));
+    return LoadedProblem{read.jobs, read.machines, read.pairs};
   } catch (const Refusal& refusal) {
     for (const std::string& message : refusal.messages)
       err << prefix << refusal.option << ": " << message << '\n';

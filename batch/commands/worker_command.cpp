@@ -22,7 +22,7 @@ bool WorkerSavesCharts(const ParsedCommandLine& command_line) {
 }
 
 int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& setup, std::istream& commands,
-                   std::ostream& records, std::ostream& err) {
+                   std::ostream& records, std::ostream& err, ChartsWorker charts_worker) {
   const WriteSignalsIgnored write_signals;
   const RunsCommand* runs = RunsOf(command_line);
   if (!runs) {
@@ -33,7 +33,12 @@ int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& set
     return kRefused;
   }
   try {
-    return runs->RunWorker(setup, commands, records, err);
+    if (runs->SavesCharts()) {
+      if (charts_worker) return charts_worker(runs->Request(), setup, commands, records, err);
+      err << "corvane-batch: the runs that save charts are corvane-batch-draw's to make" << std::endl;
+      return kRefused;
+    }
+    return runs->RunWorker(setup, commands, records);
   } catch (...) {
     return FailureStatus(std::current_exception(), err);
   }

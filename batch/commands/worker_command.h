@@ -10,16 +10,22 @@
 
 #include "batch/command_line/command_line.h"
 #include "batch/runs/worker_messages.h"
+#include "batch/vocabulary/run_request.h"
 
 // Whether a worker started with this command line saves charts, and so
-// draws its window; false for a command line it refuses. Needs no
-// application object.
+// draws its window; false for a command line it refuses.
 bool WorkerSavesCharts(const ParsedCommandLine& command_line);
 
-// The worker's loop; Form1 must exist. Returns its exit status: 0 when the
-// input ended, 1 when the charts could not be written (after the run's
-// record), 2 when the window refused its options, 3 when a run failed, 255
-// when memory ran out (the window's message written first, as the window
-// itself ends the process with it when a run finds no memory).
+// The loop of a worker whose runs save the window's charts: only
+// corvane-batch-draw has one (batch/drawing/window_runs.h).
+using ChartsWorker = int (*)(const RunRequest& run_request, const WorkerSetup& setup, std::istream& commands,
+                             std::ostream& records, std::ostream& err);
+
+// The worker's loop; charts_worker makes the runs that save charts, when
+// the program has one. Returns its exit status: 0 when the input ended, 1
+// when the charts could not be written (after the run's record), 2 when
+// its options were refused, 3 when a run failed, 255 when memory ran out
+// (the window's message written first, as the window itself ends the
+// process with it when a run finds no memory).
 int RunBatchWorker(const ParsedCommandLine& command_line, const WorkerSetup& setup, std::istream& commands,
-                   std::ostream& records, std::ostream& err);
+                   std::ostream& records, std::ostream& err, ChartsWorker charts_worker);

@@ -8,9 +8,10 @@
 #include <optional>
 
 #include "batch/experiment/experiment_record.h"
-#include "batch/runs/instance_file.h"
+#include "batch/vocabulary/usage_error.h"
+#include "engine/run_memory.h"
 #include "ga_loop/random_source.h"
-#include "main_window/widget_roles.h"
+#include "platform/conversions.h"
 #include "platform/printable.h"
 #include "platform/sha256.h"
 #include "records/csv_text.h"
@@ -18,16 +19,16 @@
 
 namespace {
 
-InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index, InstanceForm form) {
+InstanceIdentity IdentityOf(const Experiment& experiment, int index, const PreparedRun& prepared) {
   const ExperimentInstance& instance = experiment.instances[index];
   InstanceIdentity identity;
-  identity.sha256 = Sha256Hex(ProblemFileText());
-  identity.jobs = ProblemGrid().RowCount();
-  identity.machines = ProblemGrid().ColCount();
+  identity.sha256 = Sha256Hex(prepared.DataText());
+  identity.jobs = prepared.Jobs();
+  identity.machines = prepared.Machines();
   identity.name = InstanceName(instance);
   identity.optimum_stop = instance.source == ProblemSource::Benchmark;
   identity.bounds = BoundsOf(experiment, index);
-  if (instance.source == ProblemSource::Instance) identity.format = InstanceFormName(form);
+  if (instance.source == ProblemSource::Instance) identity.format = InstanceFormName(prepared.form);
   return identity;
 }
 
@@ -47,8 +48,7 @@ std::optional<std::string> CommaHint(const Experiment& experiment, int instance,
   SetParameterText(one_value, option, pointed);
   try {
     const RunRequest request = RunRequestOf(experiment, instance, one_value);
-    PrepareWindow(request);
-    CheckBeforeRuns(request);
+    CheckBeforeRuns(request, PrepareRun(request));
   } catch (const Refusal&) {
     return std::nullopt;
   }
@@ -88,13 +88,13 @@ ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks) {
   // START checks the problem apart from the fields, so each instance once
   // (read with the first setup) and each setup once tell every refusal.
   std::vector<InstanceIdentity> instances;
+  std::vector<PreparedRun> prepared;
   for (int i = 0; i < int(experiment.instances.size()); ++i) {
     const RunRequest options = RunRequestOf(experiment, i, experiment.setups.front());
     try {
-      InstanceForm form = InstanceForm::Standard;
-      PrepareWindow(options, &form);
-      instances.push_back(IdentityOfGrid(experiment, i, form));
-      if (check) CheckBeforeRuns(options);
+      prepared.push_back(PrepareRun(options));
+      instances.push_back(IdentityOf(experiment, i, prepared.back()));
+      if (check) CheckBeforeRuns(options, prepared.back());
     } catch (const Refusal& refusal) {
       Refuse(refusal, experiment, i, experiment.setups.front());
     }
@@ -107,28 +107,37 @@ ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks) {
     const ParameterTexts& setup = planned.setups[s];
     const RunRequest options = RunRequestOf(planned, 0, setup);
     try {
-      PrepareWindow(options);
-      CheckBeforeRuns(options);
+      CheckGivenFields(options);
+      CheckBeforeRuns(options, prepared.front());
     } catch (const Refusal& refusal) {
       Refuse(refusal, planned, 0, setup);
     }
   }
+  // Each instance's runs with the largest population of the setups must
+  // fit in memory.
+  std::int32_t population = 0;
+  for (const ParameterTexts& setup : planned.setups)
+    population = std::max(population, StrToInt(setup.Population));
+  for (std::size_t i = 0; i < planned.instances.size(); ++i) {
+    const RunProblem problem =
+        CheckBeforeRuns(RunRequestOf(planned, int(i), planned.setups.front()), prepared[i]);
+    if (const std::string refusal = MemoryRefusal(
+            plan.instances[i].name, kParameterRows[kPopulationOption].option, population, problem);
+        !refusal.empty())
+      throw UsageError(refusal);
+  }
   return plan;
 }
 
-RunResult ExperimentRunMaker::Make(int index, bool keep_generations, std::ostream& err) {
+RunResult ExperimentRunMaker::Make(int index, bool keep_generations) {
   const RunSlot slot = SlotAt(plan_.experiment, index);
   const RunRequest options =
       RunRequestOf(plan_.experiment, slot.instance, plan_.experiment.setups[slot.setup]);
-  if (slot.instance != prepared_instance_ || slot.setup != prepared_setup_) {
-    PrepareWindow(options);
-    prepared_instance_ = slot.instance;
-    prepared_setup_ = slot.setup;
-  }
-  RunResult result =
-      RunOnce(options, RulesFor(plan_, slot.instance), index, slot.seed, keep_generations, err);
-  result.schedule = RunSchedule();
-  return result;
+  // Each instance is read once, for all its runs.
+  if (problems_.empty()) problems_.resize(plan_.experiment.instances.size());
+  std::optional<RunProblem>& problem = problems_[std::size_t(slot.instance)];
+  if (!problem) problem = CheckBeforeRuns(options, PrepareRun(options));
+  return RunOnce(options, *problem, RulesFor(plan_, slot.instance), index, slot.seed, keep_generations, true);
 }
 
 namespace {

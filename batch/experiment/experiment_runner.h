@@ -11,29 +11,30 @@
 #include "batch/experiment/experiment.h"
 #include "batch/runs/batch_run.h"
 
-// Reads each instance into the window's grid as its runs will and plans the
-// experiment: the instances' identities, the setups' names, the hash. With
+// Reads each instance as its runs will and plans the experiment: the
+// instances' identities, the setups' names, the hash. With
 // PlanChecks::BeforeRuns, as the experiment's program does before any run,
 // also checks each instance and each setup with the checks of leaving the
-// fields given and of START. Raises Refusal (naming the option and, in a
+// fields given and of START, and that each instance's run with the largest
+// population fits in memory. Raises Refusal (naming the option and, in a
 // list, the element), UsageError.
 enum class PlanChecks { None, BeforeRuns };
 ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks = PlanChecks::None);
 
 // Makes runs of the plan in this process, one after another, as a worker
-// does: the window prepared for the run's instance and setup (once for runs
-// that share them), the budgets watched, the best schedule kept.
+// does: each instance read once, the budgets watched, the best schedule
+// kept.
 class ExperimentRunMaker {
  public:
   explicit ExperimentRunMaker(const ExperimentPlan& plan) : plan_(plan) {}
 
-  // The run of that index. Raises RunFailure when START shows a message.
-  RunResult Make(int index, bool keep_generations, std::ostream& err);
+  // The run of that index. Raises Refusal for an instance that no longer
+  // reads as it did, std::bad_alloc when memory runs out.
+  RunResult Make(int index, bool keep_generations);
 
  private:
   const ExperimentPlan& plan_;
-  int prepared_instance_ = -1;
-  int prepared_setup_ = -1;
+  std::vector<std::optional<RunProblem>> problems_;  // by instance, once read
 };
 
 struct RunTally {

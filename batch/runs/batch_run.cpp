@@ -1,21 +1,18 @@
 #include "batch/runs/batch_run.h"
 
 #include <limits>
-#include <new>
 #include <string_view>
 
-#include "batch/runs/instance_file.h"
 #include "benchmarks/benchmark_instances.h"
-#include "ga_loop/random_source.h"
+#include "engine/parameters.h"
+#include "engine/run_problem.h"
+#include "init/problem_cells.h"
 #include "init/problem_file.h"
 #include "library/bundled_instances.h"
-#include "library/chart_names.h"
+#include "library/form_hints.h"
 #include "library/standard_form.h"
 #include "library/text_input.h"
-#include "main_window/benchmark_select.h"
-#include "main_window/parameter_checks.h"
-#include "main_window/widget_roles.h"
-#include "platform/message_box.h"
+#include "platform/exceptions.h"
 #include "platform/printable.h"
 #include "platform/text_file.h"
 
@@ -30,24 +27,11 @@ std::string JoinMessages(const std::vector<std::string>& messages) {
   return text;
 }
 
-// Records what the window shows in message boxes while it lives, and writes
-// it at once to a stream when one is given.
-class MessageRecorder {
- public:
-  explicit MessageRecorder(std::ostream* echo = nullptr) {
-    SetMessageBoxHook([this, echo](const ShownMessage& message) {
-      texts.push_back(message.Text);
-      if (echo) *echo << message.Text << std::endl;
-    });
-  }
-  ~MessageRecorder() { SetMessageBoxHook({}); }
-  std::vector<std::string> texts;
-};
-
 // The bytes of the problem data file up to the text's end mark, where the
-// window's reader stops, read once within the bound of an --instance's file. Lines are only where
-// the bytes are cut: the window's reader sees the same bytes, apart from a
-// byte-order mark and a last line end, both outside any row.
+// window's reader stops, read once within the bound of a problem file.
+// Lines are only where the bytes are cut: the window's reader sees the same
+// bytes, apart from a byte-order mark and a last line end, both outside any
+// row.
 std::string ProblemFileBytes(const std::string& path) {
   std::string bytes;
   const LineLimits limits{std::numeric_limits<std::size_t>::max(), kMaxStandardText};
@@ -64,29 +48,32 @@ std::string ProblemFileBytes(const std::string& path) {
   return bytes;
 }
 
-// Each field typed into is left as a user leaves it, in the fields' order:
-// its exit check runs as the window runs it, a text that is not a number
-// showing in the error box.
-void LeaveTypedFields(const RunRequest& run_request) {
-  const auto fields = ParameterFields();
-  for (std::size_t i = 0; i < kParameterRows.size(); ++i) {
-    const ParameterRow& row = kParameterRows[i];
-    if (row.field < 0 || !run_request.typed[i]) continue;
-    MessageRecorder recorder;
-    TEdit* field = fields[std::size_t(row.field)];
-    DispatchEvent(field->OnExit, field);
-    if (!recorder.texts.empty()) throw Refusal(row.option, recorder.texts);
+// A problem data file read as "Read File" reads it, into the cells; its
+// bytes as worker processes read them.
+MemoryFile ReadProblemDataFile(const std::string& path, GridTexts& cells) {
+  try {
+    const std::string bytes = ProblemFileBytes(path);
+    if (const std::optional<std::string> hint = InstanceGivenAsProblemData(bytes, path))
+      throw Refusal("--file", {*hint});
+    MemoryFile input(bytes);
+    TTextFile file;
+    if (!file.Open(input.Path())) throw Refusal("--file", {"cannot open " + Printable(path)});
+    if (const char* refusal = ReadProblemData(file, cells)) throw Refusal("--file", {refusal});
+    return input;
+  } catch (const InputError& e) {
+    throw Refusal("--file", {e.what()});
   }
 }
 
-std::vector<std::string> StartCheckMessages() {
-  MessageRecorder recorder;
-  try {
-    CheckParameters();
-  } catch (const std::exception& e) {
-    ShowException(e);
-  }
-  return recorder.texts;
+// The cells the window's grid holds for a problem's operations.
+void ShowProblemInCells(const RunProblem& problem, GridTexts& cells) {
+  cells.SetRowCount(problem.jobs);
+  cells.SetColCount(problem.machines);
+  for (int j = 0; j < problem.jobs; ++j)
+    for (int k = 0; k < problem.machines; ++k) {
+      const BenchmarkPair& pair = problem.Pair(j, k);
+      cells.SetCell(k, j, ProblemCellText(pair.Machine, pair.Time));
+    }
 }
 
 }  // namespace
@@ -99,131 +86,103 @@ void WriteRefusal(std::ostream& err, const Refusal& refusal) {
     err << "corvane-batch: " << refusal.option << ": " << message << '\n';
 }
 
-MemoryFile ReadFileIntoGrid(const std::string& path) {
-  MessageRecorder recorder;
-  try {
-    MemoryFile input(ProblemFileBytes(path));
-    TTextFile file;
-    if (!file.Open(input.Path())) throw Refusal("--file", {"cannot open " + Printable(path)});
-    if (!ReadProblemFile(file, ProblemGrid())) throw Refusal("--file", recorder.texts);
-    return input;
-  } catch (const InputError& e) {
-    throw Refusal("--file", {e.what()});
+std::string PreparedRun::DataText() const {
+  std::string text;
+  for (int j = 0; j < cells.RowCount(); ++j) {
+    text += '[';
+    for (int k = 0; k < cells.ColCount(); ++k) text += cells.Cell(k, j);
+    text += "]\n";
   }
+  return text;
 }
 
-std::optional<MemoryFile> PrepareWindow(const RunRequest& run_request, InstanceForm* form) {
-  std::optional<MemoryFile> problem;
+PreparedRun PrepareRun(const RunRequest& run_request) {
+  PreparedRun prepared;
   switch (run_request.source) {
     case ProblemSource::Benchmark:
-      // Chosen afresh, so the grid holds it whatever was selected before.
-      BenchmarkChoice().SetItemIndex(-1);
-      BenchmarkChoice().SetItemIndex(run_request.benchmark);
+      prepared.problem = ProblemOfBenchmark(run_request.benchmark);
       break;
     case ProblemSource::File:
-      problem = ReadFileIntoGrid(run_request.problem_path);
-      BenchmarkChoice().SetItemIndex(-1);
+      prepared.input = ReadProblemDataFile(run_request.problem_path, prepared.cells);
       break;
-    case ProblemSource::Instance: {
-      LoadedProblem loaded;
+    case ProblemSource::Instance:
       try {
-        ChosenInstance chosen = ReadInstanceArgument(run_request.problem_path);
-        loaded = std::move(chosen.problem);
-        if (form) *form = chosen.form;
-        problem.emplace(StandardFormText(loaded.Instance()));
-      } catch (const std::runtime_error& e) {  // ProblemFormatError, InputError
+        ChosenInstance chosen = ReadInstanceArgument(run_request.problem_path, kAnyProblemSize);
+        prepared.problem = OperationsOf(chosen.problem.Instance());
+        prepared.name = chosen.name;
+        prepared.form = chosen.form;
+        prepared.input.emplace(StandardFormText(chosen.problem.Instance()));
+      } catch (const std::runtime_error& e) {  // ProblemFormatError, InputError, ProblemRefusal
         throw Refusal("--instance", {e.what()});
       }
-      ShowProblemInGrid(loaded.Instance());
-      BenchmarkChoice().SetItemIndex(-1);
       break;
-    }
     case ProblemSource::None:
       break;
   }
-  EnterParameterTexts(run_request.parameters);
-  LeaveTypedFields(run_request);
+  if (prepared.problem) ShowProblemInCells(*prepared.problem, prepared.cells);
+  CheckGivenFields(run_request);
+  return prepared;
+}
+
+void CheckGivenFields(const RunRequest& run_request) {
+  // Each parameter given is a field a user typed into and leaves, in the
+  // fields' order, as the window checks it.
+  for (std::size_t i = 0; i < kParameterRows.size(); ++i) {
+    const ParameterRow& row = kParameterRows[i];
+    if (row.field < 0 || !run_request.typed[i]) continue;
+    const std::vector<std::string> shown =
+        ExitCheckMessages(ParameterField(row.field), run_request.parameters);
+    if (!shown.empty()) throw Refusal(row.option, shown);
+  }
+}
+
+RunProblem CheckBeforeRuns(const RunRequest& run_request, const PreparedRun& prepared) {
+  // The problem first, then the fields: once every field given has passed
+  // its check on leaving, START refuses only Tournament Size for a
+  // tournament.
+  RunProblem problem;
+  try {
+    problem = prepared.problem ? *prepared.problem : ProblemOfGrid(prepared.cells);
+    if (const std::string defect = ProblemDefect(problem); !defect.empty()) throw ProblemRefusal(defect);
+  } catch (const ProblemRefusal& e) {
+    throw Refusal(ProblemOption(run_request.source), {e.what()});
+  }
+  if (const std::string shown = StartCheckMessage(run_request.parameters); !shown.empty())
+    throw Refusal(kParameterRows[kTournamentOption].option, {shown});
   return problem;
 }
 
-void CheckBeforeRuns(const RunRequest& run_request) {
-  const std::vector<std::string> shown = StartCheckMessages();
-  if (shown.empty()) return;
-  // Once every typed field has passed its exit check, START refuses either
-  // the problem in the grid, which it checks first, or Tournament Size for
-  // a tournament; the same checks with roulette selected tell which.
-  if (run_request.parameters.Selection == kTournamentSelection) {
-    SelectionChoice().SetItemIndex(kRouletteSelection);
-    const bool problem_passes = StartCheckMessages().empty();
-    SelectionChoice().SetItemIndex(kTournamentSelection);
-    if (problem_passes) throw Refusal(kParameterRows[kTournamentOption].option, shown);
-  }
-  throw Refusal(ProblemOption(run_request.source), shown);
-}
-
-RunResult RunOnce(const RunRequest& run_request, const Budgets& budgets, int run, int seed,
-                  bool keep_generations, std::ostream& err) {
-  MessageRecorder recorder(&err);
-  RunWatch watch(budgets, {keep_generations, !run_request.charts_dir.empty()});
-  // The window's runs report to the installed observer while START runs.
-  struct Installed {
-    explicit Installed(GenerationObserver* observer) { SetGenerationObserver(observer); }
-    ~Installed() { SetGenerationObserver(nullptr); }
-  } installed(&watch);
-  SetFixedSeed(seed);
-  // START as a click runs it, but memory exhausted anywhere in the run goes
-  // to the caller, which ends as the window ends without memory ("Memory
-  // Allocation Error!"), where the click would show it in the error box.
+RunResult RunOnce(const RunRequest& run_request, const RunProblem& problem, const Budgets& budgets, int run,
+                  int seed, bool keep_generations, bool keep_schedule) {
+  RunWatch watch(budgets, {keep_generations, false});
+  RunOutcome outcome;
   try {
-    StartButton().OnClick(&StartButton());
-  } catch (const std::bad_alloc&) {
-    SetFixedSeed(std::nullopt);
-    throw;
-  } catch (const std::exception& e) {
-    ShowException(e);
+    outcome = RunOnEngine(problem, GaParametersOf(run_request.parameters, '.'), seed, &watch, keep_schedule);
+  } catch (const Exception& e) {  // no run the checks pass raises one
+    throw RunFailure(e.Message());
   }
-  SetFixedSeed(std::nullopt);
-  if (!recorder.texts.empty()) throw RunFailure(recorder.texts.front());
-
   RunResult result;
   result.run = run;
-  result.seed = RandomSeed;
-  for (int i = 0; i < ResultLog().Lines.Count(); ++i) result.log.push_back(ResultLog().Lines[i]);
+  result.seed = seed;
+  result.log = std::move(outcome.log);
   result.best = watch.Best();
   result.generation = watch.BestGeneration();
   result.trace = std::move(watch.Trace());
   result.watch = watch.Result();
   result.optimum_reached = run_request.source == ProblemSource::Benchmark &&
                            result.best == kBenchmarkInstances[run_request.benchmark].Optimum;
+  if (keep_schedule) result.schedule = ScheduleOf(problem, outcome.schedule);
   return result;
 }
 
-std::vector<ScheduledOperation> RunSchedule() {
-  return BestSchedule(ProblemGrid().RowCount(), ProblemGrid().ColCount());
-}
-
-void SaveCharts(const RunRequest& run_request, const std::string& problem, int seed) {
-  const std::pair<TChart*, const char*> charts[] = {
-      {&ConvergenceChart(), "convergence"}, {&JobChart(), "jobs"}, {&MachineChart(), "machines"}};
-  const std::string folder = run_request.charts_dir + "/";
-  for (const auto& [chart, name] : charts) {
-    const int width = run_request.chart_size ? run_request.chart_size->width : chart->Width();
-    const int height = run_request.chart_size ? run_request.chart_size->height : chart->Height();
-    if (run_request.chart_formats.empty()) {
-      chart->SaveBitmapFile(folder + ChartFileName(problem, seed, name, "bmp"), AtPath::Replace);
-      const std::string png = folder + ChartFileName(problem, seed, name, "png");
-      if (run_request.chart_size)
-        chart->SaveChartFile(png, TChartFormat::Png, width, height, AtPath::Replace);
-      else
-        chart->SavePngFile(png, AtPath::Replace);
-      continue;
+std::vector<ScheduledOperation> ScheduleOf(const RunProblem& problem,
+                                           const std::vector<ScheduleEntry>& entries) {
+  std::vector<ScheduledOperation> operations;
+  operations.reserve(entries.size());
+  for (int j = 0; j < problem.jobs; ++j)
+    for (int k = 0; k < problem.machines; ++k) {
+      const ScheduleEntry& entry = entries[std::size_t(j) * std::size_t(problem.machines) + std::size_t(k)];
+      operations.push_back({j, k, entry.Other, entry.Start, entry.End});
     }
-    for (const std::string& format : run_request.chart_formats) {
-      const TChartFormat kind = format == "svg"   ? TChartFormat::Svg
-                                : format == "pdf" ? TChartFormat::Pdf
-                                                  : TChartFormat::Png;
-      chart->SaveChartFile(folder + ChartFileName(problem, seed, name, format), kind, width, height,
-                           AtPath::Replace);
-    }
-  }
+  return operations;
 }

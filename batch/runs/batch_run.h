@@ -1,4 +1,6 @@
-// One run of corvane-batch: START in the window, which is never shown.
+// One run of corvane-batch on the engine: the problem read as the window
+// reads it, the window's checks in the window's order and words, and the
+// window's run, draw for draw, at any size and without the window.
 #pragma once
 
 #include <optional>
@@ -9,9 +11,11 @@
 
 #include "batch/posix/memory_file.h"
 #include "batch/vocabulary/run_request.h"
+#include "engine/run.h"
 #include "engine/run_budget.h"
 #include "library/instance_forms.h"
 #include "library/schedule_export.h"
+#include "platform/grid_texts.h"
 
 struct RunResult {
   int run = 0;  // 0 ... runs - 1
@@ -22,7 +26,7 @@ struct RunResult {
   std::vector<std::string> log;              // the log as the window shows it after the run
   std::vector<GenerationPoint> trace;        // every generation, when an output shows them
   WatchedRun watch;                          // why it stopped, and when it first reached its best
-  std::vector<ScheduledOperation> schedule;  // the best schedule, when a record holds it
+  std::vector<ScheduledOperation> schedule;  // the run's best schedule, when an output holds it
 };
 
 // The window would not take an input: the option it concerns and the
@@ -37,44 +41,52 @@ class Refusal : public std::runtime_error {
 // Writes each message after "corvane-batch: " and the option.
 void WriteRefusal(std::ostream& err, const Refusal& refusal);
 
-// START showed a message instead of completing the run (it has been written
-// to the error stream already).
+// A run's problem could not be made (it has been written to the error
+// stream already).
 class RunFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Puts the chosen problem into the window's grid as the window itself does
-// (the benchmark chosen, the file read by "Read File"'s reader, each read
-// exactly once), types the parameter texts into the fields and leaves each
-// field typed into, as a user does, so that its exit check runs. Returns the
-// problem as worker processes read it (nothing for a benchmark); form, when
-// given, is set to the form an --instance's file was read in. Raises
-// Refusal.
-std::optional<MemoryFile> PrepareWindow(const RunRequest& run_request, InstanceForm* form = nullptr);
+// A run request's problem, read once, as the window would hold it.
+struct PreparedRun {
+  // The problem's cells as the window's grid would hold them: a problem data
+  // file's as its reader leaves them, START's checks still to come (a
+  // benchmark's and an instance's are made from their operations).
+  GridTexts cells;
+  std::optional<RunProblem> problem;  // a benchmark's or an instance's
+  std::string name;                   // an instance's name (ChosenInstance::name); else empty
+  std::optional<MemoryFile> input;    // the problem as worker processes read it (nothing for a benchmark)
+  InstanceForm form = InstanceForm::Standard;  // the form an --instance's file was read in
 
-// START's checks alone; raises Refusal with what they showed.
-void CheckBeforeRuns(const RunRequest& run_request);
+  // The problem as its data file holds it, a line "[m,t,m,t,...,]" per job,
+  // START's checks or not: what identifies its data.
+  std::string DataText() const;
+  // Its jobs and machines.
+  int Jobs() const { return problem ? problem->jobs : cells.RowCount(); }
+  int Machines() const { return problem ? problem->machines : cells.ColCount(); }
+};
 
-// Presses START with the seed installed in place of the clock's, watched
-// under the budgets (RunWatch), and collects the log the window shows, with
-// every generation when keep_generations. The window shows each generation
-// only when the options save charts. Run after CheckBeforeRuns: a message
-// START still shows goes to err at once (the window may end the program
-// right after it, as for "Memory Allocation Error!"), and then RunFailure is
-// raised. Memory exhausted in the run raises std::bad_alloc.
-RunResult RunOnce(const RunRequest& run_request, const Budgets& budgets, int run, int seed,
-                  bool keep_generations, std::ostream& err);
+// Reads the chosen problem as the window takes it (a benchmark chosen, a
+// problem data file read by "Read File"'s reader, an instance of any form
+// and size), once, then CheckGivenFields. Raises Refusal.
+PreparedRun PrepareRun(const RunRequest& run_request);
 
-// The best schedule of the run just made: the one the Gantt charts show.
-std::vector<ScheduledOperation> RunSchedule();
+// Checks each parameter text that was given as the window checks a field a
+// user leaves, in the fields' order. Raises Refusal naming its option.
+void CheckGivenFields(const RunRequest& run_request);
 
-// The three charts as they are after the run, as BMP and PNG files named
-// after the problem and the seed (ChartFileName), or in the formats and at
-// the size of --chart-format and --chart-size, each replacing whatever is at
-// its name, a link too. Raises Exception when a file cannot be created.
-void SaveCharts(const RunRequest& run_request, const std::string& problem, int seed);
+// START's checks, as the window makes them: the problem's first, then the
+// fields'. Returns the problem; raises Refusal naming the option concerned.
+RunProblem CheckBeforeRuns(const RunRequest& run_request, const PreparedRun& prepared);
 
-// Reads the problem data file into the window's grid, once, with the
-// window's reader, as "Read File" does; returns its bytes as worker
-// processes read them. Raises Refusal for --file.
-MemoryFile ReadFileIntoGrid(const std::string& path);
+// The run of the problem from the seed, watched under the budgets (RunWatch):
+// the window's log, with every generation when keep_generations and the
+// best schedule when keep_schedule. Memory exhausted in the run raises
+// std::bad_alloc.
+RunResult RunOnce(const RunRequest& run_request, const RunProblem& problem, const Budgets& budgets, int run,
+                  int seed, bool keep_generations, bool keep_schedule);
+
+// The operations of a schedule of the problem as the engine gives them (entry
+// j x machines + k for operation k of job j), job by job.
+std::vector<ScheduledOperation> ScheduleOf(const RunProblem& problem,
+                                           const std::vector<ScheduleEntry>& entries);

@@ -17,6 +17,7 @@
 #include "ga_loop/generation_observer.h"
 #include "ga_loop/random_source.h"
 #include "init/problem_cells.h"
+#include "init/schedule_tables.h"
 #include "library/bundled_instances.h"
 #include "library/schedule_check.h"
 #include "library/schedule_export.h"
@@ -27,6 +28,7 @@
 #include "platform/exceptions.h"
 #include "platform/grid_texts.h"
 #include "platform/message_box.h"
+#include "support/plain_decode.h"
 #include "support/window_fixture.h"
 
 namespace {
@@ -92,7 +94,13 @@ class EngineTest : public WindowTest {
     SetGenerationObserver(nullptr);
     for (int i = 0; i < Form1->Memo1->Lines.Count(); ++i) shown.log.push_back(Form1->Memo1->Lines[i]);
     shown.trace = TraceOf(watch);
-    for (const ScheduledOperation& o : BestSchedule(ProblemGrid().RowCount(), ProblemGrid().ColCount()))
+    // The best schedule: the best chromosome of the log, decoded plainly.
+    std::vector<std::int32_t> chromosome;
+    std::istringstream genes(shown.log[7]);
+    for (std::string gene; std::getline(genes, gene, '.');) chromosome.push_back(std::stoi(gene));
+    const auto problem = ProblemFromGrid();
+    plain::DecodeSchedule(chromosome.data());
+    for (const ScheduledOperation& o : JobTableSchedule(JobSchedule, problem->JobNum, problem->MachineNum))
       shown.schedule.push_back({o.start, o.end, o.machine});
     return shown;
   }
@@ -256,7 +264,7 @@ std::string ScheduleCsv(const RunOutcome& outcome, const RunProblem& problem) {
   std::vector<ScheduledOperation> operations;
   for (int j = 0; j < problem.jobs; ++j)
     for (int k = 0; k < problem.machines; ++k) {
-      const ScheduleEntry& e = outcome.schedule[std::size_t(j * problem.machines + k)];
+      const ScheduleEntry& e = outcome.schedule[(std::size_t(j) * std::size_t(problem.machines)) + std::size_t(k)];
       operations.push_back({j, k, e.Other, e.Start, e.End});
     }
   std::ostringstream csv;
@@ -293,8 +301,9 @@ TEST(EngineRun, ProblemsBeyondTheWindowRunTheSameAlgorithmToValidSchedules) {
     }());
     EXPECT_TRUE(verdict.all_valid) << problem->jobs << " x " << problem->machines << ": "
                                    << verdict.lines.front();
-    // The schedule is the last generation's best, decoded.
-    EXPECT_EQ(verdict.lines.front(), "seed 11: valid, makespan " + std::to_string(watch.Trace().back().best));
+    // The schedule is the run's best, decoded; without elites the last
+    // generation's best may be worse.
+    EXPECT_EQ(verdict.lines.front(), "seed 11: valid, makespan " + std::to_string(outcome.best));
     EXPECT_GE(watch.Trace().back().best, outcome.best);
     EXPECT_EQ(outcome.log[2], "乱数シード=11");
     EXPECT_EQ(outcome.log[4],

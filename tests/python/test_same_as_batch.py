@@ -86,11 +86,6 @@ def test_a_run_is_the_batch_run(case: str, problem_files: dict[str, pathlib.Path
     assert len(result.trace) == result.generations_run
     assert corvane.verify(instance, result.schedule) == result.schedule.makespan
     assert corvane.decode(instance, result.chromosome).makespan == result.best
-    if instance.jobs > 50 or instance.machines > 50:
-        # Until corvane-batch runs on the engine, it refuses what the window cannot hold.
-        refused = batch(*problem, *options(keywords), status=2).stderr
-        if "Corvane holds 1 to 50 of each" in refused:
-            return
     compare_with_batch(result, problem, options(keywords), tmp_path / "records")
 
 

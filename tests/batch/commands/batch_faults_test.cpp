@@ -591,23 +591,26 @@ rlim_t ProgramSize() {
 
 TEST(BatchFaultTest, AWorkerOutOfMemoryEndsTheProgramWithTheWindowsMessage) {
   // Room for the program and its worker as they start, but not for the
-  // worker's run, whose GA alone takes 120 MB: the worker's window says so
-  // and ends, and so does the program, with the memory status.
+  // trace that a run of a hundred million generations keeps: the worker
+  // says so as the window does and ends, and so does the program, with the
+  // memory status.
   const rlim_t limit = ProgramSize() + (60u << 20);
+  const std::vector<std::string> endless = {"--file", Data("ft06.dat"), "--population", "1",      "--elite",
+                                            "0",      "--generations",  "100000000",    "--seed", "100"};
   const struct {
     const char* what;
     std::vector<std::string> args;
     const char* err;  // {dir}: the case's folder
   } cases[] = {
-      {"runs", {"--runs", "3"}, "Memory Allocation Error!\n"},
+      {"runs", {"--runs", "3", "--json"}, "Memory Allocation Error!\n"},
       {"an experiment's runs",
-       {"--runs", "3", "--out", "{dir}/records"},
+       {"--runs", "3", "--record-trace", "--out", "{dir}/records"},
        "Memory Allocation Error!\ncorvane-batch: 3 runs: 0 made, 3 not made\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Folder folder;
-    Launch launch(LongRuns());
+    Launch launch(endless);
     for (const std::string& arg : c.args) launch.args.push_back(Replaced(arg, folder));
     launch.address_space_limit = limit;
     const Outcome outcome = RunProgram(launch);
@@ -618,7 +621,81 @@ TEST(BatchFaultTest, AWorkerOutOfMemoryEndsTheProgramWithTheWindowsMessage) {
     for (const std::string& name : folder.Listing()) EXPECT_FALSE(name.ends_with(".json")) << name;
   }
 }
+
+TEST(BatchFaultTest, ARunThatMemoryCannotHoldIsRefusedBeforeAnyRun) {
+  // The population areas of 4000 chromosomes of 100 000 genes alone take
+  // 4.8 GB; 100 of them fit the room left.
+  const rlim_t limit = ProgramSize() + (200u << 20);
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+  } cases[] = {
+      {"runs", {"--instance", "tai_1000_100_1", "--population", "4000", "--seed", "1"}},
+      {"an experiment's",
+       {"--instance", "tai_1000_100_1", "--population", "100,4000", "--seed", "1", "--out", "{dir}/records"}},
+      {"runs side by side",
+       {"--instance", "tai_1000_100_1", "--population", "150", "--runs", "8", "--jobs", "8", "--seed", "1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    Launch launch({});
+    for (const std::string& arg : c.args) launch.args.push_back(Replaced(arg, folder));
+    launch.address_space_limit = limit;
+    const Outcome outcome = RunProgram(launch);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_TRUE(std::regex_match(
+        outcome.err,
+        std::regex("corvane-batch: tai_1000_100_1: population [0-9]+ of 100000 genes needs "
+                   "[0-9.]+ [MG]B( for each of 8 runs at a time)?; this machine has [0-9.]+ [MK]B "
+                   "available; a smaller --population fits: at most [0-9]+\n")))
+        << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+    EXPECT_TRUE(folder.Listing().empty());
+  }
+}
 #endif
+
+// Whether the process maps a library of Qt.
+bool MapsQt(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("libQt") != std::string::npos) return true;
+  return false;
+}
+
+TEST(BatchFaultTest, TheProcessesThatMakeRunsMapNoQtAndThoseThatDrawDo) {
+  const struct {
+    const char* what;
+    std::vector<std::string> args;
+    bool qt;
+  } cases[] = {
+      {"runs", Plus(LongRuns("100000000"), {"--runs", "2", "--jobs", "2"}), false},
+      {"an experiment's runs",
+       Plus(LongRuns("100000000"), {"--runs", "2", "--jobs", "2", "--out", "{dir}/records"}), false},
+      {"a line of --list-runs",
+       Plus(LongRuns("100000000"),
+            {"--runs", "2", "--jobs", "2", "--out", "{dir}/records", "--shard", "1/2"}),
+       false},
+      // Handed to corvane-batch-draw, which keeps the window's START.
+      {"runs that save their charts",
+       Plus(LongRuns("100000000"), {"--runs", "2", "--jobs", "2", "--charts", "{dir}"}), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    Launch launch({});
+    for (const std::string& arg : c.args) launch.args.push_back(Replaced(arg, folder));
+    Program program(launch);
+    const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), c.args.back() == "1/2" ? 1 : 2);
+    EXPECT_EQ(MapsQt(program.Pid()), c.qt);
+    for (const pid_t server : ChildrenOf(program.Pid()))
+      EXPECT_EQ(MapsQt(server), c.qt) << "server " << server;
+    for (const pid_t worker : workers) EXPECT_EQ(MapsQt(worker), c.qt) << "worker " << worker;
+    kill(program.Pid(), SIGTERM);
+    program.Finish();
+  }
+}
 
 TEST(BatchFaultTest, NoWorkerOutlivesItsParentKilledOutright) {
   Program program(Launch(Plus(LongRuns("100000000"), {"--runs", "4", "--jobs", "4"})));

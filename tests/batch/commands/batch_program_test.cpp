@@ -6,7 +6,6 @@
 
 #include "batch/command_line/option_table.h"
 #include "batch/commands/command_table.h"
-#include "batch/runs/instance_file.h"
 #include "batch/runs/worker_pool.h"
 #include "ga_loop/random_source.h"
 #include "init/problem_file.h"
@@ -35,7 +34,7 @@ class BatchProgramTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    SetWorkerProgram(CORVANE_BATCH_PROGRAM);
+    SetWorkerProgram(CORVANE_BATCH_DRAW_PROGRAM);
   }
 };
 
@@ -308,7 +307,7 @@ TEST_F(BatchProgramTest, AnInstanceThatIsNotAProperProblemIsRefusedSayingWhere) 
       {"2 2\n0 1 1 1\n0 1\n", ":3: job 1 has 2 numbers, expected 4 (machine time pairs)"},
       {"2 2\n0 1 1 1\n", "2 jobs announced, 1 found"},
       {"2 2\n0 1 1 1\n0 1 1 x\n", ":3: 'x' is not a whole number"},
-      {"51 2\n", "51 jobs on 2 machines; Corvane holds 1 to 50 of each"},
+      {"51 2\n", "51 jobs announced, 0 found"},
       {"1 1\n0 1000000000\n", ":2: time 1000000000 has more than 9 digits"},
       {"1 1\n0 5\n0 5\n", ":3: more lines than the 1 jobs announced"},
   };

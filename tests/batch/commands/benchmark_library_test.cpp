@@ -85,11 +85,6 @@ TEST(BenchmarkLibraryTest, AnInstanceArgumentThatIsNoProblemIsRefused) {
     QStringList args;
     std::string err;
   } cases[] = {
-      {{"--instance", "ta71"},
-       "corvane-batch: --instance: ta71: 100 jobs on 20 machines; Corvane holds 1 to 50 "
-       "of each\n"},
-      {{"--instance", "ta80", "--runs", "2", "--seed", "1"},
-       "corvane-batch: --instance: ta80: 100 jobs on 20 machines; Corvane holds 1 to 50 of each\n"},
       {{"--instance", "la1"},
        "corvane-batch: --instance: no file or bundled instance named 'la1'; did you mean la01? "
        "(corvane-batch "
@@ -97,8 +92,9 @@ TEST(BenchmarkLibraryTest, AnInstanceArgumentThatIsNoProblemIsRefused) {
       {{"--instance", "nothing-like-it"},
        "corvane-batch: --instance: no file or bundled instance named 'nothing-like-it' (corvane-batch "
        "--list-instances lists the bundled ones)\n"},
-      {{"--instance", "la01,ta71", "--seed", "1", "--out", folder.filePath("runs")},
-       "corvane-batch: --instance ta71: ta71: 100 jobs on 20 machines; Corvane holds 1 to 50 of each\n"},
+      {{"--instance", "la01,nothing-like-it", "--seed", "1", "--out", folder.filePath("runs")},
+       "corvane-batch: --instance nothing-like-it: no file or bundled instance named 'nothing-like-it' "
+       "(corvane-batch --list-instances lists the bundled ones)\n"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = BatchProgram(c.args, folder.path());
@@ -111,6 +107,24 @@ TEST(BenchmarkLibraryTest, AnInstanceArgumentThatIsNoProblemIsRefused) {
   EXPECT_EQ(path.status, 0) << path.err;
   EXPECT_NE(path.out.find("仕事数 = 1,機械数 = 1"), std::string::npos) << path.out;
   EXPECT_FALSE(QFileInfo::exists(folder.filePath("runs")));
+}
+
+TEST(BenchmarkLibraryTest, InstancesBeyondTheWindowRunAndTheirSchedulesVerify) {
+  QTemporaryDir folder;
+  for (const char* name : {"ta71", "tai_1000_10_1"}) {
+    const QString schedule = folder.filePath(QString(name) + ".csv");
+    const Outcome run = BatchProgram({"--instance", name, "--population", "10", "--generations", "3",
+                                      "--runs", "2", "--seed", "5", "--json", "--schedule", schedule});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const nlohmann::json runs = nlohmann::json::parse(run.out)["runs"];
+    QStringList makespans;
+    for (const nlohmann::json& r : runs)
+      makespans << QString::fromStdString(std::to_string(r["seed"].get<int>()) + "=" +
+                                          std::to_string(r["best"].get<int>()));
+    const Outcome verified =
+        BatchProgram({"verify", "--instance", name, schedule, "--makespan", makespans.join(",")});
+    EXPECT_EQ(verified.status, 0) << name << ": " << verified.out << verified.err;
+  }
 }
 
 TEST(BenchmarkLibraryTest, TheListOfInstancesAgreesWithTheBoundsTable) {
@@ -310,11 +324,11 @@ TEST(BenchmarkLibraryTest, VerifyRefusesEachBrokenScheduleNamingItsViolation) {
       {{"verify", "--instance", Data("small_instance.txt"), folder.filePath("no-header.csv")},
        "corvane-batch: verify: " + folder.filePath("no-header.csv").toStdString() +
            ":1: expected the header \"seed,job,operation,machine,start,end\", found \"7,0,0,0,0,5\"\n"},
-      {{"verify", "--instance", "ta71", path},
-       "corvane-batch: verify: --instance: ta71: 100 jobs on 20 machines; Corvane holds 1 to 50 of each\n"},
-      // The window's reader finds no problem in a file of the standard form.
+      // A file of the standard form is no problem data file, and says so.
       {{"verify", "--file", Data("small_instance.txt"), path},
-       "corvane-batch: verify: --file: 問題の記述が正しくありません\n"},
+       "corvane-batch: verify: --file: " + Data("small_instance.txt").toStdString() +
+           " is an instance file in the standard form (3 jobs x 3 machines), not a problem data file of the "
+           "window's form (\"[machine,time,...]\" rows); give it with --instance\n"},
   };
   for (const auto& r : refused) {
     const Outcome outcome = BatchProgram(r.args);

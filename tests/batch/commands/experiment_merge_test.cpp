@@ -37,7 +37,7 @@ class ExperimentMergeTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    SetWorkerProgram(CORVANE_BATCH_PROGRAM);
+    SetWorkerProgram(CORVANE_BATCH_DRAW_PROGRAM);
     const std::vector<std::string> args = {
         "--benchmark",   "ft06",
         "--instance",    std::string(CORVANE_TEST_DATA) + "/small_instance.txt",

@@ -56,7 +56,7 @@ class ExperimentProgramTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    SetWorkerProgram(CORVANE_BATCH_PROGRAM);
+    SetWorkerProgram(CORVANE_BATCH_DRAW_PROGRAM);
   }
 
   std::string Path(const std::string& name) const {
@@ -138,7 +138,7 @@ TEST_F(ExperimentProgramTest, EachRunLeavesARecordThatSaysAllAboutIt) {
                                                   "time_limit":null})"));
 
     std::ostringstream err;
-    const RunResult run = maker.Make(index, true, err);
+    const RunResult run = maker.Make(index, true);
     const int population = slot.setup ? 20 : 10;
     EXPECT_EQ(record["best"], run.best);
     EXPECT_EQ(record["generation"], run.generation);

@@ -41,7 +41,7 @@ class GanttProgramTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    SetWorkerProgram(CORVANE_BATCH_PROGRAM);
+    SetWorkerProgram(CORVANE_BATCH_DRAW_PROGRAM);
     schedules_ = folder_.filePath("ft06.csv");
     ASSERT_EQ(
         Batch({"--benchmark", "ft06", "--seed", "21", "--runs", "2", "--schedule", schedules_.toStdString()})

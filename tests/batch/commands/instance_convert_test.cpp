@@ -28,7 +28,7 @@ class InstanceConvertTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    SetWorkerProgram(CORVANE_BATCH_PROGRAM);
+    SetWorkerProgram(CORVANE_BATCH_DRAW_PROGRAM);
   }
 
   std::string Path(const std::string& name) const {

@@ -1,14 +1,15 @@
 #include "engine/run_budget.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <sstream>
 
 #include "batch/runs/batch_run.h"
-#include "support/window_fixture.h"
 
 namespace {
 
-class RunBudgetTest : public WindowTest {
+class RunBudgetTest : public ::testing::Test {
  protected:
   // ft06 read from its file: no optimum ends these runs.
   static RunRequest Options() {
@@ -21,9 +22,7 @@ class RunBudgetTest : public WindowTest {
   }
 
   static RunResult Run(const RunRequest& options, const Budgets& budgets = {}) {
-    std::ostringstream err;
-    PrepareWindow(options);
-    return RunOnce(options, budgets, 0, 5, true, err);
+    return RunOnce(options, CheckBeforeRuns(options, PrepareRun(options)), budgets, 0, 5, true, false);
   }
 
   // The run's best so far after each generation, and the generation that
