@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "batch/command_line/comma_hint.h"
 #include "batch/experiment/experiment_file.h"
 #include "batch/vocabulary/usage_error.h"
 #include "batch/vocabulary/whole_number.h"
@@ -224,8 +225,14 @@ void BindRecords(CommandOptions& options, ExperimentTexts& texts) {
   options.Value(RecordEntries()[2], texts.experiment);
 }
 
-DefinedExperiment ReadExperimentOptions(const ExperimentTexts& texts) {
+DefinedExperiment ReadExperimentOptions(const ExperimentTexts& texts, ExperimentUse use) {
   if (texts.experiment.Given()) return ReadFileExperiment(texts);
+  for (int option = 0; option < kSetupOptionCount; ++option)
+    if (const OptionTexts& list = texts.parameters[option]; list.Given())
+      if (const std::optional<std::string> hint =
+              CommaHint(SetupOption(option), ListElements(list.Text()),
+                        use == ExperimentUse::MakeRuns && !texts.out.Given()))
+        throw UsageError(*hint);
   DefinedExperiment defined;
   Experiment& experiment = defined.experiment;
   for (const ProblemSource source : kProblemSources)
