@@ -15,6 +15,7 @@
 #include "batch/vocabulary/word_lists.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
+#include "library/bundled_instances.h"
 #include "library/schedule_check.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
@@ -245,7 +246,8 @@ class GanttCommand final : public Command {
                                         {ProblemSource::Benchmark, &benchmark_}})
       for (const std::string& text : texts->All()) {
         ++problems;
-        request_.problem = {source, text};
+        // The title names a bundled instance as listed.
+        request_.problem = {source, source == ProblemSource::Instance ? ListedInstanceName(text) : text};
       }
     if (problems != 1)
       throw UsageError("gantt: give the problem once: --instance NAME|PATH, --file PATH or --benchmark NAME");
