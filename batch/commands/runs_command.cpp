@@ -407,14 +407,9 @@ int WriteOutputs(const RunsRequest& request, const std::vector<RunResult>& runs,
   return status;
 }
 
-// The request with the target "ub" made the problem's upper bound.
+// The request with a target bound made that bound of the problem.
 RunsRequest WithTarget(RunsRequest request) {
-  Budgets& budgets = request.run.budgets;
-  if (!budgets.target_upper_bound) return request;
-  if (!request.run.bounds.upper)
-    throw UsageError("--target ub: no upper bound is known for " + ProblemText(request.run));
-  budgets.target = request.run.bounds.upper;
-  budgets.target_upper_bound = false;
+  request.run.budgets = ResolvedBudgets(request.run.budgets, request.run.bounds, ProblemText(request.run));
   return request;
 }
 
