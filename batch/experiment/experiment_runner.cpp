@@ -153,9 +153,8 @@ bool AskedFor(const ExperimentPlan& plan, const std::filesystem::path& below) {
   return known_seed && known_instance && known_setup;
 }
 
-// Tells, in one line, of the records in the experiment's folder that are
-// of runs it does not ask for (another experiment's, or a smaller one's
-// that this one no longer makes): they stay as they are.
+}  // namespace
+
 void TellOtherRecords(const ExperimentPlan& plan, std::ostream& err) {
   if (!std::filesystem::is_directory(plan.experiment.out_dir)) return;
   std::vector<std::string> others;
@@ -172,6 +171,8 @@ void TellOtherRecords(const ExperimentPlan& plan, std::ostream& err) {
   err << "corvane-batch: " << others.size() << (others.size() == 1 ? " record" : " records")
       << " in --out of runs this experiment does not make, left as they are: " << named << '\n';
 }
+
+namespace {
 
 // What the folder holds of a run before the runs.
 struct RunState {
@@ -202,7 +203,9 @@ std::vector<RunState> StatesOf(const ExperimentPlan& plan, const std::vector<int
 std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
                              std::ostream& err) {
   RemoveEndedClaimFiles(plan.experiment.out_dir);
-  TellOtherRecords(plan, err);
+  // A shard of one run of several, a line of --list-runs, leaves the
+  // folder's news to the command that listed it.
+  if (shard.count == 1 || shard.count < RunCount(plan.experiment)) TellOtherRecords(plan, err);
   // The runs are looked at a window at a time, which bounds what is held
   // of them besides the runs to make.
   constexpr std::size_t kWindow = 4096;

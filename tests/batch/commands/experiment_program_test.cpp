@@ -339,6 +339,24 @@ TEST_F(ExperimentProgramTest, AnExperimentGrowsInSeedsSetupsAndInstancesMakingOn
                 Plan(whole).setup_names[1] + "/s59999.json, small_instance/" + Plan(whole).setup_names[0] +
                 "/s0.json and 5 more\ncorvane-batch: 2 runs: 0 made, 2 already recorded\n");
   EXPECT_EQ(Records(Path("grown")).size(), 12u);
+  // Listed, the folder's news is told once, by the listing; each line tells
+  // its own run alone.
+  const std::string news = smaller.err.substr(0, smaller.err.find('\n') + 1);
+  std::vector<std::string> listing = steps[0].args;
+  listing.push_back("--list-runs");
+  const Outcome listed = Batch(listing);
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.err, news);
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 2);
+  for (const char* shard : {"0/2", "1/2"}) {
+    std::vector<std::string> line = steps[0].args;
+    line.insert(line.end(), {"--shard", shard});
+    EXPECT_EQ(Batch(line).err, "corvane-batch: 1 run: 0 made, 1 already recorded\n") << shard;
+  }
+  // A shard of several runs tells it, as the whole command does.
+  std::vector<std::string> half = steps[2].args;
+  half.insert(half.end(), {"--shard", "0/2"});
+  EXPECT_NE(Batch(half).err.find(" left as they are: "), std::string::npos);
 
   // The report takes the runs of the experiment it is given; without one, it
   // finds the runs of four commands.
