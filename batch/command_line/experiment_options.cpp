@@ -20,6 +20,7 @@ const std::array<OptionEntry, 5>& ProblemEntries() {
           {.name = "--benchmark",
            .section = "Problem",
            .help = "a built-in benchmark, as choosing it in the window: the run stops at its known optimum",
+           .list = true,
            .repeatable = true},
           BenchmarkNames()),
       OptionEntry{.name = "--file",
@@ -48,6 +49,7 @@ const std::array<OptionEntry, 5>& ProblemEntries() {
               "and records say which (\"format\": standard, taillard, or-library). --instance FILE#NAME is "
               "the instance NAME of the collection FILE; a collection of several is refused whole. In an "
               "experiment, FILE#* is every instance of FILE",
+          .list = true,
           .repeatable = true},
       OptionEntry{.name = "--lower-bound",
                   .value = "N",
@@ -73,7 +75,8 @@ const std::array<OptionEntry, kSetupOptionCount>& ParameterEntries() {
       OptionEntry entry{
           .name = row.option,
           .section = "Parameters",
-          .help = std::string(row.help) + " (default " + ParameterText(window, SetupOption(option)) + ")"};
+          .help = std::string(row.help) + " (default " + ParameterText(window, SetupOption(option)) + ")",
+          .list = true};
       if (option == kSelectionOption) {
         made[option] = ChoiceOption(std::move(entry), {kSelectionNames.begin(), kSelectionNames.end()});
       } else {

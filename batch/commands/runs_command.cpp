@@ -84,7 +84,8 @@ const OptionEntry kChartFormat =
                   .section = "Output",
                   .help = "save the charts of --charts in these formats instead (a "
                           "comma-separated list); SVG and PDF keep text as text and "
-                          "every bar a shape of its own"},
+                          "every bar a shape of its own",
+                  .list = true},
                  kChartFormats);
 const OptionEntry kChartSize = {
     .name = "--chart-size",
