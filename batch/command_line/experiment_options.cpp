@@ -141,7 +141,8 @@ const std::array<OptionEntry, 3>& RecordEntries() {
                   .value = "FILE",
                   .completion = Completion::File,
                   .section = "Experiments",
-                  .help = "the experiment from a TOML file (see README)"},
+                  .help = "the experiment from a TOML file: examples/experiment.toml has every key "
+                          "(/usr/share/doc/corvane/examples/ from the Debian package)"},
   };
   return entries;
 }

@@ -185,12 +185,12 @@ Help:
 Examples:
   corvane-batch --benchmark ft06 --seed 1234
   corvane-batch --benchmark ft10 --selection tournament --runs 30 --jobs 4 --seed 100
-  corvane-batch --instance la01.txt --generations 500 --runs 10 --trace la01.csv
-  corvane-batch --instance la01.txt --write-problem-file la01.dat
+  corvane-batch --instance la01 --generations 500 --runs 10 --trace la01.csv
+  corvane-batch --instance la01 --write-problem-file la01.dat
   corvane-batch --list-instances
   corvane-batch --instance ta15 --runs 10 --seed 1 --jobs 4 --schedule ta15.csv
   corvane-batch verify --instance ta15 ta15.csv
-  corvane-batch --instance mine.txt --upper-bound 1200 --runs 10 --seed 1
+  corvane-batch --file la01.dat --upper-bound 666 --runs 10 --seed 1
   corvane-batch --benchmark ft10 --instance la01,la02 --population 50,200 \
     --selection roulette,tournament --runs 30 --seed 1 --jobs 8 --out results
   corvane-batch merge results --csv results.csv
