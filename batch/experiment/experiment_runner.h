@@ -54,9 +54,9 @@ void TellOtherRecords(const ExperimentPlan& plan, std::ostream& err);
 // complete record of; those another process holds a claim on are left out
 // and told on err, and so, unless the shard is one run of several, are the
 // records of runs the experiment does not ask for (TellOtherRecords). Counts
-// them in tally. Raises RecordError for a record at a run's place that cannot be
-// read or was made otherwise (RecordMismatch), and for a link in the folder
-// (records/record_folder.h); OutputError for a folder of the runs that
-// cannot be made.
+// them in tally. Raises RecordError for a record at a run's place that
+// cannot be read or was made otherwise (RecordMismatch), and for a link in
+// the folder (records/record_folder.h); OutputError for a folder of the
+// runs that cannot be made.
 std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
                              std::ostream& err);
