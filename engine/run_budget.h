@@ -10,14 +10,18 @@
 
 #include "ga_loop/generation_observer.h"
 
+// A target that is each instance's best known bound of the makespan, made
+// that makespan before the run.
+enum class TargetBound { None, Lower, Upper };
+
 // The rules that may end a run before its last generation. None changes a
 // draw: a run ended after generation g is, up to g, the run without them.
 struct Budgets {
-  std::optional<std::int32_t> target;           // stop once the best makespan is at most this
-  bool target_upper_bound = false;              // the target is each instance's best known upper bound
-  std::optional<std::int32_t> stagnation;       // generations without a better best
-  std::optional<std::int64_t> max_evaluations;  // chromosomes evaluated
-  std::optional<double> time_limit;             // seconds; the one rule that depends on the machine
+  std::optional<std::int32_t> target;            // stop once the best makespan is at most this
+  TargetBound target_bound = TargetBound::None;  // the target is that bound of each instance
+  std::optional<std::int32_t> stagnation;        // generations without a better best
+  std::optional<std::int64_t> max_evaluations;   // chromosomes evaluated
+  std::optional<double> time_limit;              // seconds; the one rule that depends on the machine
 };
 
 enum class StopReason { Generations, Optimum, Target, Stagnation, Evaluations, Time };
@@ -49,7 +53,7 @@ struct WatchSettings {
 // memory whatever the number of generations, apart from a kept trace.
 class RunWatch final : public GenerationObserver {
  public:
-  // The budgets' target must be a makespan: one of "ub" is left out.
+  // The budgets' target must be a makespan: a target bound is left out.
   RunWatch(const Budgets& budgets, WatchSettings settings);
   RunWatch(const RunWatch&) = delete;
   RunWatch& operator=(const RunWatch&) = delete;

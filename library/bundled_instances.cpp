@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 
@@ -32,6 +33,25 @@ bool NoSuchPath(const std::string& argument) {
 
 const BundledInstance* BundledInstanceNamed(const std::string& argument) {
   return NoSuchPath(argument) ? FindBundledInstance(argument) : nullptr;
+}
+
+std::string ListedInstanceName(const std::string& argument) {
+  if (argument.find('/') != std::string::npos || !NoSuchPath(argument)) return argument;
+  const auto same = [&](std::string_view name) {
+    return std::equal(name.begin(), name.end(), argument.begin(), argument.end(), [](char a, char b) {
+      return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    });
+  };
+  for (const BundledInstance& instance : BundledInstances())
+    if (same(instance.name)) return instance.name;
+  try {
+    if (const std::optional<LargeInstanceSet> large = ReadLargeInstanceSet())
+      for (const LargeInstance& instance : large->instances)
+        if (same(instance.name)) return instance.name;
+  } catch (const InputError&) {
+    // The reader of the argument reads the set again and says why it cannot.
+  }
+  return argument;
 }
 
 std::optional<CollectionMember> CollectionMemberOf(const std::string& argument) {
@@ -91,7 +111,8 @@ InstanceFile ReadInstanceOrDataFile(const std::string& path, int max_count) {
 
 }  // namespace
 
-ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count) {
+ChosenInstance ReadInstanceArgument(const std::string& given, int max_count) {
+  const std::string argument = ListedInstanceName(given);
   if (const BundledInstance* instance = BundledInstanceNamed(argument))
     return {instance->name, ReadBundledInstance(*instance, max_count), instance->bounds,
             InstanceForm::Standard};
@@ -117,7 +138,9 @@ ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count) 
     for (const BundledInstance& bundled : BundledInstances()) names.emplace_back(bundled.name);
     if (large)
       for (const LargeInstance& instance : large->instances) names.push_back(instance.name);
-    const std::string meant = NearestName(argument, names);
+    std::string lower = argument;
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string meant = NearestName(lower, names);
     throw ProblemFormatError("no file or bundled instance named '" + Printable(argument) + "'" +
                              (meant.empty() ? "" : "; did you mean " + meant + "?") +
                              " (corvane-batch --list-instances lists the bundled ones)");
@@ -133,7 +156,7 @@ ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count) 
 
 std::vector<std::string> ExpandInstanceArgument(const std::string& argument) {
   const std::optional<CollectionMember> member = CollectionMemberOf(argument);
-  if (!member || member->name != "*") return {argument};
+  if (!member || member->name != "*") return {ListedInstanceName(argument)};
   std::vector<std::string> arguments;
   for (const NamedProblem& instance : ReadCollection(member->path, argument, kLargestBundledCount).instances)
     arguments.push_back(member->path + "#" + instance.name);

@@ -46,6 +46,12 @@ extern const std::string_view kInstanceAttribution;
 // there (a path wins over a bundled name) or no instance has that name.
 const BundledInstance* BundledInstanceNamed(const std::string& argument);
 
+// The name as listed of the bundled or large-set instance that an --instance
+// argument names whatever the case of its letters ("LA01": la01), when no
+// path is there; else the argument as it is. The readers of --instance
+// below take it, so that outputs, records and hashes hold the listed name.
+std::string ListedInstanceName(const std::string& argument);
+
 // The largest count of jobs or machines of a bundled instance (ta71 ... ta80
 // have 100 jobs): what is read where nothing is run.
 constexpr int kLargestBundledCount = kMaxClassicCount;
@@ -63,8 +69,9 @@ std::optional<CollectionMember> CollectionMemberOf(const std::string& argument);
 // (instance_forms.h; a path wins over a bundled name), FILE#NAME is the
 // instance NAME of the collection FILE; otherwise the bundled instance of
 // that name, or else the instance of the large set of that name
-// (large_instances.h). A collection of more than one instance is refused
-// given whole, with the names it holds. Raises ProblemFormatError for a file
+// (large_instances.h), whatever the case of its letters (ListedInstanceName).
+// A collection of more than one instance is refused given whole, with the
+// names it holds. Raises ProblemFormatError for a file
 // that is not a proper problem (a problem data file of the window's form
 // saying so: form_hints.h), and for a name that is neither a file, an
 // instance of a collection, a bundled instance nor one of the large set.
@@ -78,12 +85,12 @@ struct ChosenInstance {
   std::optional<MakespanBounds> bounds;  // known for bundled and large-set instances
   InstanceForm form = InstanceForm::Standard;
 };
-ChosenInstance ReadInstanceArgument(const std::string& argument, int max_count = kMaxJobs);
+ChosenInstance ReadInstanceArgument(const std::string& given, int max_count = kMaxJobs);
 
 // The instances an --instance argument of an experiment stands for: the
-// argument itself, or for FILE#* every instance of the collection FILE in
-// file order, as FILE#NAME. Raises ProblemFormatError when FILE cannot be
-// read or is no collection.
+// argument itself (a bundled name as listed: ListedInstanceName), or for
+// FILE#* every instance of the collection FILE in file order, as FILE#NAME.
+// Raises ProblemFormatError when FILE cannot be read or is no collection.
 std::vector<std::string> ExpandInstanceArgument(const std::string& argument);
 
 // corvane-batch --list-instances: a line per bundled instance with its

@@ -118,8 +118,15 @@ class CommandLineReader {
     for (std::size_t c = 0; c < apps_.size(); ++c)
       if (!apps_[c]->remaining().empty() && !options_[c].takes_everything_) {
         const std::string word = apps_[c]->remaining().front();
-        if (!word.starts_with('-')) throw UsageError("unexpected word '" + word + "'");
         std::vector<std::string> names;
+        if (!word.starts_with('-')) {
+          // A word the runs do not take may be a mistyped subcommand.
+          if (c == 0)
+            for (const CommandEntry* entry : table_.subspan(1)) names.emplace_back(entry->name);
+          const std::string nearest = NearestName(word, names);
+          throw UsageError("unexpected word '" + word + "'" +
+                           (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
+        }
         for (const OptionEntry* option : options_[c].options_) names.push_back(option->name);
         const std::string nearest = NearestName(word, names);
         throw UsageError("unknown option '" + word + "'" +

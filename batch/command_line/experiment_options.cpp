@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "batch/command_line/comma_hint.h"
 #include "batch/experiment/experiment_file.h"
 #include "batch/vocabulary/usage_error.h"
 #include "batch/vocabulary/whole_number.h"
@@ -19,6 +20,7 @@ const std::array<OptionEntry, 5>& ProblemEntries() {
           {.name = "--benchmark",
            .section = "Problem",
            .help = "a built-in benchmark, as choosing it in the window: the run stops at its known optimum",
+           .list = true,
            .repeatable = true},
           BenchmarkNames()),
       OptionEntry{.name = "--file",
@@ -39,13 +41,15 @@ const std::array<OptionEntry, 5>& ProblemEntries() {
               "a bundled instance by its name (la01, ta15; see below), or a file in the standard form of "
               "benchmark collections: \"jobs machines\", then a line per job of machine-time pairs; lines "
               "starting with # are comments. It must be a proper problem: every job visits every machine "
-              "once. A path that is there wins over a name. The file may also be in the Taillard form "
+              "once. A path that is there wins over a name; a name is matched whatever the case of its "
+              "letters. The file may also be in the Taillard form "
               "(\"jobs machines\", the times, then the machines from 1, a row per job; Taillard's headings "
               "allowed) or an OR-Library collection (\"instance NAME\", a description, a row of +, the "
               "standard form, per instance); a file that reads as the standard form is taken as one. --json "
               "and records say which (\"format\": standard, taillard, or-library). --instance FILE#NAME is "
               "the instance NAME of the collection FILE; a collection of several is refused whole. In an "
               "experiment, FILE#* is every instance of FILE",
+          .list = true,
           .repeatable = true},
       OptionEntry{.name = "--lower-bound",
                   .value = "N",
@@ -71,7 +75,8 @@ const std::array<OptionEntry, kSetupOptionCount>& ParameterEntries() {
       OptionEntry entry{
           .name = row.option,
           .section = "Parameters",
-          .help = std::string(row.help) + " (default " + ParameterText(window, SetupOption(option)) + ")"};
+          .help = std::string(row.help) + " (default " + ParameterText(window, SetupOption(option)) + ")",
+          .list = true};
       if (option == kSelectionOption) {
         made[option] = ChoiceOption(std::move(entry), {kSelectionNames.begin(), kSelectionNames.end()});
       } else {
@@ -136,7 +141,8 @@ const std::array<OptionEntry, 3>& RecordEntries() {
                   .value = "FILE",
                   .completion = Completion::File,
                   .section = "Experiments",
-                  .help = "the experiment from a TOML file (see README)"},
+                  .help = "the experiment from a TOML file: examples/experiment.toml has every key "
+                          "(/usr/share/doc/corvane/examples/ from the Debian package)"},
   };
   return entries;
 }
@@ -224,8 +230,14 @@ void BindRecords(CommandOptions& options, ExperimentTexts& texts) {
   options.Value(RecordEntries()[2], texts.experiment);
 }
 
-DefinedExperiment ReadExperimentOptions(const ExperimentTexts& texts) {
+DefinedExperiment ReadExperimentOptions(const ExperimentTexts& texts, ExperimentUse use) {
   if (texts.experiment.Given()) return ReadFileExperiment(texts);
+  for (int option = 0; option < kSetupOptionCount; ++option)
+    if (const OptionTexts& list = texts.parameters[option]; list.Given())
+      if (const std::optional<std::string> hint =
+              CommaHint(SetupOption(option), ListElements(list.Text()),
+                        use == ExperimentUse::MakeRuns && !texts.out.Given()))
+        throw UsageError(*hint);
   DefinedExperiment defined;
   Experiment& experiment = defined.experiment;
   for (const ProblemSource source : kProblemSources)

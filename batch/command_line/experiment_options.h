@@ -49,11 +49,18 @@ struct DefinedExperiment {
   bool out_given = false;   // --out on the command line
 };
 
-// Reads the options, each checked: a benchmark's name, an instance
+// What the options are read for: the runs to make, whose lists make an
+// experiment that writes its records into --out DIR; or the runs that merge
+// expects the records to hold.
+enum class ExperimentUse { MakeRuns, ExpectRuns };
+
+// Reads the options, each checked: first the comma hint of each parameter
+// list (command_line/comma_hint.h), then a benchmark's name, an instance
 // argument, a selection method's name, the bounds, the budgets, the seed
 // and the runs. With --experiment FILE, reads the file, and refuses the
 // options that would define the experiment too. Raises UsageError.
-DefinedExperiment ReadExperimentOptions(const ExperimentTexts& texts);
+DefinedExperiment ReadExperimentOptions(const ExperimentTexts& texts,
+                                        ExperimentUse use = ExperimentUse::MakeRuns);
 
 // --jobs, 1 to 256 (default 1).
 int JobsOf(const ExperimentTexts& texts);

@@ -53,17 +53,19 @@ std::string Roff(std::string_view text) {
 
 std::string Quoted(const std::string& words) { return "'" + words + "'"; }
 
-// What the completion does for a value or a word of this kind.
-std::string CompletionAction(Completion completion, const std::string& words) {
+// What the completion does for a value or a word of this kind, of a list
+// of them or of one.
+std::string CompletionAction(Completion completion, const std::string& words, bool list) {
   switch (completion) {
     case Completion::Words:
+      if (list) return "_corvane_batch_list " + Quoted(words);
       return "mapfile -t COMPREPLY < <(compgen -W " + Quoted(words) + " -- \"$cur\")";
     case Completion::File:
       return "_filedir";
     case Completion::Folder:
       return "_filedir -d";
     case Completion::Instance:
-      return "_corvane_batch_instances";
+      return list ? "_corvane_batch_instances list" : "_corvane_batch_instances";
     case Completion::Nothing:
       break;
   }
@@ -144,7 +146,7 @@ std::string CompletionScript(std::span<const CommandOptionList> commands) {
       if (!option->short_name.empty()) names += " " + option->short_name;
       if (option->value.empty()) continue;
       cases += "    \"" + command.name + " " + option->name + "\")\n      " +
-               CompletionAction(option->completion, option->words) + "\n      return ;;\n";
+               CompletionAction(option->completion, option->words, option->list) + "\n      return ;;\n";
     }
     lists += "    " + command.name + ") options=" + Quoted(names) + " ;;\n";
     if (&command != &commands.front()) subcommands += (subcommands.empty() ? "" : " ") + command.name;
@@ -158,14 +160,32 @@ std::string CompletionScript(std::span<const CommandOptionList> commands) {
   }
   std::string word_cases;
   for (const auto& [completion, names] : words)
-    word_cases += "      " + names + ") " + CompletionAction(completion, "") + "; return ;;\n";
+    word_cases += "      " + names + ") " + CompletionAction(completion, "", false) + "; return ;;\n";
   return "# shellcheck shell=bash\n"
          "# Bash completion of corvane-batch, made at build time from its table of options.\n"
          "\n"
-         "# A bundled instance's name, or a file.\n"
+         "# The words ($1) that may follow the elements of a comma-separated list\n"
+         "# typed so far: those not among them, each after them.\n"
+         "_corvane_batch_list() {\n"
+         "  local typed='' word\n"
+         "  [[ $cur == *,* ]] && typed=${cur%,*},\n"
+         "  for word in $1; do\n"
+         "    [[ $word == \"${cur##*,}\"* && \",$typed\" != *\",$word,\"* ]] && "
+         "COMPREPLY+=(\"$typed$word\")\n"
+         "  done\n"
+         "}\n"
+         "\n"
+         "# A bundled instance's name, or a file; in a list (list), after a comma,\n"
+         "# the names not yet in it.\n"
          "_corvane_batch_instances() {\n"
-         "  mapfile -t COMPREPLY < <(compgen -W \"$(\"${words[0]}\" --list-instances 2>/dev/null |\n"
-         "    awk '$6 == \"closed\" || $6 == \"open\" { print $1 }')\" -- \"$cur\")\n"
+         "  local names\n"
+         "  names=$(\"${words[0]}\" --list-instances 2>/dev/null | awk '$6 == \"closed\" || $6 == \"open\" { "
+         "print $1 }')\n"
+         "  if [[ ${1-} == list && $cur == *,* ]]; then\n"
+         "    _corvane_batch_list \"$names\"\n"
+         "    return\n"
+         "  fi\n"
+         "  mapfile -t COMPREPLY < <(compgen -W \"$names\" -- \"$cur\")\n"
          "  _filedir\n"
          "}\n"
          "\n"

@@ -23,6 +23,9 @@ struct OptionEntry {
   // subcommand's own.
   std::string section{};
   std::string help{};  // what it does, one paragraph
+  // Takes a comma-separated list: after a comma the completion offers the
+  // words (or instances) not yet in it.
+  bool list = false;
   // May be given more than once; the others take one value (or one list).
   bool repeatable = false;
   std::string short_name{};  // "-h"

@@ -23,8 +23,10 @@
 namespace {
 
 // One stand-alone command per run of the shard: this program, the
-// experiment's options and --shard index/total, which selects that run alone.
+// experiment's options and --shard index/total, which selects that run
+// alone. The folder's news is told here, once, and not by each command.
 int ListRuns(const ExperimentPlan& plan, const Shard& shard, std::ostream& out, std::ostream& err) {
+  TellOtherRecords(plan, err);
   std::string command = ShellWord(WorkerProgram());
   for (const std::string& arg : ExperimentArguments(plan.experiment)) command += " " + ShellWord(arg);
   const int total = RunCount(plan.experiment);

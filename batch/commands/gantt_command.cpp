@@ -15,6 +15,7 @@
 #include "batch/vocabulary/word_lists.h"
 #include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
+#include "library/bundled_instances.h"
 #include "library/schedule_check.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
@@ -28,10 +29,23 @@ constexpr const char* kPrefix = "corvane-batch: gantt: ";
 constexpr std::pair<const char*, ScheduleRows> kRowKinds[] = {
     {"job", ScheduleRows::Job}, {"machine", ScheduleRows::Machine}, {"both", ScheduleRows::Both}};
 
-std::vector<std::string> RowKindNames() {
+// What --colour-by makes the bars' colours tell.
+constexpr std::pair<const char*, ScheduleColours> kColourKinds[] = {{"job", ScheduleColours::Job},
+                                                                    {"machine", ScheduleColours::Machine}};
+
+template <typename Kind, std::size_t N>
+std::vector<std::string> KindNames(const std::pair<const char*, Kind> (&kinds)[N]) {
   std::vector<std::string> names;
-  for (const auto& [name, rows] : kRowKinds) names.emplace_back(name);
+  for (const auto& [name, kind] : kinds) names.emplace_back(name);
   return names;
+}
+
+// The kind the option's text names; else a UsageError naming the choices.
+template <typename Kind, std::size_t N>
+Kind KindNamed(const OptionTexts& option, const std::pair<const char*, Kind> (&kinds)[N]) {
+  for (const auto& [name, kind] : kinds)
+    if (option.Text() == name) return kind;
+  throw UsageError(option.Name() + " is " + Alternatives(KindNames(kinds)) + ", not '" + option.Text() + "'");
 }
 
 const OptionEntry kOut = {
@@ -49,7 +63,12 @@ const OptionEntry kSize = {.name = "--size",
                                "and 20 pixels a row"};
 const OptionEntry kBy = ChoiceOption(
     {.name = "--by", .help = "the rows: by machine (default), by job, or both charts one above the other"},
-    RowKindNames());
+    KindNames(kRowKinds));
+const OptionEntry kColourBy = ChoiceOption(
+    {.name = "--colour-by",
+     .help = "what the bars' colours tell; by default the job on the chart by machine and the machine on the "
+             "chart by job"},
+    KindNames(kColourKinds));
 const OptionEntry kCriticalPath = {
     .name = "--critical-path",
     .help =
@@ -61,16 +80,19 @@ std::string HelpText() {
   return R"(corvane-batch gantt: draws a schedule as a Gantt chart.
 
 Usage: corvane-batch gantt PROBLEM SCHEDULE.csv --out FILE [--seed N] [--size WxH]
-                           [--by job|machine|both] [--critical-path]
+                           [--by job|machine|both] [--colour-by job|machine]
+                           [--critical-path]
        PROBLEM: --instance NAME or PATH, --file PATH or --benchmark NAME
 
 Reads a schedule file as --schedule writes it, makes the checks verify
 makes, and draws the schedule: a bar per operation on the row of its machine
-or job, coloured by job (the window's job colours where they differ, other
-distinct colours beyond them), a legend of the jobs and the time axis. In
-SVG each bar carries a title (job, operation, machine, start, end,
-duration) that a browser shows on hover; SVG and PDF keep text as text.
-Prints the file's name and the chart's caption.
+or job, coloured by what its row does not tell (on the chart by machine its
+job, on the chart by job its machine) in colours made to be told apart, a
+legend of the colours and the time axis. In SVG each bar carries a title
+(job, operation, machine, start, end, duration) that a browser shows on
+hover; SVG and PDF keep text as text. A --size too small to hold the
+chart's title, its rows, its time axis and its legend is refused, naming the
+smallest that does. Prints the file's name and the chart's caption.
 {options}
 Example:
   corvane-batch --benchmark ft06 --seed 1234 --schedule ft06.csv
@@ -79,7 +101,8 @@ Example:
 Exit status:
   0       the picture is written
   1       the picture or standard output could not be written
-  2       the problem, the file or the seed refused, or a bad command line
+  2       the problem, the file or the seed refused, a --size that cannot
+          hold the chart, or a bad command line
   4       the schedule is not valid (verify's message says why)
 )";
 }
@@ -91,6 +114,7 @@ struct GanttRequest {
   std::optional<int> seed;  // which of the file's schedules; none: its only one
   std::optional<ImageSize> size;
   ScheduleRows rows = ScheduleRows::Machine;
+  ScheduleColours colours = ScheduleColours::ByOtherThanRow;
   bool critical_path = false;
 };
 
@@ -99,6 +123,27 @@ std::string SeedList(const std::vector<CheckedSchedule>& schedules) {
   for (std::size_t i = 0; i < schedules.size() && i < 10; ++i)
     list += (i ? ", " : "") + std::to_string(schedules[i].seed);
   return schedules.size() > 10 ? list + ", ..." : list;
+}
+
+// Why the chart's size cannot hold it whole, naming the least that does
+// (at its width, when that is wide enough); none when it holds it.
+std::optional<std::string> SizeRefusal(const ScheduleChart& chart, const LoadedProblem& problem) {
+  const ScheduleSize least = SmallestScheduleSize(chart);
+  const bool wide_enough = chart.width >= least.width;
+  if (wide_enough && chart.height >= least.height) return std::nullopt;
+  const std::string jobs = std::to_string(problem.jobs) + " jobs",
+                    machines = std::to_string(problem.machines) + " machines";
+  const std::string rows = chart.rows == ScheduleRows::Machine ? machines
+                           : chart.rows == ScheduleRows::Job   ? jobs
+                                                               : jobs + " and " + machines;
+  const std::string parts =
+      chart.rows == ScheduleRows::Both ? "their time axes and legends" : "its time axis and legend";
+  const int width = wide_enough ? chart.width : least.width;
+  const std::string named = std::to_string(width) + "x" + std::to_string(least.height);
+  std::string refusal = "--size " + std::to_string(chart.width) + "x" + std::to_string(chart.height) +
+                        " cannot hold the chart's title, a row for each of its " + rows + ", " + parts + "; ";
+  return refusal + (wide_enough ? "at that width the least that does is " : "the smallest that does is ") +
+         named;
 }
 
 // The file's bytes in the format its name ends in.
@@ -151,10 +196,15 @@ int RunGantt(const GanttRequest& request, std::ostream& out, std::ostream& err) 
   for (const CheckedSchedule::Row& row : schedule.rows)
     chart.operations.push_back({int(row.job), int(row.operation), int(row.machine), row.start, row.end});
   chart.rows = request.rows;
+  chart.colours = request.colours;
   chart.critical_path = request.critical_path;
   if (request.size) {
     chart.width = request.size->width;
     chart.height = request.size->height;
+    if (const std::optional<std::string> refusal = SizeRefusal(chart, *problem)) {
+      err << kPrefix << *refusal << '\n';
+      return kRefused;
+    }
   }
   const ScheduleDrawing drawing = DrawSchedule(chart);
   try {
@@ -182,6 +232,7 @@ class GanttCommand final : public Command {
     options.Value(kSeed, seed_);
     options.Value(kSize, size_);
     options.Value(kBy, by_);
+    options.Value(kColourBy, colour_by_);
     options.Flag(kCriticalPath, request_.critical_path);
   }
 
@@ -195,7 +246,8 @@ class GanttCommand final : public Command {
                                         {ProblemSource::Benchmark, &benchmark_}})
       for (const std::string& text : texts->All()) {
         ++problems;
-        request_.problem = {source, text};
+        // The title names a bundled instance as listed.
+        request_.problem = {source, source == ProblemSource::Instance ? ListedInstanceName(text) : text};
       }
     if (problems != 1)
       throw UsageError("gantt: give the problem once: --instance NAME|PATH, --file PATH or --benchmark NAME");
@@ -214,13 +266,8 @@ class GanttCommand final : public Command {
         throw UsageError(size_.Name() + " is WIDTHxHEIGHT in pixels, each " + std::to_string(kMinImageSide) +
                          " to " + std::to_string(kMaxImageSide) + ", not '" + size_.Text() + "'");
     }
-    if (by_.Given()) {
-      const auto kind = std::find_if(std::begin(kRowKinds), std::end(kRowKinds),
-                                     [&](const auto& k) { return by_.Text() == k.first; });
-      if (kind == std::end(kRowKinds))
-        throw UsageError(by_.Name() + " is " + Alternatives(RowKindNames()) + ", not '" + by_.Text() + "'");
-      request_.rows = kind->second;
-    }
+    if (by_.Given()) request_.rows = KindNamed(by_, kRowKinds);
+    if (colour_by_.Given()) request_.colours = KindNamed(colour_by_, kColourKinds);
   }
 
   int Run(std::ostream& out, std::ostream& err) const override { return RunGantt(request_, out, err); }
@@ -229,7 +276,7 @@ class GanttCommand final : public Command {
  private:
   std::vector<std::string> input_;
   OptionTexts benchmark_, file_, instance_;
-  OptionTexts out_, seed_, size_, by_;
+  OptionTexts out_, seed_, size_, by_, colour_by_;
   GanttRequest request_;
 };
 

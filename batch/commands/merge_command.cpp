@@ -71,7 +71,7 @@ class MergeCommand final : public Command {
   void Read() override {
     // The experiment's command may be given as it is: --out, --jobs and
     // --record-trace change nothing here, but are checked alike.
-    defined_ = ReadExperimentOptions(texts_);
+    defined_ = ReadExperimentOptions(texts_, ExperimentUse::ExpectRuns);
     JobsOf(texts_);
     if (csv_.Given()) csv_file_ = csv_.Text();
     if (folders_.empty()) throw UsageError("merge: give the folders of the records");

@@ -86,7 +86,8 @@ const OptionEntry kChartFormat =
                   .section = "Output",
                   .help = "save the charts of --charts in these formats instead (a "
                           "comma-separated list); SVG and PDF keep text as text and "
-                          "every bar a shape of its own"},
+                          "every bar a shape of its own",
+                  .list = true},
                  kChartFormats);
 const OptionEntry kChartSize = {
     .name = "--chart-size",
@@ -186,12 +187,12 @@ Help:
 Examples:
   corvane-batch --benchmark ft06 --seed 1234
   corvane-batch --benchmark ft10 --selection tournament --runs 30 --jobs 4 --seed 100
-  corvane-batch --instance la01.txt --generations 500 --runs 10 --trace la01.csv
-  corvane-batch --instance la01.txt --write-problem-file la01.dat
+  corvane-batch --instance la01 --generations 500 --runs 10 --trace la01.csv
+  corvane-batch --instance la01 --write-problem-file la01.dat
   corvane-batch --list-instances
   corvane-batch --instance ta15 --runs 10 --seed 1 --jobs 4 --schedule ta15.csv
   corvane-batch verify --instance ta15 ta15.csv
-  corvane-batch --instance mine.txt --upper-bound 1200 --runs 10 --seed 1
+  corvane-batch --file la01.dat --upper-bound 666 --runs 10 --seed 1
   corvane-batch --benchmark ft10 --instance la01,la02 --population 50,200 \
     --selection roulette,tournament --runs 30 --seed 1 --jobs 8 --out results
   corvane-batch merge results --csv results.csv
@@ -395,14 +396,9 @@ int WriteOutputs(const RunsRequest& request, const std::vector<RunResult>& runs,
   return status;
 }
 
-// The request with the target "ub" made the problem's upper bound.
+// The request with a target bound made that bound of the problem.
 RunsRequest WithTarget(RunsRequest request) {
-  Budgets& budgets = request.run.budgets;
-  if (!budgets.target_upper_bound) return request;
-  if (!request.run.bounds.upper)
-    throw UsageError("--target ub: no upper bound is known for " + ProblemText(request.run));
-  budgets.target = request.run.bounds.upper;
-  budgets.target_upper_bound = false;
+  request.run.budgets = ResolvedBudgets(request.run.budgets, request.run.bounds, ProblemText(request.run));
   return request;
 }
 

@@ -212,8 +212,7 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
     if (!added)
       throw UsageError("the instances " + ShellWord(folder->second) + " and " + ShellWord(instance.name) +
                        " would share the record folder " + folder->first + "; rename one of them");
-    if (e.budgets.target_upper_bound && !instance.bounds.upper)
-      throw UsageError("--target ub: no upper bound is known for " + instance.name);
+    ResolvedBudgets(e.budgets, instance.bounds, instance.name);  // refuses a target bound it lacks
   }
   std::set<std::string> setup_names;
   for (const ParameterTexts& setup : e.setups) {
@@ -238,9 +237,10 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
   definition["runs"] = e.runs;
   definition["seed"] = e.first_seed;
   nlohmann::ordered_json& budgets = definition["budgets"];
-  budgets["target"] = e.budgets.target_upper_bound ? nlohmann::ordered_json("ub")
-                      : e.budgets.target           ? nlohmann::ordered_json(*e.budgets.target)
-                                                   : nlohmann::ordered_json();
+  const char* target_bound = TargetBoundWord(e.budgets.target_bound);
+  budgets["target"] = target_bound       ? nlohmann::ordered_json(target_bound)
+                      : e.budgets.target ? nlohmann::ordered_json(*e.budgets.target)
+                                         : nlohmann::ordered_json();
   budgets["stagnation"] = e.budgets.stagnation ? nlohmann::ordered_json(*e.budgets.stagnation) : nullptr;
   budgets["max_evaluations"] =
       e.budgets.max_evaluations ? nlohmann::ordered_json(*e.budgets.max_evaluations) : nullptr;
@@ -250,10 +250,8 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
 }
 
 Budgets RulesFor(const ExperimentPlan& plan, int instance) {
-  Budgets rules = plan.experiment.budgets;
-  if (rules.target_upper_bound) rules.target = plan.instances[instance].bounds.upper;
-  rules.target_upper_bound = false;
-  return rules;
+  const InstanceIdentity& identity = plan.instances[instance];
+  return ResolvedBudgets(plan.experiment.budgets, identity.bounds, identity.name);
 }
 
 std::vector<std::string> ExperimentArguments(const Experiment& experiment) {

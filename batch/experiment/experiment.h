@@ -165,10 +165,10 @@ struct ExperimentPlan {
 // data, the setups, the runs, the first seed and the budgets. Raises
 // UsageError for two instances or setups of the same name, for two
 // instances whose records would share a folder (FolderName), and for
-// --target ub on an instance without a known upper bound.
+// --target ub or lb on an instance without that bound known.
 ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances);
 
-// The budgets of the instance's runs, the target "ub" made its upper bound.
+// The budgets of the instance's runs, a target bound made that bound of it.
 Budgets RulesFor(const ExperimentPlan& plan, int instance);
 
 // The experiment as a command line of its own (without the program's name),

@@ -12,7 +12,7 @@
 //   selection = ["roulette", "tournament"]
 //   crossover = ["0.6", 0.8]          # a string keeps a text exactly as written
 //   [budgets]
-//   target = "ub"                     # or a makespan
+//   target = "ub"                     # or "lb", or a makespan
 //   stagnation = 50
 //   max_evaluations = 100000
 //   time_limit = 60.0                 # seconds

@@ -32,31 +32,6 @@ InstanceIdentity IdentityOf(const Experiment& experiment, int index, const Prepa
   return identity;
 }
 
-// "--crossover 0,6" is the list 0 and 6. When its elements are two runs of
-// digits and the one value with a point between them (0.6) passes the
-// checks, the hint that commas separate list elements.
-std::optional<std::string> CommaHint(const Experiment& experiment, int instance, const ParameterTexts& setup,
-                                     SetupOption option) {
-  const std::vector<std::string>& elements = experiment.lists.texts[option];
-  const auto digits = [](const std::string& text) {
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (elements.size() != 2 || !digits(elements[0]) || !digits(elements[1])) return std::nullopt;
-  const std::string pointed = elements[0] + "." + elements[1];
-  ParameterTexts one_value = setup;
-  SetParameterText(one_value, option, pointed);
-  try {
-    const RunRequest request = RunRequestOf(experiment, instance, one_value);
-    CheckBeforeRuns(request, PrepareRun(request));
-  } catch (const Refusal&) {
-    return std::nullopt;
-  }
-  return std::string("commas separate list elements: ") + kParameterRows[option].option + " " + elements[0] +
-         "," + elements[1] + " is the list " + elements[0] + " and " + elements[1] +
-         "; the one value is written " + pointed;
-}
-
 // A refusal that concerns one element of a list option names the element.
 [[noreturn]] void Refuse(const Refusal& refusal, const Experiment& experiment, int instance,
                          const ParameterTexts& setup) {
@@ -70,12 +45,7 @@ std::optional<std::string> CommaHint(const Experiment& experiment, int instance,
     // A refusal of a field's text; the selection's names are checked before.
     if (option != row.option || row.field < 0 || experiment.lists.texts[i].size() < 2) continue;
     option += " " + ShellWord(ParameterText(setup, SetupOption(i)));
-    const std::optional<std::string> hint = CommaHint(experiment, instance, setup, SetupOption(i));
-    if (hint) {
-      std::vector<std::string> messages = refusal.messages;
-      messages.push_back(*hint);
-      throw Refusal(option, messages);
-    }
+    break;
   }
   throw Refusal(option, refusal.messages);
 }
@@ -162,9 +132,8 @@ bool AskedFor(const ExperimentPlan& plan, const std::filesystem::path& below) {
   return known_seed && known_instance && known_setup;
 }
 
-// Tells, in one line, of the records in the experiment's folder that are
-// of runs it does not ask for (another experiment's, or a smaller one's
-// that this one no longer makes): they stay as they are.
+}  // namespace
+
 void TellOtherRecords(const ExperimentPlan& plan, std::ostream& err) {
   if (!std::filesystem::is_directory(plan.experiment.out_dir)) return;
   std::vector<std::string> others;
@@ -181,6 +150,8 @@ void TellOtherRecords(const ExperimentPlan& plan, std::ostream& err) {
   err << "corvane-batch: " << others.size() << (others.size() == 1 ? " record" : " records")
       << " in --out of runs this experiment does not make, left as they are: " << named << '\n';
 }
+
+namespace {
 
 // What the folder holds of a run before the runs.
 struct RunState {
@@ -211,7 +182,9 @@ std::vector<RunState> StatesOf(const ExperimentPlan& plan, const std::vector<int
 std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
                              std::ostream& err) {
   RemoveEndedClaimFiles(plan.experiment.out_dir);
-  TellOtherRecords(plan, err);
+  // A shard of one run of several, a line of --list-runs, leaves the
+  // folder's news to the command that listed it.
+  if (shard.count == 1 || shard.count < RunCount(plan.experiment)) TellOtherRecords(plan, err);
   // The runs are looked at a window at a time, which bounds what is held
   // of them besides the runs to make.
   constexpr std::size_t kWindow = 4096;

@@ -46,13 +46,18 @@ struct RunTally {
   int Left() const { return selected - made - skipped - failed - claimed; }
 };
 
+// Tells on err, in one line, of the records in the experiment's folder that
+// are of runs it does not ask for (another experiment's, or a smaller one's
+// that this one no longer makes): they stay as they are.
+void TellOtherRecords(const ExperimentPlan& plan, std::ostream& err);
+
 // The runs of the shard in index order that the experiment's folder holds no
 // complete record of; those another process holds a claim on are left out
-// and told on err, and so, in one line, are the records of runs the
-// experiment does not ask for, which are left as they are. Counts them in
-// tally. Raises RecordError for a record at a run's place that cannot be
-// read or was made otherwise (RecordMismatch), and for a link in the folder
-// (records/record_folder.h); OutputError for a folder of the runs that
-// cannot be made.
+// and told on err, and so, unless the shard is one run of several, are the
+// records of runs the experiment does not ask for (TellOtherRecords). Counts
+// them in tally. Raises RecordError for a record at a run's place that
+// cannot be read or was made otherwise (RecordMismatch), and for a link in
+// the folder (records/record_folder.h); OutputError for a folder of the
+// runs that cannot be made.
 std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
                              std::ostream& err);

@@ -39,16 +39,19 @@ const char* OptionOf(Budget budget) {
 void SetBudget(Budgets& budgets, Budget budget, const std::string& subject, const std::string& text) {
   switch (budget) {
     case Budget::Target:
-      if (Bare(text) == "ub") {
-        budgets.target_upper_bound = true;
-        budgets.target.reset();
-      } else {
+      for (const TargetBound bound : {TargetBound::Upper, TargetBound::Lower})
+        if (Bare(text) == TargetBoundWord(bound)) {
+          budgets.target_bound = bound;
+          budgets.target.reset();
+          return;
+        }
+      {
         const std::optional<std::int64_t> makespan = ReadWholeNumber(text);
         if (!makespan || *makespan < 0 || *makespan > kMaxMakespan)
-          throw UsageError(subject + " is ub or a makespan from 0 to " + std::to_string(kMaxMakespan) +
+          throw UsageError(subject + " is ub, lb or a makespan from 0 to " + std::to_string(kMaxMakespan) +
                            ", not '" + text + "'");
         budgets.target = std::int32_t(*makespan);
-        budgets.target_upper_bound = false;
+        budgets.target_bound = TargetBound::None;
       }
       break;
     case Budget::Stagnation:
@@ -69,7 +72,8 @@ void SetBudget(Budgets& budgets, Budget budget, const std::string& subject, cons
 
 std::vector<std::string> BudgetArguments(const Budgets& budgets) {
   std::vector<std::string> args;
-  if (budgets.target_upper_bound) args.insert(args.end(), {OptionOf(Budget::Target), "ub"});
+  if (const char* bound = TargetBoundWord(budgets.target_bound))
+    args.insert(args.end(), {OptionOf(Budget::Target), bound});
   if (budgets.target) args.insert(args.end(), {OptionOf(Budget::Target), std::to_string(*budgets.target)});
   if (budgets.stagnation)
     args.insert(args.end(), {OptionOf(Budget::Stagnation), std::to_string(*budgets.stagnation)});
@@ -78,4 +82,28 @@ std::vector<std::string> BudgetArguments(const Budgets& budgets) {
   if (budgets.time_limit)
     args.insert(args.end(), {OptionOf(Budget::TimeLimit), ShortestText(*budgets.time_limit)});
   return args;
+}
+
+const char* TargetBoundWord(TargetBound bound) {
+  switch (bound) {
+    case TargetBound::Upper:
+      return "ub";
+    case TargetBound::Lower:
+      return "lb";
+    case TargetBound::None:
+      break;
+  }
+  return nullptr;
+}
+
+Budgets ResolvedBudgets(const Budgets& budgets, const ProblemBounds& bounds, const std::string& problem) {
+  Budgets resolved = budgets;
+  if (budgets.target_bound == TargetBound::None) return resolved;
+  const bool upper = budgets.target_bound == TargetBound::Upper;
+  resolved.target = upper ? bounds.upper : bounds.lower;
+  if (!resolved.target)
+    throw UsageError(std::string(OptionOf(Budget::Target)) + " " + TargetBoundWord(budgets.target_bound) +
+                     ": no " + (upper ? "upper" : "lower") + " bound is known for " + problem);
+  resolved.target_bound = TargetBound::None;
+  return resolved;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/vocabulary/problem_bounds.h"
 #include "engine/run_budget.h"
 
 enum class Budget { Target, Stagnation, MaxEvaluations, TimeLimit };
@@ -20,8 +21,9 @@ struct BudgetOption {
   const char* help;
 };
 inline constexpr BudgetOption kBudgetOptions[] = {
-    {Budget::Target, "--target", "N|ub", "ub",
-     "the best makespan is N or less; \"--target ub\": the instance's best known upper bound"},
+    {Budget::Target, "--target", "N|ub|lb", "ub lb",
+     "the best makespan is N or less; \"--target ub\": the instance's best known upper bound; \"--target "
+     "lb\": its best known lower bound, which a run reaches only with an optimal schedule"},
     {Budget::Stagnation, "--stagnation", "G", nullptr, "G generations without a better best"},
     {Budget::MaxEvaluations, "--max-evaluations", "N", nullptr,
      "no generation is begun that would take the chromosomes evaluated past N (generation 0 always runs)"},
@@ -29,7 +31,7 @@ inline constexpr BudgetOption kBudgetOptions[] = {
      "S seconds since the run's start: the one rule that makes a run depend on the machine"},
 };
 
-// Sets one budget from its text: --target N|ub (N a makespan, 0 or more),
+// Sets one budget from its text: --target N|ub|lb (N a makespan, 0 or more),
 // --stagnation G (1 or more), --max-evaluations N (1 or more),
 // --time-limit SECONDS (more than 0). Raises UsageError naming the subject
 // (the option, or the experiment file's key) and the text.
@@ -37,3 +39,11 @@ void SetBudget(Budgets& budgets, Budget budget, const std::string& subject, cons
 
 // The budgets as their options.
 std::vector<std::string> BudgetArguments(const Budgets& budgets);
+
+// The target bound as its option writes it: "ub", "lb"; null for none.
+const char* TargetBoundWord(TargetBound bound);
+
+// The budgets of a problem's runs: a target bound made that bound of the
+// problem. Raises UsageError ("--target ub: no upper bound is known for
+// NAME") when the problem has none.
+Budgets ResolvedBudgets(const Budgets& budgets, const ProblemBounds& bounds, const std::string& problem);

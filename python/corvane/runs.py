@@ -238,7 +238,8 @@ def run(
 
     Budgets end a run before its last generation, applied after each
     generation in this order (a benchmark still stops at its optimum):
-        target: a makespan to reach, or "ub", the instance's upper bound.
+        target: a makespan to reach, or "ub" or "lb", the instance's best known
+            upper or lower bound.
         stagnation: generations without a better best.
         max_evaluations: no generation is begun that would evaluate more.
         time_limit: seconds; the one rule that depends on the machine.

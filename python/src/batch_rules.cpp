@@ -72,16 +72,16 @@ std::int32_t SelectionOf(const std::string& option, const std::string& name) {
 void SetBudget(Budgets& budgets, Budget budget, const std::string& option, const std::string& text) {
   switch (budget) {
     case Budget::Target:
-      if (Bare(text) == "ub") {
-        budgets.target_upper_bound = true;
+      if (Bare(text) == "ub" || Bare(text) == "lb") {
+        budgets.target_bound = Bare(text) == "ub" ? TargetBound::Upper : TargetBound::Lower;
         budgets.target.reset();
       } else {
         const std::optional<std::int64_t> makespan = ReadWholeNumber(text);
         if (!makespan || *makespan < 0 || *makespan > kMaxMakespan)
-          throw Refused(option + " is ub or a makespan from 0 to " + std::to_string(kMaxMakespan) +
+          throw Refused(option + " is ub, lb or a makespan from 0 to " + std::to_string(kMaxMakespan) +
                         ", not '" + text + "'");
         budgets.target = std::int32_t(*makespan);
-        budgets.target_upper_bound = false;
+        budgets.target_bound = TargetBound::None;
       }
       break;
     case Budget::Stagnation:

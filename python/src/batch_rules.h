@@ -35,7 +35,7 @@ std::int64_t WholeNumber(const std::string& option, const std::string& text, std
 // --selection: "OPTION is roulette, tournament or random, not 'NAME'".
 std::int32_t SelectionOf(const std::string& option, const std::string& name);
 
-// --target N|ub, --stagnation G, --max-evaluations N, --time-limit SECONDS.
+// --target N|ub|lb, --stagnation G, --max-evaluations N, --time-limit SECONDS.
 enum class Budget { Target, Stagnation, MaxEvaluations, TimeLimit };
 void SetBudget(Budgets& budgets, Budget budget, const std::string& option, const std::string& text);
 

@@ -103,11 +103,13 @@ RunSetup MakeSetup(const Problem& problem, const SetupTexts& given) {
     throw batch_rules::Refused(StartCheckMessage(texts));
   }
 
-  if (setup.budgets.target_upper_bound) {
-    if (!problem.upper_bound)
-      throw batch_rules::Refused("target ub: no upper bound is known for " + problem.name);
-    setup.budgets.target = problem.upper_bound;
-    setup.budgets.target_upper_bound = false;
+  if (setup.budgets.target_bound != TargetBound::None) {
+    const bool upper = setup.budgets.target_bound == TargetBound::Upper;
+    setup.budgets.target = upper ? problem.upper_bound : problem.lower_bound;
+    if (!setup.budgets.target)
+      throw batch_rules::Refused(std::string("target ") + (upper ? "ub: no upper" : "lb: no lower") +
+                                 " bound is known for " + problem.name);
+    setup.budgets.target_bound = TargetBound::None;
   }
   setup.parameters = GaParametersOf(texts, '.');
   const std::string refusal =

@@ -32,14 +32,14 @@ struct SetupTexts {
 struct RunSetup {
   ParameterTexts texts;  // the fields' texts: those given, the window's defaults for the others
   GaParameters parameters;
-  Budgets budgets;  // a target "ub" made the problem's upper bound
+  Budgets budgets;  // a target bound made that bound of the problem
   std::int32_t seed = 0;
 };
 
 // The setup of a run of the problem, checked as corvane-batch checks its
 // options, in its order: the selection method, the budgets, the seed (from
 // the clock, as the window's, when none is given), each field given as
-// leaving it, START's checks, the target "ub", the memory the run needs.
+// leaving it, START's checks, a target bound, the memory the run needs.
 // Raises batch_rules::Refused with the batch's message after the option it
 // concerns (named as Python's keyword), NoRoom.
 RunSetup MakeSetup(const Problem& problem, const SetupTexts& given);

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
 # Runs the commands of README.md's code blocks (as readme-commands finds
-# them), or of a manual page's examples (manual-commands), in order, as
-# written, in one scratch folder that holds a copy of examples/ (the one
-# beside README, or the folder given), with the built corvane-batch first on
-# the PATH; each must end with the status the document gives it.
+# them), of a manual page's examples (manual-commands) or of a --help text's
+# (help-commands, for a file NAME.help), in order, as written, in one
+# scratch folder that holds a copy of examples/ (the one beside README, or
+# the folder given), with the built corvane-batch first on the PATH; each
+# must end with the status the document gives it.
 #
-#   readme_commands_test.sh README.md|PAGE.1 CORVANE-BATCH [EXAMPLES]
+#   readme_commands_test.sh README.md|PAGE.1|NAME.help CORVANE-BATCH [EXAMPLES]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 readme=$1 batch=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 examples=${3:-$(dirname "$readme")/examples}
 name=$(basename "$readme")
-extract=$here/readme-commands
-if [[ $readme != *.md ]]; then extract=$here/manual-commands; fi
+case $readme in
+  *.md) extract=$here/readme-commands ;;
+  *.help) extract=$here/help-commands ;;
+  *) extract=$here/manual-commands ;;
+esac
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir "$scratch/bin" "$scratch/work"
@@ -40,6 +44,6 @@ if ((commands == 0)); then
 fi
 if ((failed > 0)); then
   echo "$failed of $commands commands of $readme did not end as it says" \
-    "(HACKING.md, \"Commands in README.md\", tells how they are read; $(basename "$extract") for a page)" >&2
+    "(HACKING.md, \"Commands in README.md\", tells how they are read; $(basename "$extract") for a page or a help)" >&2
   exit 1
 fi

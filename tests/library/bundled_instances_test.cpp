@@ -202,6 +202,40 @@ TEST(BundledInstancesTest, AnInstanceArgumentIsAnExistingPathOrElseABundledName)
   }
 }
 
+// A bundled or large-set name is matched whatever the case of its letters
+// and read under its listed name; a path that is there, or any path with a
+// folder, stays as it is, and so does a name no instance has.
+TEST(BundledInstancesTest, AnInstanceNameIsMatchedWhateverTheCaseOfItsLetters) {
+  QTemporaryDir folder;
+  std::ofstream(folder.filePath("LA02").toStdString()) << "1 1\n0 5\n";
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path().toStdString());
+  const struct {
+    const char* argument;
+    const char* listed;
+  } cases[] = {
+      {"LA01", "la01"}, {"Ta15", "ta15"},     {"DMU80", "dmu80"},   {"TAI_10_10_1", "tai_10_10_1"},
+      {"la01", "la01"}, {"LA02", "LA02"},     {"x/LA01", "x/LA01"}, {"LA99", "LA99"},
+      {"", ""},         {"LA01#a", "LA01#a"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ListedInstanceName(c.argument), c.listed) << c.argument;
+  const ChosenInstance upper = ReadInstanceArgument("LA01");
+  EXPECT_EQ(upper.problem.jobs, 10);  // the bundled la01, not the file LA02
+  std::filesystem::current_path(here);
+  EXPECT_EQ(upper.name, "la01");
+  ASSERT_TRUE(upper.bounds);
+  EXPECT_EQ(upper.bounds->upper, 666);
+  EXPECT_EQ(ReadInstanceArgument("tai_10_10_1").name, ReadInstanceArgument("Tai_10_10_1").name);
+  EXPECT_EQ(ExpandInstanceArgument("TA15"), std::vector<std::string>{"ta15"});
+  try {
+    ReadInstanceArgument("LA41");
+    ADD_FAILURE() << "there is no la41";
+  } catch (const ProblemFormatError& e) {
+    EXPECT_EQ(std::string(e.what()).substr(0, 62),
+              "no file or bundled instance named 'LA41'; did you mean la01? (");
+  }
+}
+
 using InstanceDataFileTest = WindowTest;
 
 // Each data file begins with a heading line that the reader skips: the

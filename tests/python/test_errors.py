@@ -35,7 +35,7 @@ REFUSED = {
     "seed 60000": dict(seed=60000),
     "seed negative": dict(seed=-1),
     "seed a fraction": dict(seed=2.5),
-    "target not a makespan": dict(target="lb"),
+    "target not a makespan": dict(target="best"),
     "target beyond 32 bits": dict(target=2**31),
     "stagnation 0": dict(stagnation=0),
     "max_evaluations a fraction": dict(max_evaluations=1.5),
@@ -50,6 +50,7 @@ TAKEN = {
     "the largest population": dict(population=4000, generations=1),
     "seconds with an exponent": dict(time_limit="1e3"),
     "target ub with a sign": dict(target="+ub"),
+    "target lb": dict(target="lb"),
     "blanks around whole numbers": dict(generations=" 20 ", stagnation="\t5"),
 }
 
@@ -94,8 +95,9 @@ def test_bounds_are_refused_as_the_batch_refuses_them(problem_files: dict[str, p
         with pytest.raises(ValueError) as refused:
             corvane.read_instance(reading[1], **keywords)
         assert str(refused.value) == expected
-    with pytest.raises(ValueError, match="^target ub: no upper bound is known for la02$"):
-        corvane.run(corvane.read_instance(path), target="ub")
+    for target, bound in (("ub", "upper"), ("lb", "lower")):
+        with pytest.raises(ValueError, match=f"^target {target}: no {bound} bound is known for la02$"):
+            corvane.run(corvane.read_instance(path), target=target)
 
 
 def test_names_that_are_no_problem_are_refused_with_the_nearest() -> None:

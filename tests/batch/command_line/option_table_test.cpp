@@ -105,38 +105,69 @@ class CommandLineHintTest : public WindowTest {
 TEST_F(CommandLineHintTest, ANearNameIsSuggestedAndAListOfDigitsToldFromADecimal) {
   QTemporaryDir folder;
   const std::string runs = folder.filePath("runs").toStdString();
+  const std::string list_hint =
+      "corvane-batch: commas separate list elements: --crossover 0,1 is the list 0 and 1, an experiment of "
+      "two setups, which needs --seed N and --out DIR; the one value is written 0.1\n";
+  const std::string element_hint =
+      "corvane-batch: --crossover 6: 0≦CrossOver Rate≦1 にしてください\n"
+      "corvane-batch: --crossover 6: commas separate list elements: --crossover 0,6 is the list 0 and 6; "
+      "the one value is written 0.6\n";
+  // A command line refused, unlike a value the window refuses, ends in
+  // the pointer to the help.
+  const std::string help = "Try 'corvane-batch --help'.\n";
   const struct {
     std::vector<std::string> args;
     std::string err;
   } cases[] = {
-      {{"--benchmrk", "ft06"}, "corvane-batch: unknown option '--benchmrk'; did you mean --benchmark?\n"},
+      {{"--benchmrk", "ft06"},
+       "corvane-batch: unknown option '--benchmrk'; did you mean --benchmark?\n" + help},
       // Only the subcommand's own options are near.
       {{"report", "runs", "--out", "r", "--targt", "ub"},
-       "corvane-batch: unknown option '--targt'; did you mean --target?\n"},
+       "corvane-batch: unknown option '--targt'; did you mean --target?\n" + help},
       {{"convert", "--benchmark", "ft06", "--to", "dat", "--out", "x", "--seed", "1"},
-       "corvane-batch: unknown option '--seed'\n"},
+       "corvane-batch: unknown option '--seed'\n" + help},
       {{"--benchmark", "ft6"},
-       "corvane-batch: --benchmark is ft06, ft10 or ft20, not 'ft6'; did you mean ft06?\n"},
+       "corvane-batch: --benchmark is ft06, ft10 or ft20, not 'ft6'; did you mean ft06?\n" + help},
+      // A word the runs do not take may be a mistyped subcommand, and only there.
+      {{"reprot", "runs", "--out", "r"},
+       "corvane-batch: unexpected word 'reprot'; did you mean report?\n" + help},
+      {{"--benchmark", "ft06", "vrify"},
+       "corvane-batch: unexpected word 'vrify'; did you mean verify?\n" + help},
+      {{"convert", "--benchmark", "ft06", "reprot", "--to", "dat", "--out", "x"},
+       "corvane-batch: unexpected word 'reprot'\n" + help},
+      // "0,6" is the list 0 and 6: the hint that 0.6 is one value comes
+      // before the checks of --out and --seed, and with them.
+      {{"--benchmark", "ft06", "--crossover", "0,6"}, element_hint + help},
+      {{"--benchmark", "ft06", "--crossover", "0,6", "--seed", "1", "--out", runs}, element_hint + help},
+      {{"--instance", "la99", "--crossover", "0,6", "--json"}, element_hint + help},
+      // Without --out, a list of two values where one decimal is valid is
+      // most likely the decimal.
+      {{"--benchmark", "ft06", "--crossover", "0,1"}, list_hint + help},
+      {{"--benchmark", "ft06", "--crossover", "0,1", "--seed", "1", "--runs", "3"}, list_hint + help},
+      // No hint where the one value would be refused too: a population is
+      // whole, and 1.5 no rate.
+      {{"--benchmark", "ft06", "--population", "50,5000", "--seed", "1", "--out", runs},
+       "corvane-batch: --population 5000: Population Size ≦4000 にしてください\n"},
+      {{"--benchmark", "ft06", "--crossover", "1,5"},
+       "corvane-batch: an experiment writes a record per run: give --out DIR\n" + help},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Batch(c.args);
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, c.err + "Try 'corvane-batch --help'.\n");
+    EXPECT_EQ(outcome.status, 2) << c.err;
+    EXPECT_EQ(outcome.err, c.err);
   }
-  // "0,6" is the list 0 and 6; the refusal of 6 tells that 0.6 is one value.
-  const Outcome comma = Batch({"--benchmark", "ft06", "--crossover", "0,6", "--seed", "1", "--out", runs});
-  EXPECT_EQ(comma.status, 2);
-  EXPECT_EQ(
-      comma.err,
-      "corvane-batch: --crossover 6: 0≦CrossOver Rate≦1 にしてください\n"
-      "corvane-batch: --crossover 6: commas separate list elements: --crossover 0,6 is the list 0 and 6; "
-      "the one value is written 0.6\n");
-  // No hint where the one value would be refused too: a population is whole.
-  const Outcome whole =
-      Batch({"--benchmark", "ft06", "--population", "50,5000", "--seed", "1", "--out", runs});
-  EXPECT_EQ(whole.status, 2);
-  EXPECT_EQ(whole.err.find("commas separate"), std::string::npos) << whole.err;
   EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(runs)));
+  // With --out, a list of valid values is an experiment, as merge's
+  // options are.
+  const Outcome listed =
+      Batch({"--benchmark", "ft06", "--crossover", "0,1", "--seed", "1", "--out", runs, "--list-runs"});
+  EXPECT_EQ(listed.status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("--crossover 0,1 "), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find(" --shard 1/2\n"), std::string::npos) << listed.out;
+  EXPECT_EQ(
+      Batch({"merge", folder.path().toStdString(), "--json", "--benchmark", "ft06", "--crossover", "0,1"})
+          .err.find("commas"),
+      std::string::npos);
 
   const Outcome version = Batch({"--version"});
   EXPECT_EQ(version.status, 0);

@@ -2,6 +2,7 @@
 // by name, bounds and the gap, schedule export and verify.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
@@ -125,6 +126,38 @@ TEST(BenchmarkLibraryTest, InstancesBeyondTheWindowRunAndTheirSchedulesVerify) {
         BatchProgram({"verify", "--instance", name, schedule, "--makespan", makespans.join(",")});
     EXPECT_EQ(verified.status, 0) << name << ": " << verified.out << verified.err;
   }
+}
+
+// --instance LA01 is la01 in every command: its runs, its records, its
+// experiment (the same runs, from the command line and from a file, as
+// la01's), verify and gantt's title.
+TEST(BenchmarkLibraryTest, AnInstanceNameIsMatchedWhateverTheCaseOfItsLetters) {
+  QTemporaryDir folder;
+  const QStringList run = {"--seed", "1", "--generations", "2"};
+  const nlohmann::json json =
+      nlohmann::json::parse(BatchProgram(QStringList{"--instance", "LA01", "--json"} + run).out);
+  EXPECT_EQ(json["problem"], "la01");
+  EXPECT_EQ(json["bounds"]["upper"], 666);
+  const QString records = folder.filePath("records");
+  const Outcome made = BatchProgram(QStringList{"--instance", "LA01,Ta15", "--out", records} + run);
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string record = ReadFile(records + "/la01/p50-g2-c0.6-m0.02-e0.03-roulette-818cd9d9/s1.json");
+  EXPECT_EQ(nlohmann::json::parse(record)["instance"]["name"], "la01");
+  EXPECT_TRUE(QFileInfo::exists(records + "/ta15"));
+  const Outcome again = BatchProgram(QStringList{"--instance", "la01,ta15", "--out", records} + run);
+  EXPECT_EQ(again.err, "corvane-batch: 2 runs: 0 made, 2 already recorded\n");
+  WriteFile(folder.filePath("upper.toml"),
+            "instance = [\"LA01\", \"TA15\"]\nseed = 1\n[setup]\ngenerations = 2\n");
+  EXPECT_EQ(BatchProgram({"--experiment", folder.filePath("upper.toml"), "--out", records}).err, again.err);
+
+  const QString schedule = folder.filePath("la01.csv");
+  ASSERT_EQ(BatchProgram(QStringList{"--instance", "LA01", "--schedule", schedule} + run).status, 0);
+  EXPECT_EQ(BatchProgram({"verify", "--instance", "La01", schedule}).status, 0);
+  const Outcome drawn =
+      BatchProgram({"gantt", "--instance", "LA01", schedule, "--out", folder.filePath("la01.svg")});
+  ASSERT_EQ(drawn.status, 0) << drawn.err;
+  EXPECT_NE(ReadFile(folder.filePath("la01.svg")).find(">la01 (10 jobs x 5 machines), seed 1<"),
+            std::string::npos);
 }
 
 TEST(BenchmarkLibraryTest, TheListOfInstancesAgreesWithTheBoundsTable) {

@@ -339,6 +339,24 @@ TEST_F(ExperimentProgramTest, AnExperimentGrowsInSeedsSetupsAndInstancesMakingOn
                 Plan(whole).setup_names[1] + "/s59999.json, small_instance/" + Plan(whole).setup_names[0] +
                 "/s0.json and 5 more\ncorvane-batch: 2 runs: 0 made, 2 already recorded\n");
   EXPECT_EQ(Records(Path("grown")).size(), 12u);
+  // Listed, the folder's news is told once, by the listing; each line tells
+  // its own run alone.
+  const std::string news = smaller.err.substr(0, smaller.err.find('\n') + 1);
+  std::vector<std::string> listing = steps[0].args;
+  listing.push_back("--list-runs");
+  const Outcome listed = Batch(listing);
+  EXPECT_EQ(listed.status, 0);
+  EXPECT_EQ(listed.err, news);
+  EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 2);
+  for (const char* shard : {"0/2", "1/2"}) {
+    std::vector<std::string> line = steps[0].args;
+    line.insert(line.end(), {"--shard", shard});
+    EXPECT_EQ(Batch(line).err, "corvane-batch: 1 run: 0 made, 1 already recorded\n") << shard;
+  }
+  // A shard of several runs tells it, as the whole command does.
+  std::vector<std::string> half = steps[2].args;
+  half.insert(half.end(), {"--shard", "0/2"});
+  EXPECT_NE(Batch(half).err.find(" left as they are: "), std::string::npos);
 
   // The report takes the runs of the experiment it is given; without one, it
   // finds the runs of four commands.
@@ -753,6 +771,42 @@ TEST_F(ExperimentProgramTest, BudgetsReachTheRunsOfOneProblemAndOfAnExperiment) 
                                                 "time_limit":null})"));
   EXPECT_EQ(record["stop_reason"], "stagnation");
   EXPECT_LE(record["generations_run"].get<int>() - 1 - record["generation"].get<int>(), 3);
+}
+
+// --target lb is each problem's best known lower bound as ub is its upper
+// one: the runs of that makespan as the target, in the records as that
+// makespan, in the stand-alone commands as lb, refused for a problem without.
+TEST_F(ExperimentProgramTest, TargetLbIsEachProblemsLowerBound) {
+  const std::vector<std::string> own = {"--file", Data("ft06.dat"), "--seed", "1", "--runs", "3"};
+  const auto with = [](std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  ASSERT_EQ(Batch(with(own, {"--target", "lb", "--lower-bound", "58", "--trace", Path("lb.csv")})).status, 0);
+  ASSERT_EQ(Batch(with(own, {"--target", "58", "--trace", Path("58.csv")})).status, 0);
+  std::ifstream lb(Path("lb.csv")), made(Path("58.csv"));
+  const std::string lb_trace((std::istreambuf_iterator<char>(lb)), {});
+  EXPECT_EQ(lb_trace, std::string((std::istreambuf_iterator<char>(made)), {}));
+  EXPECT_LT(std::count(lb_trace.begin(), lb_trace.end(), '\n'), 1 + 3 * 201);  // a run ended at 58
+  const Outcome unknown = Batch(with(own, {"--target", "lb"}));
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_EQ(unknown.err,
+            "corvane-batch: --target lb: no lower bound is known for " + Data("ft06.dat") + "\n");
+
+  // swv07 is open: its bounds are 1541 and 1594.
+  const std::vector<std::string> experiment = {
+      "--instance", "swv07,la01", "--generations", "2", "--target", "lb", "--seed", "1", "--out", Path("lb")};
+  ASSERT_EQ(Batch(experiment).status, 0);
+  std::map<std::string, int> targets;
+  for (const auto& [path, record] : Records(Path("lb")))
+    targets[record["instance"]["name"]] = record["budgets"]["target"].get<int>();
+  EXPECT_EQ(targets, (std::map<std::string, int>{{"la01", 666}, {"swv07", 1541}}));
+  EXPECT_NE(Batch(with(experiment, {"--list-runs"})).out.find(" --target lb "), std::string::npos);
+  // Another target is another experiment.
+  const Outcome upper = Batch({"--instance", "swv07,la01", "--generations", "2", "--target", "ub", "--seed",
+                               "1", "--out", Path("lb")});
+  EXPECT_EQ(upper.status, 2);
+  EXPECT_NE(upper.err.find("is not a record of this experiment's run 0"), std::string::npos) << upper.err;
 }
 
 TEST_F(ExperimentProgramTest, AnExperimentFileIsTheSameExperimentAsItsOptions) {

@@ -136,6 +136,8 @@ TEST_F(GanttProgramTest, RefusesWhatVerifyRefusesAndBadRequests) {
       {{"--seed", "21", "--out", Out("no.txt")}, "--out must name a .svg, .pdf or .png file"},
       {{"--seed", "21", "--out", Out("no.svg"), "--size", "12x800"}, "--size is WIDTHxHEIGHT in pixels"},
       {{"--seed", "21", "--out", Out("no.svg"), "--by", "day"}, "--by is job, machine or both, not 'day'"},
+      {{"--seed", "21", "--out", Out("no.svg"), "--colour-by", "both"},
+       "--colour-by is job or machine, not 'both'"},
       {{"--seed", "21"}, "gantt: give the picture's file"},
   };
   for (const auto& c : cases) {
@@ -152,6 +154,78 @@ TEST_F(GanttProgramTest, RefusesWhatVerifyRefusesAndBadRequests) {
       4);  // ft06's schedule is not one of ft10
   EXPECT_FALSE(QDir(folder_.path()).exists("no.svg"));
   EXPECT_FALSE(QDir(folder_.path()).exists("no.txt"));
+}
+
+// A --size that cannot hold the chart whole is refused with status 2,
+// naming the rows it must hold and the least size that does: the smallest,
+// or at the width given when that is wide enough. That size draws, and a
+// pixel less is refused.
+TEST_F(GanttProgramTest, ASizeTooSmallIsRefusedNamingTheLeastThatHoldsTheChart) {
+  const struct {
+    const char* by;
+    const char* size;
+    const char* rows;
+    bool wide_enough;
+  } cases[] = {
+      {"machine", "200x100", "a row for each of its 6 machines, its time axis and legend", false},
+      {"job", "200x100", "a row for each of its 6 jobs, its time axis and legend", false},
+      {"both", "50x3000", "a row for each of its 6 jobs and 6 machines, their time axes and legends", false},
+      {"machine", "1500x60", "a row for each of its 6 machines, its time axis and legend", true},
+  };
+  const auto gantt = [&](const char* by, const std::string& size, const char* out = "chart.png") {
+    return Batch({"gantt", "--benchmark", "ft06", schedules_.toStdString(), "--seed", "21", "--by", by,
+                  "--size", size, "--out", Out(out)});
+  };
+  for (const auto& c : cases) {
+    const Outcome refused = gantt(c.by, c.size, "refused.png");
+    EXPECT_EQ(refused.status, 2) << c.size;
+    EXPECT_FALSE(QDir(folder_.path()).exists("refused.png"));
+    std::smatch named;
+    ASSERT_TRUE(std::regex_search(
+        refused.err, named,
+        std::regex(std::string("^corvane-batch: gantt: --size ") + c.size +
+                   " cannot hold the chart's title, " + c.rows + "; " +
+                   (c.wide_enough ? "at that width the least that does is " : "the smallest that does is ") +
+                   "([0-9]+)x([0-9]+)\n$")))
+        << refused.err;
+    const int width = std::stoi(named[1]), height = std::stoi(named[2]);
+    if (c.wide_enough) {
+      EXPECT_EQ(width, 1500);
+    }
+    const Outcome drawn = gantt(c.by, std::to_string(width) + "x" + std::to_string(height));
+    ASSERT_EQ(drawn.status, 0) << width << "x" << height << ": " << drawn.err;
+    EXPECT_EQ(QImage(folder_.filePath("chart.png")).size(), QSize(width, height));
+    EXPECT_EQ(gantt(c.by, std::to_string(width) + "x" + std::to_string(height - 1)).status, 2);
+    if (!c.wide_enough) {
+      EXPECT_EQ(gantt(c.by, std::to_string(width - 1) + "x" + std::to_string(height)).status, 2);
+    }
+  }
+}
+
+// The bars are coloured by what their row does not tell, with its legend,
+// unless --colour-by says what.
+TEST_F(GanttProgramTest, ColourByChoosesWhatTheBarsColoursTell) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> legends;
+  } cases[] = {
+      {{}, {"jobs"}},
+      {{"--by", "job"}, {"machines"}},
+      {{"--by", "job", "--colour-by", "job"}, {"jobs"}},
+      {{"--colour-by", "machine"}, {"machines"}},
+      {{"--by", "both"}, {"jobs", "machines"}},
+      {{"--by", "both", "--colour-by", "machine"}, {"machines"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"gantt",  "--benchmark", "ft06",  schedules_.toStdString(),
+                                     "--seed", "21",          "--out", Out("coloured.svg")};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ASSERT_EQ(Batch(args).status, 0);
+    std::vector<std::string> legends;
+    for (const SvgElement& element : ReadSvgElements(FileText(folder_.filePath("coloured.svg"))))
+      if (element.HasClass("legend-title")) legends.push_back(element.text);
+    EXPECT_EQ(legends, c.legends) << testing::PrintToString(c.args);
+  }
 }
 
 // --charts in other formats and sizes: SVG with a shape per bar and every

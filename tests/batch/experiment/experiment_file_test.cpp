@@ -82,7 +82,7 @@ time_limit = 1.5
   // The options the file gives, and only those.
   EXPECT_EQ(e.lists.given, (std::array<bool, kSetupOptionCount>{true, false, true, true, false, true, true}));
   EXPECT_EQ(texts[kTournamentOption], (std::vector<std::string>{"5"}));
-  EXPECT_TRUE(e.budgets.target_upper_bound);
+  EXPECT_EQ(e.budgets.target_bound, TargetBound::Upper);
   EXPECT_EQ(e.budgets.stagnation, 30);
   EXPECT_EQ(e.budgets.max_evaluations, 100000);
   EXPECT_EQ(e.budgets.time_limit, 1.5);
@@ -138,8 +138,8 @@ TEST_F(ExperimentFileTest, WhatIsNotAnExperimentIsRefusedSayingWhere) {
        ":4: setup.selection is roulette, tournament or random, not 'best'"},
       {"benchmark = \"ft06\"\nseed = 1\n[budgets]\nstagnation = [1, 2]\n",
        ":4: budgets.stagnation takes one value"},
-      {"benchmark = \"ft06\"\nseed = 1\n[budgets]\ntarget = \"lb\"\n",
-       ":4: budgets.target is ub or a makespan from 0 to 2147483647, not 'lb'"},
+      {"benchmark = \"ft06\"\nseed = 1\n[budgets]\ntarget = \"best\"\n",
+       ":4: budgets.target is ub, lb or a makespan from 0 to 2147483647, not 'best'"},
       {"benchmark = \"ft06\"\nseed = 1\nseed = 2\n",
        ":3: Error while parsing key-value pair: cannot redefine existing integer 'seed'"},
       {"benchmark = \"ft06\"\nseed = 1\nupper_bound = 60\n",

@@ -108,8 +108,15 @@ TEST(ExperimentTest, BudgetsAreReadFromTheirTextsOrRefusedNamingThem) {
   EXPECT_EQ(budgets.max_evaluations, 10000000000LL);
   EXPECT_EQ(budgets.time_limit, 2.5);
   SetBudget(budgets, Budget::Target, "--target", "ub");
-  EXPECT_TRUE(budgets.target_upper_bound);
+  EXPECT_EQ(budgets.target_bound, TargetBound::Upper);
   EXPECT_FALSE(budgets.target);
+  SetBudget(budgets, Budget::Target, "--target", " lb");
+  EXPECT_EQ(budgets.target_bound, TargetBound::Lower);
+  EXPECT_EQ(BudgetArguments(budgets),
+            (std::vector<std::string>{"--target", "lb", "--stagnation", "40", "--max-evaluations",
+                                      "10000000000", "--time-limit", "2.5"}));
+  SetBudget(budgets, Budget::Target, "--target", "930");
+  EXPECT_EQ(budgets.target_bound, TargetBound::None);
 
   const struct {
     Budget budget;
@@ -117,8 +124,9 @@ TEST(ExperimentTest, BudgetsAreReadFromTheirTextsOrRefusedNamingThem) {
     const char* text;
     const char* message;
   } refused[] = {
-      {Budget::Target, "--target", "lb", "--target is ub or a makespan from 0 to 2147483647, not 'lb'"},
-      {Budget::Target, "--target", "-1", "--target is ub or a makespan from 0 to 2147483647, not '-1'"},
+      {Budget::Target, "--target", "best",
+       "--target is ub, lb or a makespan from 0 to 2147483647, not 'best'"},
+      {Budget::Target, "--target", "-1", "--target is ub, lb or a makespan from 0 to 2147483647, not '-1'"},
       {Budget::Stagnation, "--stagnation", "0",
        "--stagnation needs a whole number from 1 to 2147483647, not '0'"},
       {Budget::MaxEvaluations, "--max-evaluations", "1e6",
@@ -160,6 +168,15 @@ TEST(ExperimentTest, TheHashCoversTheDefinitionAndNothingElse) {
   Experiment budget = TwoByTwo();
   budget.budgets.stagnation = 10;
   changed.push_back({"budgets", PlanExperiment(budget, Identities())});
+  // The target bounds: each other's too.
+  for (const TargetBound bound : {TargetBound::Upper, TargetBound::Lower}) {
+    Experiment target = TwoByTwo();
+    target.budgets.target_bound = bound;
+    std::vector<InstanceIdentity> bounded = Identities();
+    bounded[1].bounds = {600, 700, false};
+    changed.push_back({TargetBoundWord(bound), PlanExperiment(target, bounded)});
+  }
+  EXPECT_NE(changed[changed.size() - 2].second.hash, changed.back().second.hash);
   std::vector<InstanceIdentity> data = Identities();
   data[1].sha256 = std::string(64, 'c');
   changed.push_back({"data", PlanExperiment(TwoByTwo(), data)});
@@ -189,20 +206,29 @@ TEST(ExperimentTest, APlanRefusesWhatWouldMixTwoRunsInOneRecord) {
   same_setup.lists.Set(kPopulationOption, {"50", "50"});
   same_setup.setups = ExpandSetups(same_setup.lists);
   EXPECT_THROW(PlanExperiment(same_setup, Identities()), UsageError);
-  Experiment to_ub = TwoByTwo();
-  to_ub.budgets.target_upper_bound = true;
-  try {
-    PlanExperiment(to_ub, Identities());
-    ADD_FAILURE();
-  } catch (const UsageError& e) {
-    EXPECT_EQ(std::string(e.what()), "--target ub: no upper bound is known for la01");
+  const struct {
+    TargetBound bound;
+    const char* refusal;
+    int target;  // of la01, bounded 600 to 666
+  } targets[] = {{TargetBound::Upper, "--target ub: no upper bound is known for la01", 666},
+                 {TargetBound::Lower, "--target lb: no lower bound is known for la01", 600}};
+  for (const auto& t : targets) {
+    Experiment to_bound = TwoByTwo();
+    to_bound.budgets.target_bound = t.bound;
+    try {
+      PlanExperiment(to_bound, Identities());
+      ADD_FAILURE();
+    } catch (const UsageError& e) {
+      EXPECT_EQ(std::string(e.what()), t.refusal);
+    }
+    // The target is then each instance's own bound.
+    std::vector<InstanceIdentity> bounded = Identities();
+    bounded[1].bounds = {600, 666, false};
+    const ExperimentPlan plan = PlanExperiment(to_bound, bounded);
+    EXPECT_EQ(RulesFor(plan, 0).target, 55);
+    EXPECT_EQ(RulesFor(plan, 1).target, t.target);
+    EXPECT_EQ(RulesFor(plan, 1).target_bound, TargetBound::None);
   }
-  // The target is then each instance's own bound.
-  std::vector<InstanceIdentity> bounded = Identities();
-  bounded[1].bounds.upper = 666;
-  const ExperimentPlan plan = PlanExperiment(to_ub, bounded);
-  EXPECT_EQ(RulesFor(plan, 0).target, 55);
-  EXPECT_EQ(RulesFor(plan, 1).target, 666);
 }
 
 TEST(ExperimentTest, AnExperimentIsItsOwnCommandLineWithAbsolutePaths) {
@@ -223,7 +249,7 @@ TEST(ExperimentTest, AnExperimentIsItsOwnCommandLineWithAbsolutePaths) {
   experiment.lists.Set(kSelectionOption, {"tournament"});
   experiment.runs = 3;
   experiment.first_seed = 9;
-  experiment.budgets.target_upper_bound = true;
+  experiment.budgets.target_bound = TargetBound::Upper;
   experiment.budgets.time_limit = 0.25;
   experiment.out_dir = "results";
   experiment.record_trace = true;

@@ -63,15 +63,15 @@ TEST_F(RunBudgetTest, EachRuleEndsTheRunAtItsGenerationAndTheRunIsTheSameUpToThe
     StopReason reason;
     int last_generation;
   } cases[] = {
-      {"target", {target, false, {}, {}, {}}, StopReason::Target, target_at},
-      {"stagnation", {{}, false, 4, {}, {}}, StopReason::Stagnation, stagnation_at},
+      {"target", {target, TargetBound::None, {}, {}, {}}, StopReason::Target, target_at},
+      {"stagnation", {{}, TargetBound::None, 4, {}, {}}, StopReason::Stagnation, stagnation_at},
       // 7 generations of 20 fit in 145 evaluations, an 8th would not.
-      {"evaluations", {{}, false, {}, 145, {}}, StopReason::Evaluations, 6},
-      {"evaluations fitting exactly", {{}, false, {}, 160, {}}, StopReason::Evaluations, 7},
+      {"evaluations", {{}, TargetBound::None, {}, 145, {}}, StopReason::Evaluations, 6},
+      {"evaluations fitting exactly", {{}, TargetBound::None, {}, 160, {}}, StopReason::Evaluations, 7},
       // The first generation already took longer than a nanosecond.
-      {"time", {{}, false, {}, {}, 1e-9}, StopReason::Time, 0},
+      {"time", {{}, TargetBound::None, {}, {}, 1e-9}, StopReason::Time, 0},
       {"no rule", {}, StopReason::Generations, 120},
-      {"rules that never hold", {0, false, 1000, 1000000, 3600}, StopReason::Generations, 120},
+      {"rules that never hold", {0, TargetBound::None, 1000, 1000000, 3600}, StopReason::Generations, 120},
   };
   for (const auto& c : cases) {
     const RunResult stopped = Run(Options(), c.rules);
@@ -96,7 +96,7 @@ TEST_F(RunBudgetTest, ABenchmarkStillEndsAtItsOptimumAndOtherRulesGiveWay) {
   RunRequest options;
   options.source = ProblemSource::Benchmark;
   options.benchmark = 0;
-  const RunResult run = Run(options, Budgets{55, false, {}, {}, {}});
+  const RunResult run = Run(options, Budgets{55, TargetBound::None, {}, {}, {}});
   ASSERT_EQ(run.best, 55);
   EXPECT_EQ(run.watch.stop_reason, StopReason::Optimum);
   EXPECT_EQ(run.watch.generations_run, int(run.trace.size()));
