@@ -264,7 +264,8 @@ std::string ScheduleCsv(const RunOutcome& outcome, const RunProblem& problem) {
   std::vector<ScheduledOperation> operations;
   for (int j = 0; j < problem.jobs; ++j)
     for (int k = 0; k < problem.machines; ++k) {
-      const ScheduleEntry& e = outcome.schedule[(std::size_t(j) * std::size_t(problem.machines)) + std::size_t(k)];
+      const ScheduleEntry& e =
+          outcome.schedule[(std::size_t(j) * std::size_t(problem.machines)) + std::size_t(k)];
       operations.push_back({j, k, e.Other, e.Start, e.End});
     }
   std::ostringstream csv;
