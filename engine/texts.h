@@ -12,6 +12,10 @@
 // START without a problem in the grid.
 inline constexpr const char* kNoProblemMessage = "問題が設定されていません";
 
+// A run that memory cannot hold: START's form of the memory message, with
+// "!", which corvane-batch gives too.
+inline constexpr const char* kStartNoMemoryMessage = "Memory Allocation Error!";
+
 // The parameter refusals. "CrossOver" and "Turnament" are the window's own
 // spellings. The Generation Size message has no space before "に" when the
 // field is left, and one before a run.

@@ -1,6 +1,7 @@
 // START: checks the input, prepares the display and the seed, builds the
 // problem and the GA, runs it, reports, and makes the window ready again.
 // The whole run holds the window's thread.
+#include "engine/texts.h"
 #include "ga_loop/ga_operation.h"
 #include "init/jsp_problem.h"
 #include "main_window/display.h"

@@ -45,9 +45,8 @@ inline constexpr const char* kProblemFileFilter =
 inline constexpr const char* kBitmapFilter = "ビットマップ(*.bmp)|*.bmp";
 inline constexpr const char* kJobChartBitmapFilter = "ビットマップ（.bmp）|*.bmp";
 
-// The refusals of a run are the engine's (engine/texts.h).
-// START's form of the memory message, with "!".
-inline constexpr const char* kStartNoMemoryMessage = "Memory Allocation Error!";
+// The refusals of a run and START's memory message are the engine's
+// (engine/texts.h).
 
 // The log during a run (after each generation).
 inline constexpr const char* kRunningLine = "実行中・・・";

@@ -12,7 +12,7 @@
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/batch_run.h"
 #include "batch/vocabulary/usage_error.h"
-#include "main_window/texts.h"
+#include "engine/texts.h"
 #include "platform/exit_status.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "batch/vocabulary/problem_bounds.h"
 #include "batch/vocabulary/problem_source.h"
 #include "batch/vocabulary/run_request.h"
-#include "main_window/parameter_fields.h"
+#include "engine/parameters.h"
 
 struct ExperimentInstance {
   ProblemSource source = ProblemSource::None;  // Benchmark, Instance or File

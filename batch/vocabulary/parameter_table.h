@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "main_window/parameter_fields.h"
+#include "engine/parameters.h"
 
 // The rows, by their place in the table.
 enum SetupOption {
