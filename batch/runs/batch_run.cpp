@@ -1,8 +1,5 @@
 #include "batch/runs/batch_run.h"
 
-#include <limits>
-#include <string_view>
-
 #include "benchmarks/benchmark_instances.h"
 #include "engine/parameters.h"
 #include "engine/run_problem.h"
@@ -10,6 +7,7 @@
 #include "init/problem_file.h"
 #include "library/bundled_instances.h"
 #include "library/form_hints.h"
+#include "library/problem_data_file.h"
 #include "library/standard_form.h"
 #include "library/text_input.h"
 #include "platform/exceptions.h"
@@ -18,41 +16,17 @@
 
 namespace {
 
-// The byte at which the window's text reader ends a file.
-constexpr char kTextEndMark = 0x1A;
-
 std::string JoinMessages(const std::vector<std::string>& messages) {
   std::string text;
   for (const std::string& message : messages) text += (text.empty() ? "" : "\n") + message;
   return text;
 }
 
-// The bytes of the problem data file up to the text's end mark, where the
-// window's reader stops, read once within the bound of a problem file.
-// Lines are only where the bytes are cut: the window's reader sees the same
-// bytes, apart from a byte-order mark and a last line end, both outside any
-// row.
-std::string ProblemFileBytes(const std::string& path) {
-  std::string bytes;
-  const LineLimits limits{std::numeric_limits<std::size_t>::max(), kMaxStandardText};
-  ReadFileLines(path, limits, [&](long long, std::string_view line) {
-    const std::size_t end = line.find(kTextEndMark);
-    bytes.append(line.substr(0, end));
-    bytes += '\n';
-    return end == std::string_view::npos;
-  });
-  // Only the end given to a last line that had none takes the bytes past
-  // the bound; the window's reader needs none there, and the workers read
-  // the bytes again within the same bound.
-  if (bytes.size() > kMaxStandardText) bytes.pop_back();
-  return bytes;
-}
-
 // A problem data file read as "Read File" reads it, into the cells; its
 // bytes as worker processes read them.
 MemoryFile ReadProblemDataFile(const std::string& path, GridTexts& cells) {
   try {
-    const std::string bytes = ProblemFileBytes(path);
+    const std::string bytes = ProblemDataFileBytes(path);
     if (const std::optional<std::string> hint = InstanceGivenAsProblemData(bytes, path))
       throw Refusal("--file", {*hint});
     MemoryFile input(bytes);

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 
+#include "batch/vocabulary/parameter_table.h"
+#include "batch/vocabulary/usage_error.h"
 #include "ga_loop/decode_schedule.h"
 #include "init/jsp_problem.h"
 #include "init/schedule_tables.h"
@@ -18,7 +20,6 @@
 #include "library/schedule_export.h"
 #include "platform/exceptions.h"
 #include "platform/output_files.h"
-#include "python/src/batch_rules.h"
 #include "python/src/problems.h"
 #include "python/src/python_run.h"
 #include "python/src/records_table.h"
@@ -115,7 +116,7 @@ py::dict SetupTextsOf(const RunSetup& setup) {
   texts["crossover"] = t.Crossover;
   texts["mutation"] = t.Mutation;
   texts["elite"] = t.Elite;
-  texts["selection"] = batch_rules::kSelectionNames[t.Selection];
+  texts["selection"] = kSelectionNames[t.Selection];
   texts["tournament"] = t.Tournament;
   return texts;
 }
@@ -127,8 +128,7 @@ std::pair<bool, std::string> Verify(const Problem& problem, std::int64_t seed, c
                                     const Int64Array& start, const Int64Array& end) {
   const py::ssize_t n = job.size();
   if (operation.size() != n || machine.size() != n || start.size() != n || end.size() != n)
-    throw batch_rules::Refused(
-        "the schedule's columns job, operation, machine, start and end differ in length");
+    throw UsageError("the schedule's columns job, operation, machine, start and end differ in length");
   std::string csv = std::string(kScheduleCsvHeader) + '\n';
   const std::string seed_text = std::to_string(seed);
   for (py::ssize_t i = 0; i < n; ++i)
@@ -153,9 +153,9 @@ py::dict Decode(const Problem& problem, const Int32Array& chromosome) {
   ScheduleDecoder decoder(jsp, ScheduleTables::kOwn);
   const std::int64_t genes = std::int64_t(run.jobs) * run.machines;
   if (chromosome.size() != genes || !decoder.Holds(chromosome.data()))
-    throw batch_rules::Refused("a chromosome of " + problem.name + " holds " + std::to_string(genes) +
-                               " genes, each job's number 0 ... " + std::to_string(run.jobs - 1) + " " +
-                               std::to_string(run.machines) + " times");
+    throw UsageError("a chromosome of " + problem.name + " holds " + std::to_string(genes) +
+                     " genes, each job's number 0 ... " + std::to_string(run.jobs - 1) + " " +
+                     std::to_string(run.machines) + " times");
   decoder.Decode(chromosome.data());
   return ScheduleColumns(decoder.JobEntries(), run.machines);
 }
@@ -245,7 +245,7 @@ PYBIND11_MODULE(_corvane, m) {
           RaiseOsError(e.Error(), e.what());
         } catch (const NoRoom& e) {
           PyErr_SetString(PyExc_MemoryError, e.what());
-        } catch (const batch_rules::Refused& e) {
+        } catch (const UsageError& e) {
           PyErr_SetString(PyExc_ValueError, e.what());
         } catch (const ProblemRefusal& e) {
           PyErr_SetString(PyExc_ValueError, e.what());
@@ -283,7 +283,7 @@ PYBIND11_MODULE(_corvane, m) {
                                const Text& upper) {
     if (pairs.ndim() != 3 || pairs.shape(2) != 2 || pairs.shape(0) < 1 || pairs.shape(1) < 1 ||
         pairs.shape(0) > INT32_MAX || pairs.shape(1) > INT32_MAX / 2)
-      throw batch_rules::Refused(
+      throw UsageError(
           "operations are jobs x machines x 2 numbers (machine, time), at least one job "
           "of one operation");
     const std::vector<std::int64_t> values(pairs.data(), pairs.data() + pairs.size());

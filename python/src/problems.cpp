@@ -1,17 +1,19 @@
 #include "python/src/problems.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <limits>
 
+#include "batch/posix/memory_file.h"
+#include "batch/vocabulary/usage_error.h"
 #include "init/problem_file.h"
 #include "library/bundled_instances.h"
 #include "library/chart_names.h"
+#include "library/problem_data_file.h"
+#include "library/standard_form.h"
 #include "platform/grid_texts.h"
 #include "platform/nearest_name.h"
 #include "platform/printable.h"
@@ -19,10 +21,6 @@
 #include "python/src/batch_rules.h"
 
 namespace {
-
-// Any number of jobs and machines: the engine runs what memory holds, and
-// the readers' bounds of a file's lines and size stay.
-constexpr int kAnySize = std::numeric_limits<int>::max();
 
 // Raises FileFailure when the path cannot be opened for reading, or is a
 // folder, with the reader's message when one is given.
@@ -38,31 +36,6 @@ void CheckReadable(const std::string& path, const std::string& message = "") {
   if (fd < 0) fail(errno);
   ::close(fd);
 }
-
-// The bytes as a file the window's reader opens by name, held in memory.
-class MemoryText {
- public:
-  explicit MemoryText(const std::string& bytes) : fd_(::memfd_create("corvane-problem", MFD_CLOEXEC)) {
-    if (fd_ < 0) throw FileFailure(errno, std::string("no file in memory: ") + std::strerror(errno));
-    for (std::size_t done = 0; done < bytes.size();) {
-      const ssize_t wrote = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote <= 0) {
-        const int error = errno;
-        ::close(fd_);
-        throw FileFailure(error, std::string("no file in memory: ") + std::strerror(error));
-      }
-      done += std::size_t(wrote);
-    }
-  }
-  ~MemoryText() { ::close(fd_); }
-  MemoryText(const MemoryText&) = delete;
-  MemoryText& operator=(const MemoryText&) = delete;
-  std::string Path() const { return "/proc/self/fd/" + std::to_string(fd_); }
-
- private:
-  int fd_;
-};
 
 Problem OfInstance(const LoadedProblem& loaded, std::string name) {
   Problem problem;
@@ -86,8 +59,8 @@ Problem BenchmarkProblem(const std::string& name) {
     std::vector<std::string> names;
     for (const BenchmarkInstance& benchmark : kBenchmarkInstances) names.emplace_back(benchmark.Name);
     const std::string nearest = NearestName(name, names);
-    throw batch_rules::Refused("benchmark is ft06, ft10 or ft20, not '" + name + "'" +
-                               (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
+    throw UsageError("benchmark is ft06, ft10 or ft20, not '" + name + "'" +
+                     (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
   }
   Problem problem;
   problem.run = ProblemOfBenchmark(index);
@@ -102,11 +75,11 @@ Problem BundledProblem(const std::string& name) {
     std::vector<std::string> names;
     for (const BundledInstance& instance : BundledInstances()) names.emplace_back(instance.name);
     const std::string meant = NearestName(name, names);
-    throw batch_rules::Refused("no bundled instance named '" + Printable(name) + "'" +
-                               (meant.empty() ? "" : "; did you mean " + meant + "?") +
-                               " (corvane.instance_names() lists them)");
+    throw UsageError("no bundled instance named '" + Printable(name) + "'" +
+                     (meant.empty() ? "" : "; did you mean " + meant + "?") +
+                     " (corvane.instance_names() lists them)");
   }
-  Problem problem = OfInstance(ReadBundledInstance(*bundled, kAnySize), bundled->name);
+  Problem problem = OfInstance(ReadBundledInstance(*bundled, kAnyProblemSize), bundled->name);
   TakeBounds(problem, bundled->bounds);
   problem.format = InstanceFormName(InstanceForm::Standard);
   return problem;
@@ -115,7 +88,7 @@ Problem BundledProblem(const std::string& name) {
 Problem InstanceProblem(const std::string& argument) {
   ChosenInstance chosen;
   try {
-    chosen = ReadInstanceArgument(argument, kAnySize);
+    chosen = ReadInstanceArgument(argument, kAnyProblemSize);
   } catch (const InputError& e) {  // ProblemFormatError among them
     // Neither a bundled name nor a collection's instance: a path.
     if (!BundledInstanceNamed(argument) && !CollectionMemberOf(argument)) CheckReadable(argument, e.what());
@@ -132,15 +105,15 @@ Problem ProblemFileProblem(const std::string& path) {
   CheckReadable(path);
   std::string bytes;
   try {
-    bytes = batch_rules::ProblemFileBytes(path);
+    bytes = ProblemDataFileBytes(path);
   } catch (const InputError& e) {
-    throw batch_rules::Refused(e.what());
+    throw UsageError(e.what());
   }
-  const MemoryText input(bytes);
+  const MemoryFile input(bytes);
   TTextFile file;
-  if (!file.Open(input.Path())) throw batch_rules::Refused("cannot open " + shown);
+  if (!file.Open(input.Path())) throw UsageError("cannot open " + shown);
   GridTexts grid;
-  if (const char* refusal = ReadProblemData(file, grid)) throw batch_rules::Refused(refusal);
+  if (const char* refusal = ReadProblemData(file, grid)) throw UsageError(refusal);
   Problem problem;
   problem.run = ProblemOfGrid(grid);
   problem.name = ProblemNameOfPath(path);
@@ -157,7 +130,7 @@ Problem PairsProblem(std::int32_t jobs, std::int32_t machines, const std::vector
     }
     text += '\n';
   }
-  return OfInstance(ReadStandardText(text, name, kAnySize), name);
+  return OfInstance(ReadStandardText(text, name, kAnyProblemSize), name);
 }
 
 void GiveOwnBounds(Problem& problem, const std::optional<std::string>& lower,

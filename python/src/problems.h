@@ -31,9 +31,9 @@ struct Problem {
 };
 
 // --benchmark NAME: a built-in benchmark, whose runs stop at its optimum.
-// Raises batch_rules::Refused for another name.
+// Raises UsageError for another name.
 Problem BenchmarkProblem(const std::string& name);
-// A bundled instance by its name alone. Raises batch_rules::Refused for a
+// A bundled instance by its name alone. Raises UsageError for a
 // name that is not one.
 Problem BundledProblem(const std::string& name);
 // --instance NAME|PATH|FILE#NAME: a bundled name, a file in any instance
@@ -41,7 +41,7 @@ Problem BundledProblem(const std::string& name);
 // a file that is not there, ProblemFormatError for one that is no problem.
 Problem InstanceProblem(const std::string& argument);
 // --file PATH: the window's problem data file. Raises FileFailure for a file
-// that cannot be opened, batch_rules::Refused for one the window refuses.
+// that cannot be opened, UsageError for one the window refuses.
 Problem ProblemFileProblem(const std::string& path);
 // A problem given as its jobs' (machine, time) pairs, row by row, read as
 // the standard form reads it. Raises ProblemFormatError.
@@ -49,6 +49,6 @@ Problem PairsProblem(std::int32_t jobs, std::int32_t machines, const std::vector
                      const std::string& name);
 
 // The bounds of a problem of one's own, as --lower-bound and --upper-bound
-// give them. Raises batch_rules::Refused.
+// give them. Raises UsageError.
 void GiveOwnBounds(Problem& problem, const std::optional<std::string>& lower,
                    const std::optional<std::string>& upper);

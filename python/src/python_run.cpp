@@ -4,10 +4,13 @@
 
 #include <chrono>
 
+#include "batch/vocabulary/budgets.h"
+#include "batch/vocabulary/parameter_table.h"
+#include "batch/vocabulary/usage_error.h"
+#include "batch/vocabulary/whole_number.h"
 #include "engine/run_memory.h"
 #include "ga_loop/random_source.h"
 #include "platform/exceptions.h"
-#include "python/src/batch_rules.h"
 
 namespace {
 
@@ -70,10 +73,9 @@ class PythonWatch final : public GenerationObserver {
 }  // namespace
 
 RunSetup MakeSetup(const Problem& problem, const SetupTexts& given) {
-  using batch_rules::Budget;
   RunSetup setup;
   ParameterTexts& texts = setup.texts;
-  if (given.selection) texts.Selection = batch_rules::SelectionOf("selection", *given.selection);
+  if (given.selection) texts.Selection = SelectionOf("selection", *given.selection);
   const struct {
     Budget budget;
     const char* keyword;
@@ -83,9 +85,8 @@ RunSetup MakeSetup(const Problem& problem, const SetupTexts& given) {
                  {Budget::MaxEvaluations, "max_evaluations", given.max_evaluations},
                  {Budget::TimeLimit, "time_limit", given.time_limit}};
   for (const auto& [budget, keyword, text] : budgets)
-    if (text) batch_rules::SetBudget(setup.budgets, budget, keyword, *text);
-  setup.seed = given.seed ? std::int32_t(batch_rules::WholeNumber("seed", *given.seed, 0, kSeedCount - 1))
-                          : ClockSeed();
+    if (text) SetBudget(setup.budgets, budget, keyword, *text);
+  setup.seed = given.seed ? std::int32_t(WholeNumber("seed", *given.seed, 0, kSeedCount - 1)) : ClockSeed();
 
   // Every text is in its field before the first field given is left.
   for (std::size_t i = 0; i < kParameterFieldCount; ++i)
@@ -93,22 +94,21 @@ RunSetup MakeSetup(const Problem& problem, const SetupTexts& given) {
   for (std::size_t i = 0; i < kParameterFieldCount; ++i) {
     if (!given.fields[i]) continue;
     const std::vector<std::string> shown = ExitCheckMessages(ParameterField(i), texts);
-    if (!shown.empty()) throw batch_rules::Refused(RefusalText(kFields[i].keyword, shown));
+    if (!shown.empty()) throw UsageError(RefusalText(kFields[i].keyword, shown));
   }
   try {
     if (const std::optional<FieldRefusal> refusal = StartCheckRefusal(texts, '.'))
-      throw batch_rules::Refused(
-          RefusalText(kFields[std::size_t(refusal->field)].keyword, {refusal->message}));
+      throw UsageError(RefusalText(kFields[std::size_t(refusal->field)].keyword, {refusal->message}));
   } catch (const EConvertError&) {
-    throw batch_rules::Refused(StartCheckMessage(texts));
+    throw UsageError(StartCheckMessage(texts));
   }
 
   if (setup.budgets.target_bound != TargetBound::None) {
     const bool upper = setup.budgets.target_bound == TargetBound::Upper;
     setup.budgets.target = upper ? problem.upper_bound : problem.lower_bound;
     if (!setup.budgets.target)
-      throw batch_rules::Refused(std::string("target ") + (upper ? "ub: no upper" : "lb: no lower") +
-                                 " bound is known for " + problem.name);
+      throw UsageError(std::string("target ") + (upper ? "ub: no upper" : "lb: no lower") +
+                       " bound is known for " + problem.name);
     setup.budgets.target_bound = TargetBound::None;
   }
   setup.parameters = GaParametersOf(texts, '.');

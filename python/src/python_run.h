@@ -40,7 +40,7 @@ struct RunSetup {
 // options, in its order: the selection method, the budgets, the seed (from
 // the clock, as the window's, when none is given), each field given as
 // leaving it, START's checks, a target bound, the memory the run needs.
-// Raises batch_rules::Refused with the batch's message after the option it
+// Raises UsageError with the batch's message after the option it
 // concerns (named as Python's keyword), NoRoom.
 RunSetup MakeSetup(const Problem& problem, const SetupTexts& given);
 

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "batch/vocabulary/usage_error.h"
 #include "platform/printable.h"
 #include "python/src/batch_rules.h"
 #include "python/src/problems.h"
@@ -22,8 +23,7 @@ RecordsTable ReadRecordsTable(const std::vector<std::string>& paths) {
     csv = csv || !S_ISDIR(info.st_mode);
   }
   if (csv) {
-    if (paths.size() != 1)
-      throw batch_rules::Refused("give the folders of run records, or one merged CSV file alone");
+    if (paths.size() != 1) throw UsageError("give the folders of run records, or one merged CSV file alone");
     const WholeFile file = ReadWholeFile(paths.front());
     if (file.error)
       throw FileFailure(file.error,
