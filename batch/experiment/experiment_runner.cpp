@@ -10,6 +10,7 @@
 #include "batch/experiment/experiment_record.h"
 #include "batch/runs/instance_file.h"
 #include "ga_loop/random_source.h"
+#include "library/gap.h"
 #include "main_window/widget_roles.h"
 #include "platform/printable.h"
 #include "platform/sha256.h"
@@ -27,6 +28,7 @@ InstanceIdentity IdentityOfGrid(const Experiment& experiment, int index, Instanc
   identity.name = InstanceName(instance);
   identity.optimum_stop = instance.source == ProblemSource::Benchmark;
   identity.bounds = BoundsOf(experiment, index);
+  if (!identity.bounds.Known()) identity.bounds.trivial_lower = TrivialLowerBoundOfGrid();
   if (instance.source == ProblemSource::Instance) identity.format = InstanceFormName(form);
   return identity;
 }
@@ -81,6 +83,14 @@ std::optional<std::string> CommaHint(const Experiment& experiment, int instance,
 }
 
 }  // namespace
+
+std::optional<std::int64_t> TrivialLowerBoundOfGrid() {
+  try {
+    return TrivialLowerBound(ProblemOfGrid(ProblemGrid()).Instance());
+  } catch (const ProblemFormatError&) {
+    return std::nullopt;
+  }
+}
 
 ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks) {
   experiment.setups = ExpandSetups(experiment.lists);

@@ -4,6 +4,7 @@
 // as its record.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -19,6 +20,11 @@
 // list, the element), UsageError.
 enum class PlanChecks { None, BeforeRuns };
 ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks = PlanChecks::None);
+
+// The trivial lower bound (library/gap.h) of the problem the window's grid
+// holds, which the runs of a problem without known bounds take their gaps
+// to; none for a grid that START refuses.
+std::optional<std::int64_t> TrivialLowerBoundOfGrid();
 
 // Makes runs of the plan in this process, one after another, as a worker
 // does: the window prepared for the run's instance and setup (once for runs
