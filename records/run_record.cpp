@@ -675,7 +675,7 @@ RunRecord ReadRecord(RecordInput& input, const std::string& source, const Record
   record.bounds_source = instance.OptionalText("bounds_source").value_or("");
   if (!record.bounds_source.empty() && !bounded) instance.Fail("bounds_source", "is given without bounds");
   const auto date = [&](const char* key, const std::optional<std::int64_t>& bound, const char* named) {
-    const std::string text = instance.OptionalText(key).value_or("");
+    std::string text = instance.OptionalText(key).value_or("");
     if (!text.empty() && !IsDate(text))
       instance.Fail(key, "is \"" + PrintableExcerpt(text) + "\", not a date YYYY-MM-DD");
     if (!text.empty() && !bound) instance.Fail(key, std::string("is given without ") + named);
