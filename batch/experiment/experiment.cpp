@@ -22,8 +22,7 @@
 
 namespace {
 
-// The large set when it is installed and can be read; a set that cannot be
-// read refuses its instances when they are read.
+// The large set when it is installed and can be read.
 const LargeInstanceSet* ReadableLargeSet() {
   try {
     return InstalledLargeInstanceSet();
@@ -41,8 +40,11 @@ std::optional<std::string> CarriedName(const ExperimentInstance& instance) {
       return instance.text;
     case ProblemSource::Instance:
       if (const BundledInstance* bundled = BundledInstanceNamed(instance.text)) return bundled->name;
-      if (ReadableLargeSet())
+      try {
         if (const LargeInstance* large = LargeInstanceNamed(instance.text)) return large->name;
+      } catch (const InputError&) {
+        // A large set that cannot be read refuses the instance when it is read.
+      }
       break;
     case ProblemSource::File:
     case ProblemSource::None:
@@ -58,7 +60,8 @@ ProblemBounds BoundsOf(const Experiment& experiment, int instance) {
   ProblemBounds bounds;
   if (file) bounds.file = file->absolute;
   if (const std::optional<std::string> name = CarriedName(experiment.instances[instance])) {
-    const LargeInstanceSet* large = ReadableLargeSet();
+    // The large set is read only for one of its own.
+    const LargeInstanceSet* large = FindBundledInstance(*name) ? nullptr : ReadableLargeSet();
     const KnownBounds known = *KnownBoundsOf(*name, file ? &file->bounds : nullptr, large);
     bounds.lower = known.bounds.lower;
     bounds.upper = known.bounds.upper;
