@@ -273,8 +273,8 @@ const char* BoundsFileFormName(BoundsFileForm form) {
   return form == BoundsFileForm::Table ? "bounds table" : "bks.json";
 }
 
-BoundsFile ReadBoundsFile(const std::string& path, const LargeInstanceSet* large) {
-  const std::string text = ReadFileText(path, kBoundsFileLimits);
+BoundsFile ReadBoundsFile(const std::string& path, const LargeInstanceSet* large, std::string* kept) {
+  std::string text = ReadFileText(path, kBoundsFileLimits);
   const FileError error(Printable(path));
   BoundsFile file{path, BoundsFileForm::Table, {}, {}};
   const std::size_t first = text.find_first_not_of(" \t\r\n");
@@ -284,6 +284,7 @@ BoundsFile ReadBoundsFile(const std::string& path, const LargeInstanceSet* large
   } else {
     file.instances = TableBounds(text, path, error, large);
   }
+  if (kept) *kept = std::move(text);
   return file;
 }
 

@@ -55,7 +55,10 @@ const char* BoundsFileFormName(BoundsFileForm form);
 // number from 1 to 2147483647 and an instance named twice are refused too.
 // Raises InputError, saying "FILE:LINE: ...", for the first such entry, for
 // a file that is no proper table or JSON, and for one that cannot be read.
-BoundsFile ReadBoundsFile(const std::string& path, const LargeInstanceSet* large);
+// The bytes read are put in kept when it is given, so that a file read once
+// (a pipe) can be handed on.
+BoundsFile ReadBoundsFile(const std::string& path, const LargeInstanceSet* large,
+                          std::string* kept = nullptr);
 
 // The bounds a bundled or large-set instance is measured against, and where
 // they come from.

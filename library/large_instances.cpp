@@ -1,6 +1,10 @@
 #include "library/large_instances.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 
 #include "library/text_input.h"
@@ -42,6 +46,29 @@ std::optional<LargeInstanceSet> ReadLargeInstanceSet(const std::string& folder) 
   if (const std::string attribution = folder + "/ATTRIBUTION"; std::filesystem::exists(attribution, error))
     set.attribution = ReadFileText(attribution, {1024, 64 * 1024});
   return set;
+}
+
+const LargeInstanceSet* InstalledLargeInstanceSet() {
+  static std::once_flag once;
+  static std::optional<LargeInstanceSet> set;
+  static std::string error;
+  std::call_once(once, [] {
+    try {
+      set = ReadLargeInstanceSet();
+    } catch (const InputError& e) {
+      error = e.what();
+    }
+  });
+  if (!error.empty()) throw InputError(error);
+  return set ? &*set : nullptr;
+}
+
+const LargeInstance* LargeInstanceNamed(const std::string& argument) {
+  struct stat info;
+  if (argument.find('/') != std::string::npos || ::stat(argument.c_str(), &info) == 0 || errno != ENOENT)
+    return nullptr;
+  const LargeInstanceSet* set = InstalledLargeInstanceSet();
+  return set ? set->Find(argument) : nullptr;
 }
 
 LoadedProblem ReadLargeInstance(const LargeInstanceSet& set, const LargeInstance& instance, int max_count) {

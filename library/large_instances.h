@@ -51,6 +51,17 @@ std::string LargeInstanceFolder();
 // is no proper bounds table.
 std::optional<LargeInstanceSet> ReadLargeInstanceSet(const std::string& folder = LargeInstanceFolder());
 
+// The set installed beside the running program (ReadLargeInstanceSet of
+// LargeInstanceFolder), read once: null when it is not installed. Raises the
+// InputError of that reading each time it is asked.
+const LargeInstanceSet* InstalledLargeInstanceSet();
+
+// The instance of the installed set that an --instance argument names: none
+// for an argument with a '/' in it or a path that is there (a path wins over
+// a name, as for the bundled instances), nor for a name the set has not.
+// Raises InputError as InstalledLargeInstanceSet.
+const LargeInstance* LargeInstanceNamed(const std::string& argument);
+
 // The instance's problem from its file, read by the standard-form reader with
 // 1 to max_count jobs and machines (kAnyProblemSize: any; the default is what
 // the window holds) and named after the instance in messages. Raises

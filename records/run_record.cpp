@@ -127,10 +127,21 @@ const KeyTable kTopKeys = {"format",
                            "evaluations_run",
                            "stop_reason",
                            "gap",
+                           "gap_to_trivial_lower_bound",
                            "schedule",
                            "trace"};
-const KeyTable kInstanceKeys = {"name",        "sha256",      "jobs",   "machines",
-                                "lower_bound", "upper_bound", "closed", "format"};
+const KeyTable kInstanceKeys = {"name",
+                                "sha256",
+                                "jobs",
+                                "machines",
+                                "lower_bound",
+                                "upper_bound",
+                                "closed",
+                                "bounds_source",
+                                "lower_bound_date",
+                                "upper_bound_date",
+                                "trivial_lower_bound",
+                                "format"};
 const KeyTable kSetupKeys = [] {
   KeyTable keys = {"name"};
   keys.insert(keys.end(), kParameterNames.begin(), kParameterNames.end());
@@ -623,6 +634,14 @@ class RecordParser : public nlohmann::json_sax<Json> {
   std::vector<std::string> keys_;  // the key being read at each depth ("" in an array)
 };
 
+// Whether the text is a date as YYYY-MM-DD writes it.
+bool IsDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
 std::string Listed(const std::array<const char*, kStopReasons.size()>& words) {
   std::string list;
   for (std::size_t i = 0; i < words.size(); ++i) list += std::string(i ? ", " : "") + words[i];
@@ -652,6 +671,22 @@ RunRecord ReadRecord(RecordInput& input, const std::string& source, const Record
   record.lower_bound = instance.OptionalInteger("lower_bound", 0, kMaxMakespan);
   record.upper_bound = instance.OptionalInteger("upper_bound", 0, kMaxMakespan);
   record.closed = instance.OptionalBoolean("closed");
+  const bool bounded = record.lower_bound || record.upper_bound;
+  record.bounds_source = instance.OptionalText("bounds_source").value_or("");
+  if (!record.bounds_source.empty() && !bounded) instance.Fail("bounds_source", "is given without bounds");
+  const auto date = [&](const char* key, const std::optional<std::int64_t>& bound, const char* named) {
+    std::string text = instance.OptionalText(key).value_or("");
+    if (!text.empty() && !IsDate(text))
+      instance.Fail(key, "is \"" + PrintableExcerpt(text) + "\", not a date YYYY-MM-DD");
+    if (!text.empty() && !bound) instance.Fail(key, std::string("is given without ") + named);
+    return text;
+  };
+  record.lower_bound_date = date("lower_bound_date", record.lower_bound, "a lower bound");
+  record.upper_bound_date = date("upper_bound_date", record.upper_bound, "an upper bound");
+  record.trivial_lower_bound = instance.OptionalInteger("trivial_lower_bound", 1, kMaxMakespan);
+  if (record.trivial_lower_bound && bounded)
+    instance.Fail("trivial_lower_bound",
+                  "is given with known bounds; gaps are taken to it only without them");
   record.instance_format = instance.OptionalText("format").value_or("");
   const Fields setup = fields.Object("setup");
   record.setup = setup.Text("name");
@@ -684,12 +719,19 @@ RunRecord ReadRecord(RecordInput& input, const std::string& source, const Record
   record.gap = fields.OptionalNumber("gap", -std::numeric_limits<double>::max());
   // A gap is measured from the upper bound; without one it means nothing.
   if (record.gap && !record.upper_bound) fields.Fail("gap", "is given without an upper bound");
+  // No schedule ends before the trivial lower bound: its gap is never below 0.
+  record.gap_to_trivial_lower_bound = fields.OptionalNumber("gap_to_trivial_lower_bound", 0);
+  if (record.gap_to_trivial_lower_bound && !record.trivial_lower_bound)
+    fields.Fail("gap_to_trivial_lower_bound", "is given without the instance's \"trivial_lower_bound\"");
   if (std::find(kStopReasons.begin(), kStopReasons.end(), record.stop_reason) == kStopReasons.end())
     fields.Fail("stop_reason",
                 "is \"" + PrintableExcerpt(record.stop_reason) + "\", not one of " + Listed(kStopReasons));
   if (record.lower_bound && record.best < *record.lower_bound)
     fields.Fail("best", "is " + std::to_string(record.best) + ", below the instance's lower bound " +
                             std::to_string(*record.lower_bound));
+  if (record.trivial_lower_bound && record.best < *record.trivial_lower_bound)
+    fields.Fail("best", "is " + std::to_string(record.best) + ", below the instance's trivial lower bound " +
+                            std::to_string(*record.trivial_lower_bound));
   if (record.generation >= record.generations_run)
     fields.Fail("generation", "is " + std::to_string(record.generation) + ", not below \"generations_run\" " +
                                   std::to_string(record.generations_run));
@@ -841,6 +883,10 @@ std::string RunRecordText(const RunRecord& r, std::string_view schedule) {
       .Field("lower_bound", r.lower_bound)
       .Field("upper_bound", r.upper_bound)
       .Field("closed", r.closed);
+  if (!r.bounds_source.empty()) t.Field("bounds_source", r.bounds_source);
+  if (!r.lower_bound_date.empty()) t.Field("lower_bound_date", r.lower_bound_date);
+  if (!r.upper_bound_date.empty()) t.Field("upper_bound_date", r.upper_bound_date);
+  if (r.trivial_lower_bound) t.Field("trivial_lower_bound", *r.trivial_lower_bound);
   if (!r.instance_format.empty()) t.Field("format", r.instance_format);
   t.Close();
   t.Key("setup").Open().Field("name", r.setup);
@@ -867,6 +913,7 @@ std::string RunRecordText(const RunRecord& r, std::string_view schedule) {
       .Field("evaluations_run", r.evaluations_run)
       .Field("stop_reason", r.stop_reason)
       .Field("gap", r.gap);
+  if (r.gap_to_trivial_lower_bound) t.Field("gap_to_trivial_lower_bound", *r.gap_to_trivial_lower_bound);
   t.Key("schedule").Raw(schedule);
   if (r.has_trace) {
     t.Key("trace").Open();
@@ -885,6 +932,7 @@ std::size_t LongestRecordText(const RunRecord& expected) {
   r.evaluations = r.evaluations_run = kLargest;
   r.ms = std::numeric_limits<double>::max();
   r.gap = -std::numeric_limits<double>::max();
+  if (r.trivial_lower_bound) r.gap_to_trivial_lower_bound = std::numeric_limits<double>::max();
   r.stop_reason = *std::max_element(
       kStopReasons.begin(), kStopReasons.end(),
       [](const char* a, const char* b) { return std::string_view(a).size() < std::string_view(b).size(); });
@@ -899,6 +947,20 @@ std::size_t LongestRecordText(const RunRecord& expected) {
   return RunRecordText(r, "[]").size() + operations * (operation.size() + 1) - 1;
 }
 
+namespace {
+
+// "lower 1231, upper 1234 (bundled)", "none".
+std::string BoundsText(const RunRecord& r) {
+  if (!r.lower_bound && !r.upper_bound) return "none";
+  const auto bound = [](const std::optional<std::int64_t>& value) {
+    return value ? std::to_string(*value) : std::string("none");
+  };
+  return "lower " + bound(r.lower_bound) + ", upper " + bound(r.upper_bound) +
+         (r.bounds_source.empty() ? "" : " (" + PrintablePath(r.bounds_source) + ")");
+}
+
+}  // namespace
+
 std::string RecordDifference(const RunRecord& have, const RunRecord& want) {
   if (have.instance_sha256 != want.instance_sha256) return "other problem data";
   const auto setup = [](const RunRecord& r) {
@@ -910,11 +972,11 @@ std::string RecordDifference(const RunRecord& have, const RunRecord& want) {
   if (setup(have) != setup(want)) return "\"setup\" is " + setup(have) + ", not " + setup(want);
   if (have.seed != want.seed)
     return "\"seed\" is " + std::to_string(have.seed) + ", not " + std::to_string(want.seed);
-  const auto bounds = [](const RunRecord& r) {
-    return Dump(Json{{"lower_bound", OrNull(r.lower_bound)}, {"upper_bound", OrNull(r.upper_bound)}});
-  };
-  if (bounds(have) != bounds(want))
-    return "the instance's bounds are " + bounds(have) + ", not " + bounds(want);
+  // Bounds of other values make another experiment; where the same values
+  // come from does not matter.
+  if (have.lower_bound != want.lower_bound || have.upper_bound != want.upper_bound)
+    return "the instance's bounds are " + BoundsText(have) + ", not " + BoundsText(want) +
+           ": runs measured against other bounds are another experiment's";
   const auto budgets = [](const RunRecord& r) {
     return Dump(Json{{"target", OrNull(r.budgets.target)},
                      {"stagnation", OrNull(r.budgets.stagnation)},

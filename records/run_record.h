@@ -64,6 +64,15 @@ struct RunRecord {
   std::int64_t jobs = 0, machines = 0;
   std::optional<std::int64_t> lower_bound, upper_bound;
   std::optional<bool> closed;
+  // Where the bounds come from ("bundled", "large set", the absolute path of
+  // a bounds file, "given" for a problem of one's own) and the dates of the
+  // records they are from, YYYY-MM-DD; empty where not known (and in records
+  // made before records kept them).
+  std::string bounds_source, lower_bound_date, upper_bound_date;
+  // For a problem without known bounds, its trivial lower bound: the larger
+  // of its longest job and its busiest machine, which
+  // gap_to_trivial_lower_bound is taken to.
+  std::optional<std::int64_t> trivial_lower_bound;
   std::string instance_format;  // the form its file was read in (--instance), else empty
   std::string setup;
   std::array<std::string, kParameterNames.size()> parameters;
@@ -81,7 +90,8 @@ struct RunRecord {
   std::int64_t generations_run = 0;
   std::int64_t evaluations_run = 0;
   std::string stop_reason;
-  std::optional<double> gap;
+  std::optional<double> gap;  // to the upper bound, in percent
+  std::optional<double> gap_to_trivial_lower_bound;
   // The best and average makespan of generations 0 ... generations_run - 1,
   // when the run was recorded with its trace (and the reader keeps it).
   bool has_trace = false;
@@ -112,7 +122,9 @@ struct RecordReading {
 // The record in the text, every key checked: its type, its range, whether it
 // may be missing, none given twice, the text's length (kRecordTextLimit);
 // that "stop_reason" is one of kStopReasons, "best" not below the
-// instance's lower bound and "generation" below "generations_run"; and the
+// instance's lower bound (or its trivial one) and "generation" below
+// "generations_run", a gap only with the bound it is taken to, the bounds'
+// source and dates only with the bounds; and the
 // schedule of a run that is done against the instance's size (and its
 // problem, when at hand): every operation once, each where the rules of
 // FirstScheduleFault put it, the latest end not before "best" and, with a
@@ -138,7 +150,8 @@ std::size_t LongestRecordText(const RunRecord& expected);
 std::string RunRecordText(const RunRecord& record, std::string_view schedule);
 
 // How a record at a run's place differs from the run expected there: other
-// problem data, another setup, another seed, other bounds or other budgets.
+// problem data, another setup, another seed, other bounds (their values; not
+// where they come from) or other budgets.
 // Empty when it is the same run made the same way. The experiment and the index are not
 // compared: the same run belongs to every experiment that asks for it.
 std::string RecordDifference(const RunRecord& have, const RunRecord& want);

@@ -14,13 +14,23 @@
 
 namespace {
 
-// The forms convert writes, by their names.
-constexpr std::pair<const char*, std::string (*)(const BenchmarkInstance&)> kForms[] = {
-    {"standard", StandardFormText}, {"taillard", TaillardFormText}, {"dat", ProblemDataText}};
+// The window's problem data file, which holds nothing but its rows.
+std::string DataText(const BenchmarkInstance& problem, const InstanceHeading&) {
+  return ProblemDataText(problem);
+}
+
+// The forms convert writes, by their names: the standard and the Taillard
+// form under a heading of the problem's name, size and bounds, which their
+// readers pass over.
+struct Form {
+  const char* name;
+  std::string (*text)(const BenchmarkInstance&, const InstanceHeading&);
+};
+constexpr Form kForms[] = {{"standard", StandardFormText}, {"taillard", TaillardFormText}, {"dat", DataText}};
 
 std::vector<std::string> FormNames() {
   std::vector<std::string> names;
-  for (const auto& [name, text] : kForms) names.emplace_back(name);
+  for (const Form& form : kForms) names.emplace_back(form.name);
   return names;
 }
 
@@ -29,7 +39,9 @@ const OptionEntry kTo = ChoiceOption(
      .help =
          "the form: standard, \"jobs machines\", then a line of machine-time pairs per job, machines from 0; "
          "taillard, \"jobs machines\", a line of times per job, then a line of machines (from 1) per job, "
-         "without headings; dat, the window's problem data file, as --write-problem-file writes it, for "
+         "without Taillard's headings; both under a comment line of the problem's name, size and bounds "
+         "(\"# la01: 10 jobs x 5 machines, makespan bounds 666 to 666 (closed: the optimum)\"), which their "
+         "readers pass over; dat, the window's problem data file, as --write-problem-file writes it, for "
          "\"Read File\""},
     FormNames());
 const OptionEntry kOut = {
@@ -82,7 +94,7 @@ class ConvertCommand final : public Command {
       benchmark_index_ = BenchmarkNamed(benchmark_.Text(), benchmark_.Name(), NameHint::Nearest);
     if (!to_.Given()) throw UsageError("convert: give the form to write: --to " + kTo.value);
     form_ = std::find_if(std::begin(kForms), std::end(kForms),
-                         [&](const auto& f) { return to_.Text() == f.first; });
+                         [&](const Form& f) { return to_.Text() == f.name; });
     if (form_ == std::end(kForms))
       throw UsageError(to_.Name() + " is " + Alternatives(FormNames()) + ", not '" + to_.Text() + "'");
     if (!out_.Given()) throw UsageError("convert: give the file to write: --out FILE");
@@ -91,24 +103,28 @@ class ConvertCommand final : public Command {
   // Reads the problem (--instance: a bundled instance or a file in any form
   // the library reads, up to the bundled instances' size, since nothing is
   // run; --benchmark: a built-in benchmark) and writes it in the form --to
-  // names, whole or not at all. Returns kDone, kRefused for a problem
+  // names, under its heading, whole or not at all. Returns kDone, kRefused for a problem
   // refused, kOutputFailed when the file cannot be written.
   int Run(std::ostream&, std::ostream& err) const override {
-    LoadedProblem loaded;
+    ChosenInstance chosen;
     BenchmarkInstance problem{};
+    InstanceHeading heading;
     if (benchmark_.Given()) {
       problem = kBenchmarkInstances[benchmark_index_];
+      heading.name = benchmark_.Text();
+      heading.bounds = FindBundledInstance(heading.name)->bounds;
     } else {
       try {
-        loaded = ReadInstanceArgument(instance_.Text(), kLargestBundledCount).problem;
+        chosen = ReadInstanceArgument(instance_.Text(), kLargestBundledCount);
       } catch (const ProblemFormatError& e) {
         err << "corvane-batch: convert: --instance: " << e.what() << '\n';
         return kRefused;
       }
-      problem = loaded.Instance();
+      problem = chosen.problem.Instance();
+      heading = {chosen.name, chosen.bounds};
     }
     try {
-      WriteOutputFile(out_.Text(), form_->second(problem));
+      WriteOutputFile(out_.Text(), form_->text(problem, heading));
     } catch (const OutputError& e) {
       return OutputFailureStatus(e, "convert: --out", err);
     }
@@ -120,7 +136,7 @@ class ConvertCommand final : public Command {
  private:
   OptionTexts benchmark_, instance_, to_, out_;
   int benchmark_index_ = -1;
-  const std::pair<const char*, std::string (*)(const BenchmarkInstance&)>* form_ = nullptr;
+  const Form* form_ = nullptr;
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "batch/commands/experiment_command.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
@@ -14,9 +15,11 @@
 #include "batch/experiment/record_writer.h"
 #include "batch/experiment/run_progress.h"
 #include "batch/posix/checked_output.h"
+#include "batch/posix/memory_file.h"
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/worker_messages.h"
 #include "batch/runs/worker_pool.h"
+#include "library/text_input.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
 
@@ -75,6 +78,17 @@ int RunExperimentProgram(const ExperimentRequest& request, std::ostream& out, st
   progress.Show(tally);
   WorkerJob job;
   job.args = ExperimentArguments(experiment);
+  // The workers read the bounds file from memory, as the parent read it.
+  std::optional<MemoryFile> bounds;
+  if (experiment.bounds_file) {
+    try {
+      bounds.emplace(experiment.bounds_file->text);
+    } catch (const InputError& e) {
+      err << "corvane-batch: --bounds: " << e.what() << '\n';
+      return kRefused;
+    }
+    *(std::find(job.args.begin(), job.args.end(), "--bounds") + 1) = bounds->Path();
+  }
   job.jobs = request.jobs;
   job.keep_generations = experiment.record_trace;
   for (const int index : pending) job.runs.push_back({index, SlotAt(experiment, index).seed});

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "batch/command_line/experiment_options.h"
+#include "batch/commands/bounds_command.h"
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
 #include "batch/posix/checked_output.h"
@@ -39,11 +40,11 @@ in the experiment's order (records of several experiments: each in its
 order, the first met first). A run that is there twice is told with both
 files, a failed run with its error.
 {options}  The options that define the experiment (--benchmark, --instance, --file,
-  the parameter lists, --seed, --runs, the budgets, or --experiment FILE)
-  name the runs it should hold: those without a complete record are told,
-  and records of other experiments are left out. The experiment's command
-  may be given as it is: --out, --jobs and --record-trace are taken and
-  change nothing here.
+  --bounds, the parameter lists, --seed, --runs, the budgets, or
+  --experiment FILE) name the runs it should hold: those without a complete
+  record are told, and records of other experiments are left out. The
+  experiment's command may be given as it is: --out, --jobs and
+  --record-trace are taken and change nothing here.
 
 Exit status:
   0       done
@@ -59,6 +60,7 @@ class MergeCommand final : public Command {
   void Bind(CommandOptions& options) override {
     options.Words("folders", Completion::Folder, folders_);
     BindProblems(options, texts_);
+    options.Value(kBoundsOption, bounds_);
     BindParameters(options, texts_);
     BindRuns(options, texts_);
     BindBudgets(options, texts_);
@@ -72,6 +74,7 @@ class MergeCommand final : public Command {
     // The experiment's command may be given as it is: --out, --jobs and
     // --record-trace change nothing here, but are checked alike.
     defined_ = ReadExperimentOptions(texts_, ExperimentUse::ExpectRuns);
+    if (bounds_.Given()) GiveBoundsFile(defined_.experiment, bounds_.Name(), bounds_.Text());
     JobsOf(texts_);
     if (csv_.Given()) csv_file_ = csv_.Text();
     if (folders_.empty()) throw UsageError("merge: give the folders of the records");
@@ -109,7 +112,7 @@ class MergeCommand final : public Command {
  private:
   std::vector<std::string> folders_;
   ExperimentTexts texts_;
-  OptionTexts csv_;
+  OptionTexts bounds_, csv_;
   bool json_ = false;
   DefinedExperiment defined_;
   std::string csv_file_;

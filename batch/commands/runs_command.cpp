@@ -8,7 +8,9 @@
 #include <sstream>
 #include <utility>
 
+#include "batch/commands/bounds_command.h"
 #include "batch/commands/runs_output.h"
+#include "batch/experiment/experiment_runner.h"
 #include "batch/experiment/run_progress.h"
 #include "batch/posix/checked_output.h"
 #include "batch/posix/signal_watch.h"
@@ -43,6 +45,12 @@ const OptionEntry kListInstances = {
     .help =
         "list each with its size, bounds, closed or open and whether it fits, "
         "then the bounds' source, and run nothing"};
+const OptionEntry kAll = {
+    .name = "--all",
+    .section = "Bundled instances",
+    .help =
+        "with --list-instances: the large set too (share/corvane/instances-large/), after the bundled "
+        "instances"};
 const OptionEntry kShard = {.name = "--shard",
                             .value = "I/N",
                             .section = "Experiments",
@@ -113,15 +121,20 @@ Usage: corvane-batch PROBLEM [PARAMETERS] [RUNS] [BUDGETS] [OUTPUT]
 {Synopses}
 Problem (one of; several make an experiment, below):
 {Problem}
-Bundled instances: the 162 instances of the classic collections (abz5-9,
-ft06/10/20, la01-40, orb01-10, swv01-20, yn1-4, ta01-80) with the best known
-lower and upper bounds of their makespans, from the ScheduleOpt benchmarks
-(https://github.com/ScheduleOpt/benchmarks) as of August 2026, under CC BY-SA
-4.0. They are compiled in, and installed as problem data files for the
-window's "Read File" in share/corvane/instances/ under the install prefix
-(/usr/share/corvane/instances/la01.dat from the Debian package), with
-bounds.tsv and ATTRIBUTION beside them. ta71 ... ta80 are 100 x 20: they do
-not fit Corvane's 50 x 50 and are refused when run.
+Bundled instances: the 242 instances of the classic collections (abz5-9,
+ft06/10/20, la01-40, orb01-10, swv01-20, yn1-4, ta01-80) and of Demirkol,
+Mehta and Uzsoy (dmu01-80), with the best known lower and upper bounds of
+their makespans, from the ScheduleOpt benchmarks
+(https://github.com/ScheduleOpt/benchmarks) as of 2026-08-19, under CC BY-SA
+4.0 (--bounds FILE gives newer ones). They are compiled in, and installed as
+problem data files for the window's "Read File" in share/corvane/instances/
+under the install prefix (/usr/share/corvane/instances/la01.dat from the
+Debian package), with bounds.tsv and ATTRIBUTION beside them. ta71 ... ta80
+are 100 x 20: they do not fit Corvane's 50 x 50 and are refused when run.
+The large set, Da Col and Teppan's 80 instances of up to 1000 x 100 and
+100 x 1000 (tai_10_10_1 ... tai_1000_100_10), is installed as data in
+share/corvane/instances-large/ with its bounds.tsv; --instance finds it by
+name, and only its ten of 10 x 10 fit Corvane's 50 x 50.
 {Bundled instances}
 Parameters, as typed into the window's fields (defaults as there; decimals
 are written with a point whatever the locale):
@@ -161,7 +174,12 @@ Output:
                     Where an upper bound is known, each line shows the gap
                     of the run's best to it, (best - upper) / upper x 100 in
                     percent with one decimal, and a second summary line the
-                    mean and best gap and how many runs reached the bound
+                    mean and best gap and how many runs reached the bound;
+                    for a problem without known bounds, the gap to its
+                    trivial lower bound, the larger of its longest job and
+                    its busiest machine, labelled so. With --bounds FILE a
+                    last line says which bounds the runs are measured
+                    against, from where and of when
 {Output}  Every output is checked before the first run. A file is written whole or
   not at all: the one it replaces stays as it was when writing fails. When
   an output fails, a run fails or a signal ends the program, the runs
@@ -205,8 +223,10 @@ Examples:
 
 void RunsCommand::Bind(CommandOptions& options) {
   BindProblems(options, texts_);
+  options.Value(kBoundsOption, bounds_);
   options.Value(kWriteProblemFile, write_problem_file_);
   options.Flag(kListInstances, list_instances_);
+  options.Flag(kAll, all_);
   BindParameters(options, texts_);
   BindRuns(options, texts_);
   BindBudgets(options, texts_);
@@ -224,8 +244,11 @@ void RunsCommand::Bind(CommandOptions& options) {
 }
 
 void RunsCommand::Read() {
+  if (all_ && !list_instances_)
+    throw UsageError("--all lists the large set with --list-instances: give both");
   if (version_ || list_instances_) return;
-  const DefinedExperiment defined = ReadExperimentOptions(texts_);
+  DefinedExperiment defined = ReadExperimentOptions(texts_);
+  if (bounds_.Given()) GiveBoundsFile(defined.experiment, bounds_.Name(), bounds_.Text());
   const Experiment& experiment = defined_ = defined.experiment;
   std::optional<Shard> shard;
   if (shard_.Given()) shard = ParseShard(shard_.Text());
@@ -290,10 +313,7 @@ int RunsCommand::Run(std::ostream& out, std::ostream& err) const {
     out << "corvane-batch " CORVANE_VERSION "\n";
     return FlushStandardOutput(out, err);
   }
-  if (list_instances_) {
-    WriteInstanceList(out);
-    return FlushStandardOutput(out, err);
-  }
+  if (list_instances_) return ListInstances(all_, out, err);
   return experiment_ ? RunExperimentProgram(*experiment_, out, err) : RunRunsProgram(runs_, out, err);
 }
 
@@ -472,6 +492,7 @@ int RunRunsProgram(const RunsRequest& request, std::ostream& out, std::ostream& 
   // A target that cannot be resolved refuses the command before any
   // output is checked, so that no charts folder is made for it.
   RunsRequest resolved = WithTarget(request);
+  if (!resolved.run.bounds.Known()) resolved.run.bounds.trivial_lower = prepared.TrivialLowerBound();
   if (request.run.source == ProblemSource::Instance)
     resolved.problem_format = InstanceFormName(prepared.form);
   if (!OutputsCanBeWritten(resolved, out, err)) return kOutputFailed;

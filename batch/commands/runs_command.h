@@ -58,8 +58,8 @@ class RunsCommand final : public Command {
 
  private:
   ExperimentTexts texts_;
-  OptionTexts write_problem_file_, shard_, trace_, schedule_, charts_, chart_format_, chart_size_;
-  bool list_instances_ = false, list_runs_ = false, json_ = false, version_ = false;
+  OptionTexts bounds_, write_problem_file_, shard_, trace_, schedule_, charts_, chart_format_, chart_size_;
+  bool list_instances_ = false, all_ = false, list_runs_ = false, json_ = false, version_ = false;
 
   Experiment defined_;
   std::optional<ExperimentRequest> experiment_;  // the runs are an experiment's

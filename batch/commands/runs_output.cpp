@@ -5,9 +5,14 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "batch/posix/checked_output.h"
+#include "library/bundled_instances.h"
 #include "library/gap.h"
+#include "library/large_instances.h"
 #include "library/schedule_export.h"
+#include "platform/exit_status.h"
 #include "platform/number_text.h"
+#include "platform/printable.h"
 
 namespace {
 
@@ -67,22 +72,42 @@ Summary Summarize(const std::vector<RunResult>& runs) {
   return summary;
 }
 
+int ListInstances(bool all, std::ostream& out, std::ostream& err) {
+  const LargeInstanceSet* large = nullptr;
+  if (all) {
+    try {
+      large = InstalledLargeInstanceSet();
+    } catch (const InputError& e) {
+      err << "corvane-batch: --list-instances --all: " << e.what() << '\n';
+      return kRefused;
+    }
+    if (!large) {
+      err << "corvane-batch: --list-instances --all: the large set is not installed (no "
+          << Printable(LargeInstanceFolder()) << "/bounds.tsv)\n";
+      return kRefused;
+    }
+  }
+  WriteInstanceList(out, large);
+  return FlushStandardOutput(out, err);
+}
+
 void WriteLog(std::ostream& out, const RunResult& run) {
   for (const std::string& line : run.log) out << line << '\n';
 }
 
 void WriteTable(std::ostream& out, const RunsRequest& request, const std::vector<RunResult>& runs) {
   const bool benchmark = request.run.source == ProblemSource::Benchmark;
-  // The gap column only where an upper bound is known: without one the
-  // table is as it always was.
-  const std::optional<std::int32_t> upper = request.run.bounds.upper;
-  out << (upper ? " seed   best  generation  optimum   gap%\n" : " seed   best  generation  optimum\n");
+  const ProblemBounds& bounds = request.run.bounds;
+  // The gap column only where a bound to take it to is known: the upper
+  // bound, or for a problem without known bounds its trivial lower bound.
+  const std::optional<std::int64_t> bound = bounds.GapBound();
+  out << (bound ? " seed   best  generation  optimum   gap%\n" : " seed   best  generation  optimum\n");
   for (const RunResult& run : runs) {
     const char* optimum = benchmark ? (run.optimum_reached ? "yes" : "no") : "-";
     char line[96];
-    if (upper)
+    if (bound)
       std::snprintf(line, sizeof line, "%5d %6d %11d  %-7s %6s\n", run.seed, run.best, run.generation,
-                    optimum, GapText(GapPercent(run.best, *upper)).c_str());
+                    optimum, GapText(GapPercent(run.best, *bound)).c_str());
     else
       std::snprintf(line, sizeof line, "%5d %6d %11d  %s\n", run.seed, run.best, run.generation, optimum);
     out << line;
@@ -93,12 +118,32 @@ void WriteTable(std::ostream& out, const RunsRequest& request, const std::vector
       << FixedText(s.mean, 2) << ", worst " << s.worst;
   if (benchmark) out << "; optimum reached in " << s.reached << " of " << runs.size();
   out << '\n';
-  if (upper) {
-    const GapSummary gaps = SummarizeGaps(Bests(runs), *upper);
-    out << "gap to the upper bound " << *upper << ": mean " << GapText(gaps.mean) << "%, best "
-        << GapText(gaps.best) << "%; upper bound reached in " << gaps.reached << " of " << runs.size()
+  if (bound) {
+    const GapSummary gaps = SummarizeGaps(Bests(runs), *bound);
+    const std::string named = bounds.GapToTrivialLowerBound() ? kTrivialLowerBoundName : "upper bound";
+    out << "gap to the " << named << " " << *bound << ": mean " << GapText(gaps.mean) << "%, best "
+        << GapText(gaps.best) << "%; " << named << " reached in " << gaps.reached << " of " << runs.size()
         << '\n';
   }
+  if (!bounds.file.empty()) out << BoundsLine(request.run.problem_name, bounds) << '\n';
+}
+
+std::string BoundsLine(const std::string& name, const ProblemBounds& bounds) {
+  const std::string file = Printable(bounds.file);
+  const std::string line = "bounds of " + Printable(name) + ": ";
+  // A problem of one's own has the bounds given for it, if any.
+  const std::string own = "; " + file + " gives bounds of Corvane's instances only";
+  if (!bounds.Known()) return line + "none known" + own;
+  const auto bound = [](const char* which, const std::optional<std::int32_t>& value,
+                        const std::string& date) {
+    std::string text = std::string(which) + " " + (value ? std::to_string(*value) : "none");
+    return value && !date.empty() ? text + " of " + date : text;
+  };
+  const std::string values = line + bound("lower", bounds.lower, bounds.lower_date) + ", " +
+                             bound("upper", bounds.upper, bounds.upper_date) + ", ";
+  if (bounds.source == bounds.file) return values + "from " + file;
+  if (bounds.source == kGivenBoundsSource) return values + bounds.source + own;
+  return values + bounds.source + "; " + file + " does not name it";
 }
 
 void WriteTrace(const std::function<void(std::string_view)>& write, const std::vector<RunResult>& runs) {
@@ -121,10 +166,17 @@ void WriteJson(std::ostream& out, const RunsRequest& request, const std::vector<
         << "\": " << JsonString(ParameterText(request.run.parameters, SetupOption(option)));
   out << "},\n";
   const ProblemBounds& bounds = request.run.bounds;
+  const auto text_or_null = [](const std::string& text) { return text.empty() ? "null" : JsonString(text); };
+  if (!bounds.file.empty()) out << "  \"bounds_file\": " << JsonString(bounds.file) << ",\n";
   if (bounds.Known())
     out << "  \"bounds\": {\"lower\": " << JsonOrNull(bounds.lower)
         << ", \"upper\": " << JsonOrNull(bounds.upper) << ", \"closed\": " << JsonOrNull(bounds.closed)
-        << "},\n";
+        << ", \"source\": " << JsonString(bounds.source)
+        << ", \"lower_date\": " << text_or_null(bounds.lower_date)
+        << ", \"upper_date\": " << text_or_null(bounds.upper_date) << "},\n";
+  else if (bounds.trivial_lower)
+    out << "  \"trivial_lower_bound\": " << *bounds.trivial_lower << ",\n";
+  const bool trivial = bounds.GapToTrivialLowerBound();
   out << "  \"runs\": [";
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const RunResult& run = runs[i];
@@ -132,6 +184,9 @@ void WriteJson(std::ostream& out, const RunsRequest& request, const std::vector<
         << ", \"generation\": " << run.generation
         << ", \"optimum_reached\": " << (run.optimum_reached ? "true" : "false");
     if (bounds.upper) out << ", \"gap\": " << ShortestFixedText(GapPercent(run.best, *bounds.upper));
+    if (trivial)
+      out << ", \"gap_to_trivial_lower_bound\": "
+          << ShortestFixedText(GapPercent(run.best, *bounds.trivial_lower));
     out << ",\n     \"log\": [";
     for (std::size_t k = 0; k < run.log.size(); ++k) out << (k ? ", " : "") << JsonString(run.log[k]);
     out << "],\n     \"trace\": [";
@@ -148,6 +203,12 @@ void WriteJson(std::ostream& out, const RunsRequest& request, const std::vector<
     out << ", \"mean_gap\": " << ShortestFixedText(gaps.mean)
         << ", \"best_gap\": " << ShortestFixedText(gaps.best)
         << ", \"upper_bound_reached\": " << gaps.reached;
+  }
+  if (trivial) {
+    const GapSummary gaps = SummarizeGaps(Bests(runs), *bounds.trivial_lower);
+    out << ", \"mean_gap_to_trivial_lower_bound\": " << ShortestFixedText(gaps.mean)
+        << ", \"best_gap_to_trivial_lower_bound\": " << ShortestFixedText(gaps.best)
+        << ", \"trivial_lower_bound_reached\": " << gaps.reached;
   }
   out << "}\n}\n";
 }

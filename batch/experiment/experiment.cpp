@@ -15,38 +15,90 @@
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
 #include "library/chart_names.h"
+#include "library/large_instances.h"
+#include "library/text_input.h"
 #include "platform/sha256.h"
 #include "records/record_folder.h"
 
 namespace {
 
-// The bundled instance the experiment's instance is, if any: a built-in
-// benchmark by its name, an --instance argument that names one.
-const BundledInstance* BundledOf(const ExperimentInstance& instance) {
+// The large set when it is installed and can be read.
+const LargeInstanceSet* ReadableLargeSet() {
+  try {
+    return InstalledLargeInstanceSet();
+  } catch (const InputError&) {
+    return nullptr;
+  }
+}
+
+// The name of the instance Corvane carries bounds for that the experiment's
+// instance is, if any: a built-in benchmark by its name, an --instance
+// argument that names a bundled instance or one of the large set.
+std::optional<std::string> CarriedName(const ExperimentInstance& instance) {
   switch (instance.source) {
     case ProblemSource::Benchmark:
-      return FindBundledInstance(instance.text);
+      return instance.text;
     case ProblemSource::Instance:
-      return BundledInstanceNamed(instance.text);
+      if (const BundledInstance* bundled = BundledInstanceNamed(instance.text)) return bundled->name;
+      try {
+        if (const LargeInstance* large = LargeInstanceNamed(instance.text)) return large->name;
+      } catch (const InputError&) {
+        // A large set that cannot be read refuses the instance when it is read.
+      }
+      break;
     case ProblemSource::File:
     case ProblemSource::None:
       break;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 }  // namespace
 
 ProblemBounds BoundsOf(const Experiment& experiment, int instance) {
-  if (const BundledInstance* bundled = BundledOf(experiment.instances[instance]))
-    return {bundled->bounds.lower, bundled->bounds.upper, bundled->bounds.closed};
-  ProblemBounds bounds{experiment.lower_bound, experiment.upper_bound, std::nullopt};
+  const GivenBoundsFile* file = experiment.bounds_file.get();
+  ProblemBounds bounds;
+  if (file) bounds.file = file->absolute;
+  if (const std::optional<std::string> name = CarriedName(experiment.instances[instance])) {
+    // The large set is read only for one of its own.
+    const LargeInstanceSet* large = FindBundledInstance(*name) ? nullptr : ReadableLargeSet();
+    const KnownBounds known = *KnownBoundsOf(*name, file ? &file->bounds : nullptr, large);
+    bounds.lower = known.bounds.lower;
+    bounds.upper = known.bounds.upper;
+    bounds.closed = known.bounds.closed;
+    bounds.source = known.source;
+    bounds.lower_date = known.lower_date;
+    bounds.upper_date = known.upper_date;
+    if (file && file->bounds.Find(*name)) {
+      bounds.source = file->absolute;
+      const MakespanBounds carried = KnownBoundsOf(*name, nullptr, large)->bounds;
+      bounds.replaced = carried.lower != known.bounds.lower || carried.upper != known.bounds.upper;
+    }
+    return bounds;
+  }
+  bounds.lower = experiment.lower_bound;
+  bounds.upper = experiment.upper_bound;
   if (bounds.lower && bounds.upper) bounds.closed = *bounds.lower == *bounds.upper;
+  if (bounds.Known()) bounds.source = kGivenBoundsSource;
   return bounds;
 }
 
+void GiveBoundsFile(Experiment& experiment, const std::string& option, const std::string& path) {
+  auto given = std::make_shared<GivenBoundsFile>();
+  given->path = path;
+  std::error_code error;
+  given->absolute = std::filesystem::absolute(path, error).lexically_normal().string();
+  if (error) given->absolute = path;
+  try {
+    given->bounds = ReadBoundsFile(path, InstalledLargeInstanceSet(), &given->text);
+  } catch (const InputError& e) {
+    throw UsageError(option + ": " + e.what());
+  }
+  experiment.bounds_file = std::move(given);
+}
+
 std::string InstanceName(const ExperimentInstance& instance) {
-  if (instance.source == ProblemSource::Benchmark || BundledOf(instance)) return instance.text;
+  if (const std::optional<std::string> name = CarriedName(instance)) return *name;
   if (instance.source == ProblemSource::Instance)
     if (const std::optional<CollectionMember> member = CollectionMemberOf(instance.text)) return member->name;
   return ProblemNameOfPath(instance.text);
@@ -104,11 +156,12 @@ void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBoun
       throw UsageError(option + " is the bound of one problem; the experiment has " +
                        std::to_string(experiment.instances.size()) + " problems");
     const ExperimentInstance& instance = experiment.instances.front();
-    if (const BundledInstance* bundled = BundledOf(instance))
+    if (const std::optional<std::string> name = CarriedName(instance)) {
+      const MakespanBounds carried = KnownBoundsOf(*name, nullptr, ReadableLargeSet())->bounds;
       throw UsageError(option + ": " + instance.text + " carries its best known bounds (lower " +
-                       std::to_string(bundled->bounds.lower) + ", upper " +
-                       std::to_string(bundled->bounds.upper) + "); " + option +
-                       " is for a problem of one's own");
+                       std::to_string(carried.lower) + ", upper " + std::to_string(carried.upper) + "); " +
+                       option + " is for a problem of one's own");
+    }
     bound[i] = std::int32_t(WholeNumber(option, given[i]->text, 1, 2147483647));
   }
   if (bound[0] && bound[1] && *bound[0] > *bound[1])
@@ -229,6 +282,11 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
   // Bounds given for a problem of one's own are part of the definition.
   if (e.lower_bound) definition["lower_bound"] = *e.lower_bound;
   if (e.upper_bound) definition["upper_bound"] = *e.upper_bound;
+  // So are bounds a --bounds file replaces: runs measured against other
+  // bounds are another experiment's.
+  for (const InstanceIdentity& instance : plan.instances)
+    if (instance.bounds.replaced)
+      definition["bounds"][instance.name] = {*instance.bounds.lower, *instance.bounds.upper};
   for (const ParameterTexts& setup : e.setups) {
     nlohmann::ordered_json& texts = definition["setups"].emplace_back(nlohmann::ordered_json::array());
     for (int option = 0; option < kSetupOptionCount; ++option)
@@ -292,6 +350,7 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
     args.insert(args.end(), {"--lower-bound", std::to_string(*experiment.lower_bound)});
   if (experiment.upper_bound)
     args.insert(args.end(), {"--upper-bound", std::to_string(*experiment.upper_bound)});
+  if (experiment.bounds_file) args.insert(args.end(), {"--bounds", experiment.bounds_file->absolute});
   for (int option = 0; option < kSetupOptionCount; ++option)
     if (experiment.lists.given[option])
       args.insert(args.end(), {kParameterRows[option].option, joined(experiment.lists.texts[option])});

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,10 +18,20 @@
 #include "batch/vocabulary/problem_source.h"
 #include "batch/vocabulary/run_request.h"
 #include "engine/parameters.h"
+#include "library/bounds_file.h"
 
 struct ExperimentInstance {
   ProblemSource source = ProblemSource::None;  // Benchmark, Instance or File
   std::string text;  // the benchmark's name, a bundled instance's or the path, as given
+};
+
+// --bounds FILE, read once: the bounds it gives in place of those Corvane
+// carries, and its bytes, which the experiment's workers read from memory.
+struct GivenBoundsFile {
+  std::string path;      // as given
+  std::string absolute;  // the path made absolute, as outputs and records name it
+  BoundsFile bounds;
+  std::string text;
 };
 
 using SetupTexts = std::array<std::vector<std::string>, kSetupOptionCount>;
@@ -55,12 +66,19 @@ struct Experiment {
   // with --lower-bound and --upper-bound or the experiment file's keys
   // (GiveBounds).
   std::optional<std::int32_t> lower_bound, upper_bound;
+  // --bounds FILE; null without it.
+  std::shared_ptr<const GivenBoundsFile> bounds_file;
 };
 
-// The bounds of the experiment's instance: a bundled instance's (the
-// built-in benchmarks are bundled too), or those given for a problem of
-// one's own; none for a path without them.
+// The bounds of the experiment's instance: the --bounds file's for an
+// instance it names, else those Corvane carries for a bundled instance (the
+// built-in benchmarks are bundled too) or one of the large set, or those
+// given for a problem of one's own; none for a path without them.
 ProblemBounds BoundsOf(const Experiment& experiment, int instance);
+
+// Reads --bounds FILE (library/bounds_file.h) for the experiment. Raises
+// UsageError naming the option, with the file's line, for a file refused.
+void GiveBoundsFile(Experiment& experiment, const std::string& option, const std::string& path);
 
 // The instance's name in records and chart files: the benchmark's or the
 // bundled instance's, or the file's name without its folder and extension.
@@ -97,8 +115,8 @@ void SetParameterList(Experiment& experiment, SetupOption option, std::vector<st
 // Gives the experiment's one problem the bounds of a problem of one's own:
 // the options' (or keys') names and their texts. Raises UsageError naming
 // the option when there are several problems, when the problem carries
-// bounds of its own, for a text that is no makespan, and for a lower bound
-// above the upper.
+// bounds of its own (a bundled instance, one of the large set), for a text
+// that is no makespan, and for a lower bound above the upper.
 struct GivenBound {
   std::string option;  // "--lower-bound", or the experiment file's key
   std::string text;    // empty: not given
@@ -162,7 +180,8 @@ struct ExperimentPlan {
 };
 
 // Names the setups and hashes the definition: the instances with their
-// data, the setups, the runs, the first seed and the budgets. Raises
+// data, the bounds of those whose bounds a --bounds file replaces, the
+// setups, the runs, the first seed and the budgets. Raises
 // UsageError for two instances or setups of the same name, for two
 // instances whose records would share a folder (FolderName), and for
 // --target ub or lb on an instance without that bound known.

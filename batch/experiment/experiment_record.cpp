@@ -131,6 +131,10 @@ RunRecord ExpectedRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   record.lower_bound = instance.bounds.lower;
   record.upper_bound = instance.bounds.upper;
   record.closed = instance.bounds.closed;
+  record.bounds_source = instance.bounds.source;
+  record.lower_bound_date = instance.bounds.lower_date;
+  record.upper_bound_date = instance.bounds.upper_date;
+  record.trivial_lower_bound = instance.bounds.trivial_lower;
   record.instance_format = instance.format;
   record.setup = plan.setup_names[slot.setup];
   for (int option = 0; option < kSetupOptionCount; ++option)
@@ -147,7 +151,7 @@ RunRecord ExpectedRecord(const ExperimentPlan& plan, const RunSlot& slot) {
 
 std::string DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunResult& run,
                        const std::string& started) {
-  const std::optional<std::int32_t> upper = plan.instances[slot.instance].bounds.upper;
+  const ProblemBounds& bounds = plan.instances[slot.instance].bounds;
   const std::int64_t population = StrToInt(plan.experiment.setups[slot.setup].Population);
   RunRecord record = ExpectedRecord(plan, slot);
   record.started = started;
@@ -159,7 +163,9 @@ std::string DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const Ru
   record.generations_run = run.watch.generations_run;
   record.evaluations_run = population * run.watch.generations_run;
   record.stop_reason = StopReasonName(run.watch.stop_reason);
-  if (upper) record.gap = GapPercent(run.best, *upper);
+  if (bounds.upper) record.gap = GapPercent(run.best, *bounds.upper);
+  if (bounds.GapToTrivialLowerBound())
+    record.gap_to_trivial_lower_bound = GapPercent(run.best, *bounds.trivial_lower);
   if (plan.experiment.record_trace) {
     record.has_trace = true;
     for (const GenerationPoint& point : run.trace) {

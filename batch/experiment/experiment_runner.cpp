@@ -28,6 +28,7 @@ InstanceIdentity IdentityOf(const Experiment& experiment, int index, const Prepa
   identity.name = InstanceName(instance);
   identity.optimum_stop = instance.source == ProblemSource::Benchmark;
   identity.bounds = BoundsOf(experiment, index);
+  if (!identity.bounds.Known()) identity.bounds.trivial_lower = prepared.TrivialLowerBound();
   if (instance.source == ProblemSource::Instance) identity.format = InstanceFormName(prepared.form);
   return identity;
 }

@@ -4,6 +4,7 @@
 // as its record.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <vector>

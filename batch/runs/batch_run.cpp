@@ -7,6 +7,7 @@
 #include "init/problem_file.h"
 #include "library/bundled_instances.h"
 #include "library/form_hints.h"
+#include "library/gap.h"
 #include "library/problem_data_file.h"
 #include "library/standard_form.h"
 #include "library/text_input.h"
@@ -68,6 +69,16 @@ std::string PreparedRun::DataText() const {
     text += "]\n";
   }
   return text;
+}
+
+std::optional<std::int64_t> PreparedRun::TrivialLowerBound() const {
+  try {
+    const RunProblem operations = problem ? *problem : ProblemOfGrid(cells);
+    if (!ProblemDefect(operations).empty()) return std::nullopt;
+    return ::TrivialLowerBound({"", "", operations.jobs, operations.machines, 0, operations.pairs.data()});
+  } catch (const ProblemRefusal&) {
+    return std::nullopt;
+  }
 }
 
 PreparedRun PrepareRun(const RunRequest& run_request) {

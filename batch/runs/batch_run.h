@@ -3,6 +3,7 @@
 // window's run, draw for draw, at any size and without the window.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -61,6 +62,9 @@ struct PreparedRun {
   // The problem as its data file holds it, a line "[m,t,m,t,...,]" per job,
   // START's checks or not: what identifies its data.
   std::string DataText() const;
+  // The trivial lower bound of its operations (gap.h); nothing for a
+  // problem START would refuse.
+  std::optional<std::int64_t> TrivialLowerBound() const;
   // Its jobs and machines.
   int Jobs() const { return problem ? problem->jobs : cells.RowCount(); }
   int Machines() const { return problem ? problem->machines : cells.ColCount(); }

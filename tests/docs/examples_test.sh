@@ -36,6 +36,10 @@ in_copy slurm sh -c "for task in 0 1 2 3; do
     SLURM_ARRAY_TASK_ID=\$task SLURM_ARRAY_TASK_COUNT=4 bash examples/slurm-array.sh || exit
   done && $merge"
 
+# The bounds table holds the bounds Corvane carries (a newer one is the
+# user's to write).
+in_copy bounds sh -c 'corvane-batch bounds --compare examples/bounds.tsv | grep -F "no bound changes"'
+
 # The same experiment, however it was made.
 columns='cut -d, -f1-15,19-'  # without host, start and milliseconds
 for made in parallel slurm; do
@@ -46,7 +50,7 @@ done
 # Every file of examples/ is run above.
 for file in "$examples"/*; do
   case ${file##*/} in
-    experiment.toml | parallel-hosts.sh | slurm-array.sh) ;;
+    bounds.tsv | experiment.toml | parallel-hosts.sh | slurm-array.sh) ;;
     *) fail "examples/${file##*/} is run by no test; run it in tests/docs/examples_test.sh" ;;
   esac
 done

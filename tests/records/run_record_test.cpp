@@ -32,6 +32,10 @@ Json Document(const RunRecord& r, const Json& schedule) {
                         {"lower_bound", OrNull(r.lower_bound)},
                         {"upper_bound", OrNull(r.upper_bound)},
                         {"closed", OrNull(r.closed)}};
+  if (!r.bounds_source.empty()) record["instance"]["bounds_source"] = r.bounds_source;
+  if (!r.lower_bound_date.empty()) record["instance"]["lower_bound_date"] = r.lower_bound_date;
+  if (!r.upper_bound_date.empty()) record["instance"]["upper_bound_date"] = r.upper_bound_date;
+  if (r.trivial_lower_bound) record["instance"]["trivial_lower_bound"] = *r.trivial_lower_bound;
   if (!r.instance_format.empty()) record["instance"]["format"] = r.instance_format;
   Json& setup = record["setup"];
   setup["name"] = r.setup;
@@ -58,6 +62,7 @@ Json Document(const RunRecord& r, const Json& schedule) {
   record["evaluations_run"] = r.evaluations_run;
   record["stop_reason"] = r.stop_reason;
   record["gap"] = OrNull(r.gap);
+  if (r.gap_to_trivial_lower_bound) record["gap_to_trivial_lower_bound"] = *r.gap_to_trivial_lower_bound;
   record["schedule"] = schedule;
   if (r.has_trace) record["trace"] = {{"best", r.trace_best}, {"average", r.trace_average}};
   return record;
@@ -117,6 +122,23 @@ TEST(RunRecordTextTest, IsTheJsonOfTheRecordByteForByte) {
   }
   {
     RunRecord r = Done();
+    r.bounds_source = "/data/bounds \"new\".json";
+    r.lower_bound_date = "2025-06-01";
+    r.upper_bound_date = "2026-02-11";
+    cases.emplace_back("bounds with their source and dates", r);
+    r.lower_bound.reset();
+    r.upper_bound.reset();
+    r.closed.reset();
+    r.bounds_source.clear();
+    r.lower_bound_date.clear();
+    r.upper_bound_date.clear();
+    r.gap.reset();
+    r.trivial_lower_bound = 47;
+    r.gap_to_trivial_lower_bound = 17.02127659574468;
+    cases.emplace_back("the gap to the trivial lower bound", r);
+  }
+  {
+    RunRecord r = Done();
     r.instance = "my \"job\"\\ \t\n\x01 ジョブ";
     r.host = "";
     r.budgets.stagnation = std::numeric_limits<std::int64_t>::max();
@@ -147,6 +169,19 @@ RunRecord Valid() {
 }
 std::string ValidSchedule() { return ScheduleOf(6, 6, 55).dump(); }
 
+// The same run of a problem without known bounds, whose gap is taken to its
+// trivial lower bound.
+RunRecord ValidWithoutBounds() {
+  RunRecord r = Valid();
+  r.lower_bound.reset();
+  r.upper_bound.reset();
+  r.closed.reset();
+  r.gap.reset();
+  r.trivial_lower_bound = 50;
+  r.gap_to_trivial_lower_bound = 10.0;
+  return r;
+}
+
 TEST(RunRecordTextTest, ReadsBackAsItWasWritten) {
   RunRecord written = Valid();
   written.generation = 1;
@@ -155,6 +190,8 @@ TEST(RunRecordTextTest, ReadsBackAsItWasWritten) {
   written.trace_best = {60, 55};
   written.trace_average = {61.25, 0.1};
   written.instance = "名前";
+  written.bounds_source = "bundled";
+  written.lower_bound_date = written.upper_bound_date = "2026-08-19";
   RecordReading keep_all;
   keep_all.trace = keep_all.schedule = true;
   const RunRecord read = ReadRunRecord(RunRecordText(written, ValidSchedule()), "s59999.json", keep_all);
@@ -165,6 +202,10 @@ TEST(RunRecordTextTest, ReadsBackAsItWasWritten) {
   EXPECT_EQ(read.trace_best, written.trace_best);
   EXPECT_EQ(read.trace_average, written.trace_average);
   EXPECT_EQ(read.closed, written.closed);
+  EXPECT_EQ(read.bounds_source, "bundled");
+  EXPECT_EQ(read.lower_bound_date, "2026-08-19");
+  EXPECT_EQ(read.upper_bound_date, "2026-08-19");
+  EXPECT_FALSE(read.trivial_lower_bound);
   ASSERT_EQ(read.schedule.size(), 36u);
   EXPECT_EQ(read.schedule.back().end, ScheduleOf(6, 6, 55).back()["end"].get<std::int64_t>());
 
@@ -174,6 +215,13 @@ TEST(RunRecordTextTest, ReadsBackAsItWasWritten) {
   EXPECT_TRUE(plain.trace_best.empty());
   EXPECT_TRUE(plain.trace_average.empty());
   EXPECT_TRUE(plain.schedule.empty());
+
+  const RunRecord trivial =
+      ReadRunRecord(RunRecordText(ValidWithoutBounds(), ValidSchedule()), "s59999.json");
+  EXPECT_EQ(trivial.trivial_lower_bound, 50);
+  EXPECT_EQ(trivial.gap_to_trivial_lower_bound, 10.0);
+  EXPECT_FALSE(trivial.gap);
+  EXPECT_EQ(trivial.bounds_source, "");
 }
 
 // A name that is not UTF-8 (which the program refuses before any run) still
@@ -233,6 +281,12 @@ TEST(RunRecordReadTest, AWrongRecordIsRefusedNamingTheKeyAndWhatIsWrong) {
   const std::string last_better = RunRecordText(traced, ScheduleOf(6, 6, 56).dump());
   const std::string padded =
       replaced("\"host\":\"node-1\"", "\"host\":\"" + std::string(2 << 20, 'x') + "\"");
+  const auto without_bounds = [&](const std::function<void(Json&)>& edit) {
+    Json record = Json::parse(RunRecordText(ValidWithoutBounds(), ValidSchedule()));
+    edit(record);
+    return record.dump();
+  };
+  EXPECT_EQ(Refusal(without_bounds([](Json&) {})), "(accepted)");
 
   const struct {
     const char* what;
@@ -313,6 +367,28 @@ TEST(RunRecordReadTest, AWrongRecordIsRefusedNamingTheKeyAndWhatIsWrong) {
        "\"trace.average\" is missing"},
       {"a number too large for a double", replaced("\"best\":55,", "\"best\":1e400,"),
        "\"best\" is 1e400, beyond the range of a number"},
+      {"a bounds source without bounds",
+       without_bounds([](Json& r) { r["instance"]["bounds_source"] = "bundled"; }),
+       "\"instance.bounds_source\" is given without bounds"},
+      {"a date that is no date", edited([](Json& r) { r["instance"]["lower_bound_date"] = "19 Aug 2026"; }),
+       "\"instance.lower_bound_date\" is \"19 Aug 2026\", not a date YYYY-MM-DD"},
+      {"a date without its bound", edited([](Json& r) {
+         r["instance"]["upper_bound"] = nullptr;
+         r["instance"]["upper_bound_date"] = "2026-08-19";
+       }),
+       "\"instance.upper_bound_date\" is given without an upper bound"},
+      {"a trivial lower bound beside known bounds",
+       edited([](Json& r) { r["instance"]["trivial_lower_bound"] = 50; }),
+       "\"instance.trivial_lower_bound\" is given with known bounds; gaps are taken to it only without them"},
+      {"a gap to a trivial lower bound not there",
+       edited([](Json& r) { r["gap_to_trivial_lower_bound"] = 1.5; }),
+       "\"gap_to_trivial_lower_bound\" is given without the instance's \"trivial_lower_bound\""},
+      {"a gap to the trivial lower bound below 0",
+       without_bounds([](Json& r) { r["gap_to_trivial_lower_bound"] = -1.0; }),
+       "\"gap_to_trivial_lower_bound\" is -1.0, below 0"},
+      {"a best below the trivial lower bound",
+       without_bounds([](Json& r) { r["instance"]["trivial_lower_bound"] = 56; }),
+       "\"best\" is 55, below the instance's trivial lower bound 56"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -404,19 +480,22 @@ TEST(RunRecordReadTest, AScheduleIsCheckedAgainstItsProblemWhenTheReaderHasIt) {
 }
 
 TEST(RunRecordReadTest, ALongestRecordTextBoundsWhatARunWrites) {
-  RunRecord r = Valid();
-  r.has_trace = false;
   std::string schedule = "[";
   for (int j = 0; j < 6; ++j)
     for (int k = 0; k < 6; ++k)
       schedule += std::string(schedule.size() > 1 ? "," : "") + "{\"job\":5,\"operation\":5,\"machine\":5," +
                   "\"start\":2147483647,\"end\":2147483647}";
-  r.best = r.generation = r.generations_run = kMaxMakespan;
-  r.evaluations = r.evaluations_run = std::numeric_limits<std::int64_t>::max();
-  r.ms = std::numeric_limits<double>::max();
-  r.gap = -std::numeric_limits<double>::max();
-  r.stop_reason = "generations";
-  EXPECT_EQ(LongestRecordText(Valid()), RunRecordText(r, schedule + "]").size());
+  for (const RunRecord& expected : {Valid(), ValidWithoutBounds()}) {
+    RunRecord r = expected;
+    r.has_trace = false;
+    r.best = r.generation = r.generations_run = kMaxMakespan;
+    r.evaluations = r.evaluations_run = std::numeric_limits<std::int64_t>::max();
+    r.ms = std::numeric_limits<double>::max();
+    r.gap = -std::numeric_limits<double>::max();
+    if (r.trivial_lower_bound) r.gap_to_trivial_lower_bound = std::numeric_limits<double>::max();
+    r.stop_reason = "generations";
+    EXPECT_EQ(LongestRecordText(expected), RunRecordText(r, schedule + "]").size());
+  }
 }
 
 // A resumed experiment takes a record for its run only with the run's seed.
@@ -425,6 +504,25 @@ TEST(RunRecordReadTest, ARecordOfAnotherSeedIsAnotherRun) {
   EXPECT_EQ(RecordDifference(have, want), "");
   have.seed = 2;
   EXPECT_EQ(RecordDifference(have, want), "\"seed\" is 2, not 59999");
+}
+
+// Bounds of other values are another experiment, said plainly; the same
+// values from elsewhere, or known before records said where from, are not.
+TEST(RunRecordReadTest, ARecordOfOtherBoundsIsAnotherExperimentsRun) {
+  RunRecord have = Valid(), want = Valid();
+  want.bounds_source = "/data/bks.json";
+  want.lower_bound_date = "2026-10-02";
+  EXPECT_EQ(RecordDifference(have, want), "");
+  have.bounds_source = "bundled";
+  EXPECT_EQ(RecordDifference(have, want), "");
+  want.lower_bound = 54;
+  EXPECT_EQ(
+      RecordDifference(have, want),
+      "the instance's bounds are lower 55, upper 55 (bundled), not lower 54, upper 55 (/data/bks.json): "
+      "runs measured against other bounds are another experiment's");
+  EXPECT_EQ(RecordDifference(ValidWithoutBounds(), want),
+            "the instance's bounds are none, not lower 54, upper 55 (/data/bks.json): runs measured against "
+            "other bounds are another experiment's");
 }
 
 }  // namespace

@@ -98,6 +98,9 @@ TEST_F(ExperimentProgramTest, EachRunLeavesARecordThatSaysAllAboutIt) {
     const Json record = ReadJson(path);
     std::vector<std::string> keys;
     for (const auto& item : record.items()) keys.push_back(item.key());
+    // The instance without known bounds has its gap to its trivial lower bound.
+    if (slot.instance == 1)
+      keys.erase(std::remove(keys.begin(), keys.end(), "gap_to_trivial_lower_bound"), keys.end());
     EXPECT_EQ(keys, (std::vector<std::string>{"format",
                                               "corvane_version",
                                               "experiment",
@@ -170,13 +173,22 @@ TEST_F(ExperimentProgramTest, EachRunLeavesARecordThatSaysAllAboutIt) {
       EXPECT_EQ(instance["lower_bound"], 55);
       EXPECT_EQ(instance["upper_bound"], 55);
       EXPECT_EQ(instance["closed"], true);
+      EXPECT_EQ(instance["bounds_source"], "bundled");
+      EXPECT_EQ(instance["lower_bound_date"], "2026-08-19");
+      EXPECT_EQ(instance["upper_bound_date"], "2026-08-19");
+      EXPECT_EQ(instance.count("trivial_lower_bound"), 0u);
       EXPECT_EQ(record["stop_reason"], run.best == 55 ? "optimum" : "generations");
       EXPECT_DOUBLE_EQ(record["gap"].get<double>(), (run.best - 55) * 100.0 / 55);
     } else {
       EXPECT_EQ(instance["name"], "small_instance");
       EXPECT_TRUE(instance["upper_bound"].is_null());
       EXPECT_TRUE(instance["closed"].is_null());
+      EXPECT_EQ(instance.count("bounds_source"), 0u);
       EXPECT_TRUE(record["gap"].is_null());
+      // Its busiest machine, machine 0, runs 5 + 7 + 9 = 21; its longest job
+      // only 6 + 2 + 9 = 17.
+      EXPECT_EQ(instance.at("trivial_lower_bound"), 21);
+      EXPECT_DOUBLE_EQ(record.at("gap_to_trivial_lower_bound").get<double>(), (run.best - 21) * 100.0 / 21);
       EXPECT_EQ(record["stop_reason"], "generations");
       EXPECT_EQ(run.trace.size(), 16u);
       // Every operation as long as the problem says.
@@ -243,6 +255,75 @@ TEST_F(ExperimentProgramTest, ABundledInstanceAndTheBoundsGivenForAProblemOfOnes
       EXPECT_NE(Batch(args).out.find(" --upper-bound 22 "), std::string::npos);
     }
   }
+}
+
+TEST_F(ExperimentProgramTest, ABoundsFileGivesTheRecordsItsBoundsAndOtherBoundsAreAnotherExperiment) {
+  const std::string header = "instance\tjobs\tmachines\tlower_bound\tupper_bound\tstatus\n";
+  // la01's bounds replaced; la02's the same as those carried.
+  const std::string file = Path("new.tsv"), same = Path("same.tsv");
+  std::ofstream(file) << header << "la01\t10\t5\t600\t700\topen\nla02\t10\t5\t655\t655\tclosed\n";
+  std::ofstream(same) << header << "la02\t10\t5\t655\t655\tclosed\n";
+  const std::vector<std::string> common = {"--generations", "15", "--runs", "2",         "--seed", "7",
+                                           "--target",      "ub", "--out",  Path("runs")};
+  const auto command = [&](const std::string& instances, const std::string& bounds) {
+    std::vector<std::string> args = {"--instance", instances};
+    if (!bounds.empty()) args.insert(args.end(), {"--bounds", bounds});
+    args.insert(args.end(), common.begin(), common.end());
+    return args;
+  };
+  // Two workers: they measure the target against the parent's bounds.
+  std::vector<std::string> args = command("la01,la02", file);
+  args.insert(args.end(), {"--jobs", "2"});
+  const Outcome outcome = Batch(args);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  const std::string hash = Plan(args).hash;
+  for (const auto& [path, record] : Records(Path("runs"))) {
+    const Json& instance = record["instance"];
+    const bool la01 = instance["name"] == "la01";
+    EXPECT_EQ(instance["lower_bound"], la01 ? 600 : 655) << path;
+    EXPECT_EQ(instance["upper_bound"], la01 ? 700 : 655) << path;
+    EXPECT_EQ(instance["closed"], !la01) << path;
+    EXPECT_EQ(instance["bounds_source"], file) << path;
+    EXPECT_EQ(instance.count("upper_bound_date"), 0u) << path;
+    EXPECT_EQ(record["budgets"]["target"], la01 ? 700 : 655) << path;
+    EXPECT_DOUBLE_EQ(record["gap"].get<double>(),
+                     (record["best"].get<int>() - (la01 ? 700.0 : 655.0)) * 100 / (la01 ? 700.0 : 655.0));
+    EXPECT_EQ(record["experiment"], hash) << path;
+  }
+  // Bounds a file replaces make another experiment; the same bounds from a
+  // file do not.
+  EXPECT_NE(hash, Plan(command("la01,la02", "")).hash);
+  EXPECT_EQ(Plan(command("la01,la02", same)).hash, Plan(command("la01,la02", "")).hash);
+
+  // la02's runs are the same runs with the bounds carried.
+  const Outcome la02 = Batch(command("la02", ""));
+  EXPECT_EQ(la02.status, 0) << la02.err;
+  EXPECT_NE(la02.err.find("corvane-batch: 2 runs: 0 made, 2 already recorded\n"), std::string::npos)
+      << la02.err;
+  // la01's are another experiment's, said so.
+  const Outcome la01 = Batch(command("la01", ""));
+  EXPECT_EQ(la01.status, 2);
+  EXPECT_NE(
+      la01.err.find("(the instance's bounds are lower 600, upper 700 (" + file +
+                    "), not lower 666, upper 666 (bundled): runs measured against other bounds are another "
+                    "experiment's); write this experiment to another folder\n"),
+      std::string::npos)
+      << la01.err;
+  // merge takes the experiment's command with its bounds; without them its
+  // la01 runs are another experiment's.
+  std::vector<std::string> merge = {"merge", Path("runs"), "--csv", Path("runs.csv")};
+  std::vector<std::string> with_bounds = merge, without = merge;
+  const std::vector<std::string> defined = command("la01,la02", file), carried = command("la01,la02", "");
+  with_bounds.insert(with_bounds.end(), defined.begin(), defined.end());
+  without.insert(without.end(), carried.begin(), carried.end());
+  const Outcome merged = Batch(with_bounds);
+  EXPECT_EQ(merged.status, 0) << merged.err;
+  EXPECT_EQ(merged.err, "");
+  const Outcome missing = Batch(without);
+  EXPECT_EQ(missing.status, 5);
+  EXPECT_NE(missing.err.find("corvane-batch: merge: 2 records of other experiments left out\n"),
+            std::string::npos)
+      << missing.err;
 }
 
 TEST_F(ExperimentProgramTest, TheSameCommandAgainMakesOnlyTheRunsWithoutACompleteRecord) {

@@ -104,6 +104,40 @@ TEST_F(InstanceConvertTest, TheProblemDataFileIsTheOneWriteProblemFileWrites) {
   EXPECT_EQ(ReadAll(Path("a")), ReadAll(Path("b")));
 }
 
+// The standard and the Taillard form open with a comment line of the
+// problem's name, size and bounds, which the readers pass over (the test
+// above reads every form back); the problem data file holds its rows alone.
+TEST_F(InstanceConvertTest, AConvertedInstanceSaysWhatItIsOnItsFirstLine) {
+  const struct {
+    std::vector<std::string> problem;
+    std::string form, heading;
+  } cases[] = {
+      {{"--instance", "la01"},
+       "standard",
+       "# la01: 10 jobs x 5 machines, makespan bounds 666 to 666 (closed: the optimum)"},
+      {{"--instance", "dmu80"},
+       "taillard",
+       "# dmu80: 50 jobs x 20 machines, makespan bounds 6460 to 6621 (open)"},
+      {{"--benchmark", "ft10"},
+       "taillard",
+       "# ft10: 10 jobs x 10 machines, makespan bounds 930 to 930 (closed: the optimum)"},
+      {{"--instance", "tai_10_10_1"},
+       "standard",
+       "# tai_10_10_1: 10 jobs x 10 machines, makespan bounds 8219 to 8219 (closed: the optimum)"},
+      {{"--instance", std::string(CORVANE_TEST_DATA) + "/small_instance.txt"},
+       "standard",
+       "# small_instance: 3 jobs x 3 machines, no known bounds"},
+      {{"--instance", "la01"}, "dat", "[1,21,0,53,4,95,3,55,2,34,]"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> convert = {"convert", "--to", c.form, "--out", Path("converted")};
+    convert.insert(convert.begin() + 1, c.problem.begin(), c.problem.end());
+    ASSERT_EQ(Batch(convert).status, 0) << c.heading;
+    const std::string text = ReadAll(Path("converted"));
+    EXPECT_EQ(text.substr(0, text.find('\n')), c.heading);
+  }
+}
+
 TEST_F(InstanceConvertTest, AConversionThatCannotBeMadeWritesNothing) {
   const std::string kept = WriteFile("kept.txt", "as it was\n");
   const std::string bad = WriteFile("bad.txt", "2 2\n1 2\n3 4\n1 2\n3 1\n");

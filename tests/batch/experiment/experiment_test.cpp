@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -183,7 +184,16 @@ TEST(ExperimentTest, TheHashCoversTheDefinitionAndNothingElse) {
   std::vector<InstanceIdentity> stop = Identities();
   stop[0].optimum_stop = false;
   changed.push_back({"optimum stop", PlanExperiment(TwoByTwo(), stop)});
+  std::vector<InstanceIdentity> replaced = Identities();
+  replaced[0].bounds = {54, 55, false, "/data/bks.json", "", "", "/data/bks.json", true};
+  changed.push_back({"bounds a file replaces", PlanExperiment(TwoByTwo(), replaced)});
   for (const auto& [what, plan] : changed) EXPECT_NE(plan.hash, hash) << what;
+  // Bounds of the same values from elsewhere, and the trivial lower bound,
+  // which the data gives, change nothing.
+  std::vector<InstanceIdentity> same = Identities();
+  same[0].bounds.source = same[0].bounds.file = "/data/bks.json";
+  same[1].bounds.trivial_lower = 666;
+  EXPECT_EQ(PlanExperiment(TwoByTwo(), same).hash, hash);
 }
 
 TEST(ExperimentTest, APlanRefusesWhatWouldMixTwoRunsInOneRecord) {
@@ -228,6 +238,76 @@ TEST(ExperimentTest, APlanRefusesWhatWouldMixTwoRunsInOneRecord) {
     EXPECT_EQ(RulesFor(plan, 0).target, 55);
     EXPECT_EQ(RulesFor(plan, 1).target, t.target);
     EXPECT_EQ(RulesFor(plan, 1).target_bound, TargetBound::None);
+  }
+}
+
+TEST(ExperimentTest, ABoundsFileGivesTheBoundsOfTheInstancesItNamesAndTheOthersKeepTheirs) {
+  const QTemporaryDir folder;
+  const std::string path = folder.filePath("new.tsv").toStdString();
+  std::ofstream(path) << "instance\tjobs\tmachines\tlower_bound\tupper_bound\tstatus\n"
+                         "la01\t10\t5\t600\t700\topen\n"
+                         "la02\t10\t5\t655\t655\tclosed\n"
+                         "tai_10_10_1\t10\t10\t8000\t8300\topen\n";
+  Experiment experiment;
+  experiment.instances = {{ProblemSource::Instance, "la01"},
+                          {ProblemSource::Instance, "la02"},
+                          {ProblemSource::Instance, "tai_10_10_1"},
+                          {ProblemSource::Benchmark, "ft06"},
+                          {ProblemSource::Instance, std::string(CORVANE_TEST_DATA) + "/small_instance.txt"}};
+  const Experiment carried = experiment;
+  GiveBoundsFile(experiment, "--bounds", path);
+  const struct {
+    int instance;
+    const Experiment* experiment;
+    std::optional<std::int32_t> lower, upper;
+    std::string source, date;
+    bool replaced;
+  } cases[] = {
+      {0, &experiment, 600, 700, path, "", true},
+      // The file's bounds, the same as those carried: the same runs.
+      {1, &experiment, 655, 655, path, "", false},
+      {2, &experiment, 8000, 8300, path, "", true},
+      {3, &experiment, 55, 55, "bundled", "2026-08-19", false},
+      {4, &experiment, std::nullopt, std::nullopt, "", "", false},
+      {0, &carried, 666, 666, "bundled", "2026-08-19", false},
+      {2, &carried, 8219, 8219, "large set", "2026-08-19", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.experiment->instances[c.instance].text + (c.experiment == &carried ? " carried" : ""));
+    const ProblemBounds bounds = BoundsOf(*c.experiment, c.instance);
+    EXPECT_EQ(bounds.lower, c.lower);
+    EXPECT_EQ(bounds.upper, c.upper);
+    EXPECT_EQ(bounds.source, c.source);
+    EXPECT_EQ(bounds.lower_date, c.date);
+    EXPECT_EQ(bounds.upper_date, c.date);
+    EXPECT_EQ(bounds.replaced, c.replaced);
+    EXPECT_EQ(bounds.file, c.experiment == &carried ? "" : path);
+  }
+  EXPECT_EQ(InstanceName(experiment.instances[2]), "tai_10_10_1");
+  // The workers and the stand-alone commands are given the file.
+  const std::vector<std::string> args = ExperimentArguments(experiment);
+  EXPECT_EQ(*(std::find(args.begin(), args.end(), "--bounds") + 1), path);
+
+  // A file refused names its line; a large-set instance carries its bounds.
+  std::ofstream(path) << "instance\tjobs\tmachines\tlower_bound\tupper_bound\tstatus\n"
+                         "la01\t10\t5\t700\t600\topen\n";
+  try {
+    GiveBoundsFile(experiment, "--bounds", path);
+    ADD_FAILURE();
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "--bounds: " + path + ":2: la01: the lower bound 700 is above the upper bound 600");
+  }
+  Experiment large;
+  large.instances = {{ProblemSource::Instance, "tai_10_10_1"}};
+  try {
+    GiveBounds(large, {"--lower-bound", "8000"}, {"--upper-bound", ""});
+    ADD_FAILURE();
+  } catch (const UsageError& e) {
+    EXPECT_EQ(
+        std::string(e.what()),
+        "--lower-bound: tai_10_10_1 carries its best known bounds (lower 8219, upper 8219); --lower-bound is "
+        "for a problem of one's own");
   }
 }
 
