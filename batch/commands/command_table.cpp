@@ -3,6 +3,7 @@
 #include <new>
 
 #include "batch/commands/convert_command.h"
+#include "batch/commands/export_command.h"
 #include "batch/commands/gantt_command.h"
 #include "batch/commands/merge_command.h"
 #include "batch/commands/report_command.h"
@@ -18,7 +19,8 @@
 namespace {
 
 constexpr const CommandEntry* kCommands[] = {&kRunsCommand,   &kMergeCommand,   &kVerifyCommand,
-                                             &kReportCommand, &kConvertCommand, &kGanttCommand};
+                                             &kReportCommand, &kConvertCommand, &kGanttCommand,
+                                             &kExportCommand};
 
 // The runs' help lists each subcommand with its line.
 std::string SubcommandLines() {
