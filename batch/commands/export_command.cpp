@@ -10,10 +10,10 @@
 
 namespace {
 
-const OptionEntry kFormat =
-    ChoiceOption({.name = "--format",
-                  .help = "the format of the files: iohprofiler (the only one), IOHprofiler's, which IOHanalyzer reads"},
-                 {"iohprofiler"});
+const OptionEntry kFormat = ChoiceOption(
+    {.name = "--format",
+     .help = "the format of the files: iohprofiler (the only one), IOHprofiler's, which IOHanalyzer reads"},
+    {"iohprofiler"});
 const OptionEntry kOut = {.name = "--out",
                           .value = "OUT_DIR",
                           .completion = Completion::Folder,
