@@ -1,6 +1,7 @@
 // corvane-batch: Corvane's runs from the command line, many seeds at once.
 // It maps no Qt library: a command line that draws (report, gantt, the runs
-// that save the window's charts) is handed to corvane-batch-draw.
+// that save the window's charts) or exports runs is handed to
+// corvane-batch-draw.
 #include <unistd.h>
 
 #include <clocale>

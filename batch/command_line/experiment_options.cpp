@@ -220,8 +220,9 @@ void BindRuns(CommandOptions& options, ExperimentTexts& texts) {
   options.Value(RunEntries()[2], texts.jobs);
 }
 
-void BindBudgets(CommandOptions& options, ExperimentTexts& texts) {
-  for (std::size_t i = 0; i < texts.budgets.size(); ++i) options.Value(BudgetEntries()[i], texts.budgets[i]);
+void BindBudgets(CommandOptions& options, ExperimentTexts& texts, std::optional<Budget> except) {
+  for (std::size_t i = 0; i < texts.budgets.size(); ++i)
+    if (kBudgetOptions[i].budget != except) options.Value(BudgetEntries()[i], texts.budgets[i]);
 }
 
 void BindRecords(CommandOptions& options, ExperimentTexts& texts) {

@@ -36,8 +36,8 @@ void BindProblems(CommandOptions& options, ExperimentTexts& texts);
 void BindParameters(CommandOptions& options, ExperimentTexts& texts);
 // --seed, --runs and --jobs;
 void BindRuns(CommandOptions& options, ExperimentTexts& texts);
-// the budgets;
-void BindBudgets(CommandOptions& options, ExperimentTexts& texts);
+// the budgets (all but `except`, for a command whose own option has its name);
+void BindBudgets(CommandOptions& options, ExperimentTexts& texts, std::optional<Budget> except = {});
 // --out, --record-trace and --experiment.
 void BindRecords(CommandOptions& options, ExperimentTexts& texts);
 

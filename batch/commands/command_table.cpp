@@ -4,6 +4,7 @@
 
 #include "batch/commands/bounds_command.h"
 #include "batch/commands/convert_command.h"
+#include "batch/commands/export_command.h"
 #include "batch/commands/gantt_command.h"
 #include "batch/commands/merge_command.h"
 #include "batch/commands/report_command.h"
@@ -20,7 +21,7 @@ namespace {
 
 constexpr const CommandEntry* kCommands[] = {&kRunsCommand,   &kMergeCommand,   &kVerifyCommand,
                                              &kReportCommand, &kConvertCommand, &kGanttCommand,
-                                             &kBoundsCommand};
+                                             &kExportCommand, &kBoundsCommand};
 
 // The runs' help lists each subcommand with its line.
 std::string SubcommandLines() {

@@ -1,7 +1,8 @@
 // corvane-batch maps no Qt library. The command lines that draw (report,
-// gantt, and the runs that save the window's charts) are carried out by
-// corvane-batch-draw, the same program with Qt and the window, which
-// corvane-batch starts in its own place with its own arguments.
+// gantt, and the runs that save the window's charts), and export, which
+// the analysis layer writes, are carried out by corvane-batch-draw, the
+// same program with Qt and the window, which corvane-batch starts in its
+// own place with its own arguments.
 #pragma once
 
 #include <memory>
@@ -37,7 +38,8 @@ class HandedOverCommand final : public Command {
   std::vector<std::string> words_;
 };
 
-// Its entry: the command's words and usage for the runs' --help.
+// Its entry: the command's words and usage for the runs' --help, marked as
+// drawing, so that ProgramDraws hands its command lines over.
 template <const CommandWords& kWords>
 constexpr CommandEntry HandedOverEntry() {
   return {kWords.name, kWords.summary, kWords.synopsis, true, nullptr, []() -> std::unique_ptr<Command> {

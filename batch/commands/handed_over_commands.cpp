@@ -1,10 +1,13 @@
-// corvane-batch's report and gantt, which draw: its table names them as the
-// program that draws does and hands their command lines to that program
-// (corvane-batch-draw links report_command.cpp and gantt_command.cpp
-// instead of this file).
+// corvane-batch's report, gantt and export, which need the analysis layer
+// and Qt: its table names them as the program that draws does and hands
+// their command lines to that program (corvane-batch-draw links
+// report_command.cpp, gantt_command.cpp and export_command.cpp instead of
+// this file).
+#include "batch/commands/export_command.h"
 #include "batch/commands/gantt_command.h"
 #include "batch/commands/hand_over.h"
 #include "batch/commands/report_command.h"
 
 const CommandEntry kReportCommand = HandedOverEntry<kReportWords>();
 const CommandEntry kGanttCommand = HandedOverEntry<kGanttWords>();
+const CommandEntry kExportCommand = HandedOverEntry<kExportWords>();

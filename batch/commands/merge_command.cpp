@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
+#include <string_view>
 
 #include "batch/command_line/experiment_options.h"
 #include "batch/commands/bounds_command.h"
@@ -36,9 +38,18 @@ std::string HelpText() {
 Usage: corvane-batch {Synopsis}
 
 Reads every record (s*.json) below the folders and writes one row per run,
-in the experiment's order (records of several experiments: each in its
-order, the first met first). A run that is there twice is told with both
+in the experiment's order. A run that is there twice is told with both
 files, a failed run with its error.
+
+Records of several experiments are those of a folder that one experiment
+grew into (more seeds, setups or instances, a command each), and are merged
+as one experiment: its id, in the experiment column, is their ids joined by
+'+' in the order they began, and a run's index is its place among all the
+runs, ordered by instance, then setup, then seed, each in the order the
+commands first made them (the first command's runs first, as it numbered
+them). They must stand together: two records of one run (its instance,
+setup and seed), or an instance or setup with other problem data, bounds,
+parameters or budgets in two of them, are refused, naming both records.
 {options}  The options that define the experiment (--benchmark, --instance, --file,
   --bounds, the parameter lists, --seed, --runs, the budgets, or
   --experiment FILE) name the runs it should hold: those without a complete
@@ -49,8 +60,10 @@ files, a failed run with its error.
 Exit status:
   0       done
   1       the table could not be written
-  2       a file there is not a run record, or a bad command line
-  5       duplicate runs, or runs missing from the experiment
+  2       a file there is not a run record, records of several experiments
+          that cannot stand together as one, or a bad command line
+  5       duplicate runs of one experiment, or runs missing from the
+          experiment
 )";
 }
 
@@ -118,6 +131,12 @@ class MergeCommand final : public Command {
   std::string csv_file_;
 };
 
+std::size_t ExperimentCount(const std::vector<RunRecord>& records) {
+  std::set<std::string_view> experiments;
+  for (const RunRecord& record : records) experiments.insert(record.experiment);
+  return experiments.size();
+}
+
 std::string RunName(const ExperimentPlan& plan, int index) {
   const RunSlot slot = SlotAt(plan.experiment, index);
   return "run " + std::to_string(index) + " (" + plan.instances[slot.instance].name + ", " +
@@ -133,10 +152,14 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
   const std::vector<std::string> files = RecordFiles(request.folders);
   std::vector<std::string> texts;
   std::vector<RunRecord> records = ReadRecordFiles(files, request.json ? &texts : nullptr);
-  // The experiments in the order their first record was met, each run once
-  // with the text of its record.
-  std::vector<std::string> experiments;
-  std::map<std::string, std::map<std::int64_t, std::size_t>> runs;
+  // Without the experiment, records of several experiments are those of a
+  // folder that one experiment grew into, numbered as one. The runs kept
+  // are then one experiment's, each once with the text of its record.
+  if (!request.expected && ExperimentCount(records) > 1) {
+    CheckRunsStandTogether(records);
+    NumberAsOneExperiment(records);
+  }
+  std::map<std::int64_t, std::size_t> runs;
   for (std::size_t i = 0; i < records.size(); ++i) {
     RunRecord& record = records[i];
     if (request.expected) {
@@ -148,9 +171,7 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
       record.index = *index;
       record.experiment = request.expected->hash;
     }
-    auto& of_experiment = runs[record.experiment];
-    if (of_experiment.empty()) experiments.push_back(record.experiment);
-    const auto [at, added] = of_experiment.try_emplace(record.index, i);
+    const auto [at, added] = runs.try_emplace(record.index, i);
     if (!added) {
       ++report.duplicates;
       err << "corvane-batch: merge: run " << at->first << " of experiment " << record.experiment
@@ -163,33 +184,30 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
   std::string table = std::string(kMergedColumns) + "\n";
   bool first_json = true;
   if (request.json) out << '[';
-  for (const std::string& experiment : experiments) {
-    for (const auto& [index, at] : runs[experiment]) {
-      const RunRecord& record = records[at];
-      table += MergedCsvRow(record);
-      ++report.rows;
-      if (!record.done) {
-        ++report.failed;
-        err << "corvane-batch: merge: run " << index << " failed: " << record.error << " (" << record.source
-            << ")\n";
-      }
-      if (request.json) {
-        std::string& text = texts[at];
-        while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-        out << (first_json ? "\n" : ",\n") << text;
-        first_json = false;
-      }
+  for (const auto& [index, at] : runs) {
+    const RunRecord& record = records[at];
+    table += MergedCsvRow(record);
+    ++report.rows;
+    if (!record.done) {
+      ++report.failed;
+      err << "corvane-batch: merge: run " << index << " failed: " << record.error << " (" << record.source
+          << ")\n";
+    }
+    if (request.json) {
+      std::string& text = texts[at];
+      while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+      out << (first_json ? "\n" : ",\n") << text;
+      first_json = false;
     }
   }
   if (request.json) out << "\n]\n";
 
   if (request.expected) {
-    const auto& recorded = runs[request.expected->hash];
     const int count = RunCount(request.expected->experiment);
     constexpr int kNamed = 20;
     int unrecorded = 0;
     for (int index = 0; index < count; ++index) {
-      if (recorded.count(index)) continue;
+      if (runs.count(index)) continue;
       if (unrecorded++ < kNamed)
         err << "corvane-batch: merge: " << RunName(*request.expected, index) << " has no record\n";
     }

@@ -1,5 +1,5 @@
 // corvane-batch merge: the records of one or more folders as one CSV table
-// (and JSON), one row per run in the experiments' order, with the runs that
+// (and JSON), one row per run in the experiment's order, with the runs that
 // are there twice and, when the experiment is given, those missing.
 #pragma once
 
@@ -33,7 +33,11 @@ struct MergeReport {
 // tells on err each duplicate and missing run. With the experiment expected,
 // takes exactly its runs, wherever they were made: a record at a run's place,
 // made as the run is, counts as that run, with the run's index in the
-// experiment; any other record is left out. Raises RecordError for a folder
-// without records and a file that is not a record, and OutputError when the
-// table cannot be written (checked before anything is read).
+// experiment; any other record is left out. Without it, records of several
+// experiments are taken as one that grew into them, numbered as one
+// (records/merged_csv.h: NumberAsOneExperiment). Raises RecordError for a
+// folder without records, a file that is not a record and, without the
+// experiment, records of several that cannot stand together as one
+// (CheckRunsStandTogether), and OutputError when the table cannot be written
+// (checked before anything is read).
 MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::ostream& err);

@@ -7,6 +7,7 @@
 // Its word, summary and usage, which corvane-batch's table also names.
 inline constexpr CommandWords kReportWords = {
     "report", "an experiment's tables, figures and web page",
-    "report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A] [--experiment FILE]"};
+    "report DIR|RESULTS.csv --out REPORT_DIR [--target T] [--axis A] [--figure-format F] "
+    "[--reference FILE.csv] [the experiment's options]"};
 
 extern const CommandEntry kReportCommand;

@@ -211,6 +211,7 @@ TEST_F(BatchProgramTest, TheCommandTableIsWhatTheHelpListsAndWhatRuns) {
       {{"report", "runs.csv", "--out", "report"}, "report"},
       {{"convert", "--benchmark", "ft06", "--to", "standard", "--out", "ft06.txt"}, "convert"},
       {{"gantt", "--benchmark", "ft06", "s.csv", "--out", "g.svg"}, "gantt"},
+      {{"export", "records", "--format", "iohprofiler", "--out", "ioh"}, "export"},
   };
   for (const auto& c : cases) {
     const ParsedCommandLine command_line = ParseCommandLine(c.args);

@@ -183,6 +183,7 @@ TEST_F(ExperimentMergeTest, RecordsOfAnotherExperimentAreLeftOutWhenTheExperimen
   std::ifstream in(RecordPath(plan_, SlotAt(plan_.experiment, 0)));
   Json record = Json::parse(in);
   record["experiment"] = "0123456789abcdef";
+  record["started"] = "2100-01-01T00:00:00Z";  // after the experiment's own runs
   record["instance"]["name"] = "with, comma \"quoted\"";
   const std::string other = RecordPath(Path("records"), record["instance"]["name"], record["setup"]["name"],
                                        record["seed"].get<std::int64_t>());
@@ -192,13 +193,21 @@ TEST_F(ExperimentMergeTest, RecordsOfAnotherExperimentAreLeftOutWhenTheExperimen
   EXPECT_EQ(report.foreign, 1);
   EXPECT_EQ(report.rows, 12);
   EXPECT_EQ(err_.str(), "corvane-batch: merge: 1 records of other experiments left out\n");
-  // Without it, both experiments, each in its order, the first met first.
+  // Without it, both as one experiment that grew: the later one's new
+  // instance last, every run numbered apart, the ids joined in the order
+  // they began.
   report = Merge({Path("records")});
   EXPECT_EQ(report.rows, 13);
+  EXPECT_EQ(err_.str(), "");
   const std::vector<std::string> lines = Lines(Path("merged.csv"));
   ASSERT_EQ(lines.size(), 14u);
-  const bool other_first = other < RecordPath(plan_, SlotAt(plan_.experiment, 0));
-  EXPECT_EQ(lines[other_first ? 1 : 13].substr(0, 25), "\"with, comma \"\"quoted\"\"\",");
+  EXPECT_EQ(lines[13].substr(0, 25), "\"with, comma \"\"quoted\"\"\",");
+  for (int row = 1; row <= 13; ++row) {
+    const std::vector<std::string> fields = Fields(lines[row]);
+    ASSERT_GE(fields.size(), 2u);
+    EXPECT_EQ(fields[fields.size() - 2], std::to_string(row - 1)) << lines[row];
+    EXPECT_EQ(fields.back(), plan_.hash + "+0123456789abcdef") << lines[row];
+  }
 }
 
 TEST_F(ExperimentMergeTest, AFileThatIsNotARecordIsRefusedByName) {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -385,7 +386,10 @@ TEST_F(ExperimentProgramTest, AnExperimentGrowsInSeedsSetupsAndInstancesMakingOn
       {grid("grown", false, "10,20", "3"), "corvane-batch: 6 runs: 3 made, 3 already recorded\n"},
       {grid("grown", true, "10,20", "3"), "corvane-batch: 12 runs: 6 made, 6 already recorded\n"},
   };
+  // Each command begins in a second of its own, as a person's do: the
+  // records' start, to the second, orders the commands of a grown folder.
   for (const auto& step : steps) {
+    for (const std::time_t now = std::time(nullptr); std::time(nullptr) == now;) QTest::qWait(20);
     const Outcome outcome = Batch(step.args);
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.err, step.told);
@@ -438,19 +442,52 @@ TEST_F(ExperimentProgramTest, AnExperimentGrowsInSeedsSetupsAndInstancesMakingOn
   std::vector<std::string> half = steps[2].args;
   half.insert(half.end(), {"--shard", "0/2"});
   EXPECT_NE(Batch(half).err.find(" left as they are: "), std::string::npos);
+  // Without the command, merge takes the grown folder as one experiment all
+  // the same: the same rows, numbered alike, its id the four commands'
+  // joined in the order they ran.
+  const Outcome plain = Batch({"merge", Path("grown"), "--csv", Path("plain.csv")});
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  std::ifstream plain_csv(Path("plain.csv"));
+  const std::vector<std::string> rows =
+      TableWithoutHostAndTime(std::string(std::istreambuf_iterator<char>(plain_csv), {}));
+  std::string joined;
+  for (const auto& step : steps) joined += (joined.empty() ? "" : "+") + Plan(step.args).hash;
+  // A row as its fields up to the experiment's, and the experiment's.
+  const auto split = [](const std::string& row) {
+    const std::size_t last = row.rfind(',', row.size() - 2) + 1;
+    return std::pair(row.substr(0, last), row.substr(last, row.size() - 1 - last));
+  };
+  ASSERT_EQ(rows.size(), grown.size());
+  EXPECT_EQ(rows[0], grown[0]);
+  for (std::size_t row = 1; row < rows.size(); ++row) {
+    EXPECT_EQ(split(rows[row]).first, split(grown[row]).first);
+    EXPECT_EQ(split(rows[row]).second, joined);
+  }
 
-  // The report takes the runs of the experiment it is given; without one, it
-  // finds the runs of four commands.
+  // The report takes the runs of the experiment it is given, by its file or
+  // by its options alike; without one, every run of the four commands.
   std::ofstream(Path("six.toml")) << "benchmark = [\"ft06\"]\nseed = 59999\nruns = 3\n"
                                      "[setup]\npopulation = [10, 20]\ngenerations = 15\n";
   const Outcome six =
       Batch({"report", Path("grown"), "--out", Path("report"), "--experiment", Path("six.toml")});
   EXPECT_EQ(six.status, 0) << six.err;
   EXPECT_EQ(six.out, "report of 6 runs (1 instance, 2 setups): " + Path("report") + "/index.html\n");
+  const Outcome by_options =
+      Batch({"report", Path("grown"), "--out", Path("options-report"), "--benchmark", "ft06", "--population",
+             "10,20", "--generations", "15", "--runs", "3", "--seed", "59999", "--jobs", "2"});
+  EXPECT_EQ(by_options.status, 0) << by_options.err;
+  EXPECT_EQ(by_options.out,
+            "report of 6 runs (1 instance, 2 setups): " + Path("options-report") + "/index.html\n");
+  const auto end_results = [&](const std::string& report) {
+    std::ifstream in(Path(report + "/end-results.csv"));
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(end_results("options-report"), end_results("report"));
   const Outcome mixed = Batch({"report", Path("grown"), "--out", Path("mixed-report")});
-  EXPECT_EQ(mixed.status, 2);
-  EXPECT_EQ(mixed.err.substr(0, 79),
-            "corvane-batch report: the runs belong to 4 different experiments; a report cove");
+  EXPECT_EQ(mixed.status, 0) << mixed.err;
+  EXPECT_EQ(mixed.out,
+            "report of 12 runs (2 instances, 2 setups): " + Path("mixed-report") + "/index.html\n");
 
   // The same runs made under other budgets are not this experiment's.
   std::vector<std::string> other_budgets = steps[3].args;
@@ -462,9 +499,9 @@ TEST_F(ExperimentProgramTest, AnExperimentGrowsInSeedsSetupsAndInstancesMakingOn
 }
 
 // A record that is not one, or a records folder that does not keep the
-// layout, is refused alike by the resumed experiment, by merge and by the
-// report: status 2, the same words, nothing written.
-TEST_F(ExperimentProgramTest, ABadRecordIsRefusedInTheSameWordsByResumeMergeAndReport) {
+// layout, is refused alike by the resumed experiment, by merge, by the
+// report and by the export: status 2, the same words, nothing written.
+TEST_F(ExperimentProgramTest, ABadRecordIsRefusedInTheSameWordsByResumeMergeReportAndExport) {
   const std::vector<std::string> made = {
       "--benchmark", "ft06", "--population",   "10",    "--generations", "5", "--runs", "1",
       "--seed",      "3",    "--record-trace", "--out", Path("made")};
@@ -516,6 +553,11 @@ TEST_F(ExperimentProgramTest, ABadRecordIsRefusedInTheSameWordsByResumeMergeAndR
     EXPECT_EQ(report.err.substr(0, std::min(report.err.size(), 22 + shown.size() + message.size())),
               "corvane-batch report: " + shown + message);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "-report")));
+    const Outcome exported = Batch({"export", folder, "--format", "iohprofiler", "--out", folder + "-ioh"});
+    EXPECT_EQ(exported.status, 2) << folder;
+    EXPECT_EQ(exported.err.substr(0, std::min(exported.err.size(), 22 + shown.size() + message.size())),
+              "corvane-batch export: " + shown + message);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "-ioh")));
   };
   for (const auto& c : cases) {
     const std::string folder = Path(c.name);
@@ -538,7 +580,7 @@ TEST_F(ExperimentProgramTest, ABadRecordIsRefusedInTheSameWordsByResumeMergeAndR
         ": a symbolic link inside a records folder; records are read only from the folders and files "
         "themselves (put what it links to in its place)");
 
-  // A folder without records: nothing to merge or report.
+  // A folder without records: nothing to merge, report or export.
   const std::string empty = Path("empty");
   ASSERT_TRUE(QDir().mkpath(QString::fromStdString(empty + "/ft06")));
   const Outcome merge = Batch({"merge", empty, "--csv", Path("empty.csv")});
@@ -548,6 +590,73 @@ TEST_F(ExperimentProgramTest, ABadRecordIsRefusedInTheSameWordsByResumeMergeAndR
   const Outcome report = Batch({"report", empty, "--out", Path("empty-report")});
   EXPECT_EQ(report.status, 2);
   EXPECT_EQ(report.err, "corvane-batch report: " + empty + ": no run records (s*.json) in this folder\n");
+  const Outcome exported = Batch({"export", empty, "--format", "iohprofiler", "--out", Path("empty-ioh")});
+  EXPECT_EQ(exported.status, 2);
+  EXPECT_EQ(exported.err, "corvane-batch export: " + empty + ": no run records (s*.json) in this folder\n");
+}
+
+// Two commands that grew one folder, or two folders merged, whose records
+// cannot be one experiment's: merge, the report and the export refuse them
+// alike, naming both records and what differs, and write nothing.
+TEST_F(ExperimentProgramTest, RecordsThatCannotStandTogetherAreRefusedAlikeByMergeReportAndExport) {
+  const auto command = [&](const std::string& out, const char* seed, std::vector<std::string> more) {
+    std::vector<std::string> args = {
+        "--instance", Data("small_instance.txt"), "--population", "10",     "--generations", "5", "--seed",
+        seed,         "--record-trace",           "--out",        Path(out)};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  };
+  const std::string record1 = "/small_instance/" + Plan(command("x", "1", {})).setup_names[0] + "/s1.json";
+  const std::string record2 = record1.substr(0, record1.size() - 7) + "s2.json";
+  const struct {
+    std::string name;
+    std::vector<std::string> first, second;  // the two commands
+    std::vector<std::string> folders;        // merged
+    std::string message;                     // after "the records A and B cannot stand together ...: "
+  } cases[] = {
+      {"budgets",
+       command("budgets", "1", {}),
+       command("budgets", "2", {"--stagnation", "3"}),
+       {Path("budgets")},
+       "the setup " + Plan(command("x", "1", {})).setup_names[0] +
+           " ran under the budgets {\"stagnation\":null,\"max_evaluations\":null,\"time_limit\":null} in "
+           "the one and {\"stagnation\":3,\"max_evaluations\":null,\"time_limit\":null} in the other"},
+      {"bounds",
+       command("bounds", "1", {"--upper-bound", "30"}),
+       command("bounds", "2", {"--upper-bound", "40"}),
+       {Path("bounds")},
+       "the instance small_instance has the bounds {\"lower_bound\":null,\"upper_bound\":30} in the one and "
+       "{\"lower_bound\":null,\"upper_bound\":40} in the other"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Batch(c.first).status, 0) << c.name;
+    ASSERT_EQ(Batch(c.second).status, 0) << c.name;
+    const std::string told = "the records " + Path(c.name) + record1 + " and " + Path(c.name) + record2 +
+                             " cannot stand together as one experiment: " + c.message + "\n";
+    const Outcome merge = Batch({"merge", Path(c.name), "--csv", Path(c.name + ".csv")});
+    EXPECT_EQ(merge.status, 2) << c.name;
+    EXPECT_EQ(merge.err, "corvane-batch: merge: " + told);
+    const Outcome report = Batch({"report", Path(c.name), "--out", Path(c.name + "-report")});
+    EXPECT_EQ(report.status, 2) << c.name;
+    EXPECT_EQ(report.err, "corvane-batch report: " + told);
+    const Outcome exported =
+        Batch({"export", Path(c.name), "--format", "iohprofiler", "--out", Path(c.name + "-ioh")});
+    EXPECT_EQ(exported.status, 2) << c.name;
+    EXPECT_EQ(exported.err, "corvane-batch export: " + told);
+    for (const char* written : {".csv", "-report", "-ioh"})
+      EXPECT_FALSE(QFile::exists(QString::fromStdString(Path(c.name + written)))) << c.name << written;
+  }
+
+  // One run made by two commands, in two folders: refused by merge, naming
+  // both records.
+  ASSERT_EQ(Batch(command("one", "1", {})).status, 0);
+  ASSERT_EQ(Batch(command("two", "1", {"--runs", "2"})).status, 0);
+  const Outcome twice = Batch({"merge", Path("one"), Path("two"), "--csv", Path("twice.csv")});
+  EXPECT_EQ(twice.status, 2);
+  EXPECT_EQ(twice.err, "corvane-batch: merge: the run small_instance / " +
+                           Plan(command("x", "1", {})).setup_names[0] + " / seed 1 is recorded twice: " +
+                           Path("one") + record1 + " and " + Path("two") + record1 + "\n");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("twice.csv"))));
 }
 
 TEST_F(ExperimentProgramTest, ARecordThatCannotBeReadIsRefusedBeforeAnyRun) {
