@@ -206,10 +206,14 @@ void CheckRunsStandTogether(const std::vector<RunRecord>& records) {
 }
 
 void NumberAsOneExperiment(std::vector<RunRecord>& records) {
-  // The experiments by their earliest start (a record without one starts last), then by id.
-  std::map<std::string, std::string> begun;
+  // The experiments by their earliest start (a record without one starts
+  // last); those begun in the same second (starts are told to the second)
+  // by their least index, since a later command records the runs the
+  // earlier lacked, which it numbers after the runs they share; then by id.
+  std::map<std::string, std::pair<std::string, std::int64_t>> begun;
   for (const RunRecord& record : records) {
-    const std::string start = record.started.empty() ? "~" : record.started;
+    const std::pair<std::string, std::int64_t> start(record.started.empty() ? "~" : record.started,
+                                                     record.index);
     const auto [at, fresh] = begun.emplace(record.experiment, start);
     if (!fresh) at->second = std::min(at->second, start);
   }
@@ -249,4 +253,25 @@ void NumberAsOneExperiment(std::vector<RunRecord>& records) {
     records[order[place]].index = std::int64_t(place);
     records[order[place]].experiment = joined;
   }
+}
+
+void NumberRecordsAsMerged(std::vector<RunRecord>& records) {
+  std::set<std::string_view> experiments;
+  for (const RunRecord& record : records) experiments.insert(record.experiment);
+  if (experiments.size() < 2) return;
+  CheckRunsStandTogether(records);
+  NumberAsOneExperiment(records);
+}
+
+std::vector<std::size_t> MergedOrder(const std::vector<RunRecord>& records,
+                                     std::vector<std::pair<std::size_t, std::size_t>>& duplicates) {
+  std::map<std::int64_t, std::size_t> runs;
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto [at, added] = runs.try_emplace(records[i].index, i);
+    if (!added) duplicates.emplace_back(at->second, i);
+  }
+  std::vector<std::size_t> order;
+  order.reserve(runs.size());
+  for (const auto& [index, at] : runs) order.push_back(at);
+  return order;
 }

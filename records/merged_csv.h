@@ -3,8 +3,10 @@
 // experiment grew into, numbered as one experiment.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "records/run_record.h"
@@ -35,9 +37,22 @@ void CheckRunsStandTogether(const std::vector<RunRecord>& records);
 
 // Numbers records that stand together as one experiment when they belong to
 // more than one: experiment becomes those experiments' ids joined by '+',
-// in the order they began (by their earliest start), and index the run's
+// in the order they began (by their earliest start; in one second, by
+// their least index), and index the run's
 // place among all the runs, ordered by instance, then setup, then seed, each
 // in the order the experiments first ran them (so that the runs of the
 // first command come first, as it numbered them). Records of one experiment
 // keep their numbers.
 void NumberAsOneExperiment(std::vector<RunRecord>& records);
+
+// Records of folders as merge takes them without their experiment: those of
+// several experiments are a grown folder's, checked to stand together and
+// numbered as one (above); one experiment's keep their numbers, a run
+// recorded twice among them being the reader's to tell.
+void NumberRecordsAsMerged(std::vector<RunRecord>& records);
+
+// The places of records of one experiment in merge's order, each run once:
+// by index, a run's first record kept and each other put in duplicates as
+// the pair (kept, other).
+std::vector<std::size_t> MergedOrder(const std::vector<RunRecord>& records,
+                                     std::vector<std::pair<std::size_t, std::size_t>>& duplicates);

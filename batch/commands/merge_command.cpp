@@ -131,12 +131,6 @@ class MergeCommand final : public Command {
   std::string csv_file_;
 };
 
-std::size_t ExperimentCount(const std::vector<RunRecord>& records) {
-  std::set<std::string_view> experiments;
-  for (const RunRecord& record : records) experiments.insert(record.experiment);
-  return experiments.size();
-}
-
 std::string RunName(const ExperimentPlan& plan, int index) {
   const RunSlot slot = SlotAt(plan.experiment, index);
   return "run " + std::to_string(index) + " (" + plan.instances[slot.instance].name + ", " +
@@ -152,31 +146,42 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
   const std::vector<std::string> files = RecordFiles(request.folders);
   std::vector<std::string> texts;
   std::vector<RunRecord> records = ReadRecordFiles(files, request.json ? &texts : nullptr);
-  // Without the experiment, records of several experiments are those of a
-  // folder that one experiment grew into, numbered as one. The runs kept
-  // are then one experiment's, each once with the text of its record.
-  if (!request.expected && ExperimentCount(records) > 1) {
-    CheckRunsStandTogether(records);
-    NumberAsOneExperiment(records);
-  }
-  std::map<std::int64_t, std::size_t> runs;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    RunRecord& record = records[i];
-    if (request.expected) {
-      const std::optional<int> index = RunIndexOf(*request.expected, record);
-      if (!index) {
-        ++report.foreign;
-        continue;
+  // Given the experiment, its runs are numbered as it numbers them and the
+  // records of other runs left out; without it, records of several
+  // experiments are those of a folder that one experiment grew into,
+  // numbered as one. The runs kept are then one experiment's, each once
+  // with the text of its record.
+  if (request.expected) {
+    std::vector<bool> foreign(records.size(), false);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      const std::optional<int> index = RunIndexOf(*request.expected, records[i]);
+      foreign[i] = !index;
+      if (index) {
+        records[i].index = *index;
+        records[i].experiment = request.expected->hash;
       }
-      record.index = *index;
-      record.experiment = request.expected->hash;
     }
-    const auto [at, added] = runs.try_emplace(record.index, i);
-    if (!added) {
-      ++report.duplicates;
-      err << "corvane-batch: merge: run " << at->first << " of experiment " << record.experiment
-          << " is there twice: " << records[at->second].source << " and " << record.source << '\n';
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      if (foreign[i]) continue;
+      if (kept != i) {
+        records[kept] = std::move(records[i]);
+        if (request.json) texts[kept] = std::move(texts[i]);
+      }
+      ++kept;
     }
+    report.foreign = int(records.size() - kept);
+    records.resize(kept);
+  } else {
+    NumberRecordsAsMerged(records);
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> duplicates;
+  const std::vector<std::size_t> order = MergedOrder(records, duplicates);
+  for (const auto& [kept, other] : duplicates) {
+    ++report.duplicates;
+    err << "corvane-batch: merge: run " << records[kept].index << " of experiment "
+        << records[kept].experiment << " is there twice: " << records[kept].source << " and "
+        << records[other].source << '\n';
   }
   if (report.foreign)
     err << "corvane-batch: merge: " << report.foreign << " records of other experiments left out\n";
@@ -184,8 +189,11 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
   std::string table = std::string(kMergedColumns) + "\n";
   bool first_json = true;
   if (request.json) out << '[';
-  for (const auto& [index, at] : runs) {
+  std::set<std::int64_t> recorded;
+  for (const std::size_t at : order) {
     const RunRecord& record = records[at];
+    const std::int64_t index = record.index;
+    recorded.insert(index);
     table += MergedCsvRow(record);
     ++report.rows;
     if (!record.done) {
@@ -207,7 +215,7 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
     constexpr int kNamed = 20;
     int unrecorded = 0;
     for (int index = 0; index < count; ++index) {
-      if (runs.count(index)) continue;
+      if (recorded.count(index)) continue;
       if (unrecorded++ < kNamed)
         err << "corvane-batch: merge: " << RunName(*request.expected, index) << " has no record\n";
     }

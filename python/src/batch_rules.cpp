@@ -1,7 +1,5 @@
 #include "python/src/batch_rules.h"
 
-#include <map>
-
 #include "batch/vocabulary/usage_error.h"
 #include "batch/vocabulary/whole_number.h"
 
@@ -24,22 +22,6 @@ OwnBounds GiveBounds(const GivenBound& lower, const GivenBound& upper, const std
     throw UsageError(lower.option + " " + std::to_string(*bound[0]) + " is above " + upper.option + " " +
                      std::to_string(*bound[1]));
   return {bound[0], bound[1]};
-}
-
-std::vector<std::size_t> MergedOrder(const std::vector<RunRecord>& records,
-                                     std::vector<std::pair<std::string, std::string>>& duplicates) {
-  std::vector<std::string> experiments;
-  std::map<std::string, std::map<std::int64_t, std::size_t>> runs;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    auto& of_experiment = runs[records[i].experiment];
-    if (of_experiment.empty()) experiments.push_back(records[i].experiment);
-    const auto [at, added] = of_experiment.try_emplace(records[i].index, i);
-    if (!added) duplicates.emplace_back(records[at->second].source, records[i].source);
-  }
-  std::vector<std::size_t> order;
-  for (const std::string& experiment : experiments)
-    for (const auto& [index, at] : runs[experiment]) order.push_back(at);
-  return order;
 }
 
 }  // namespace batch_rules

@@ -7,7 +7,6 @@
 
 #include "batch/vocabulary/usage_error.h"
 #include "platform/printable.h"
-#include "python/src/batch_rules.h"
 #include "python/src/problems.h"
 #include "records/merged_csv.h"
 #include "records/record_folder.h"
@@ -32,7 +31,11 @@ RecordsTable ReadRecordsTable(const std::vector<std::string>& paths) {
     return table;
   }
   std::vector<RunRecord> records = ReadRecordFiles(RecordFiles(paths));
-  for (const std::size_t at : batch_rules::MergedOrder(records, table.duplicates))
-    table.records.push_back(std::move(records[at]));
+  NumberRecordsAsMerged(records);
+  std::vector<std::pair<std::size_t, std::size_t>> duplicates;
+  const std::vector<std::size_t> order = MergedOrder(records, duplicates);
+  for (const auto& [kept, other] : duplicates)
+    table.duplicates.emplace_back(records[kept].source, records[other].source);
+  for (const std::size_t at : order) table.records.push_back(std::move(records[at]));
   return table;
 }

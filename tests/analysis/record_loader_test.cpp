@@ -269,11 +269,38 @@ class GrownFolderTest : public RecordLoaderTest {
           run.setup = run.selection = setup;
           run.seed = seed;
           if (index < 2) write(run, kFirst, index, "2026-01-01T10:00:00Z");
-          if (index >= 2 && index != 6 && index != 7) write(run, kSecond, index, "2026-01-02T09:00:00Z");
+          if (index >= 2 && index != 6 && index != 7) write(run, kSecond, index, second_started_);
         }
+  }
+  // The runs of the folder in the order it grew.
+  using Run = std::tuple<std::string, std::string, std::int64_t>;
+  static std::vector<Run> Grown(const std::vector<RunRecord>& records) {
+    std::vector<Run> order;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      EXPECT_EQ(records[i].index, std::int64_t(i));  // no index twice
+      EXPECT_EQ(records[i].experiment, std::string(kFirst) + "+" + kSecond);
+      order.emplace_back(records[i].instance, records[i].setup, records[i].seed);
+    }
+    return order;
   }
   static constexpr const char* kFirst = "ffff000000000001";  // made first, though its id sorts last
   static constexpr const char* kSecond = "0000000000000002";
+  const char* second_started_ = "2026-01-02T09:00:00Z";
+  const std::vector<Run> kGrownOrder = {{"ft06", "roulette", 0},   {"ft06", "roulette", 1},
+                                        {"ft06", "roulette", 2},   {"ft06", "tournament", 0},
+                                        {"ft06", "tournament", 1}, {"ft06", "tournament", 2},
+                                        {"la01", "roulette", 2},   {"la01", "tournament", 0},
+                                        {"la01", "tournament", 1}, {"la01", "tournament", 2}};
+};
+
+// The second command began in the same second as the first (starts are
+// told to the second): the first is still the one whose runs come first.
+class GrownInOneSecondTest : public GrownFolderTest {
+ protected:
+  void SetUp() override {
+    second_started_ = "2026-01-01T10:00:00Z";
+    GrownFolderTest::SetUp();
+  }
 };
 
 TEST_F(GrownFolderTest, AGrownFolderIsOneExperimentNumberedInTheOrderItGrew) {
@@ -283,23 +310,7 @@ TEST_F(GrownFolderTest, AGrownFolderIsOneExperimentNumberedInTheOrderItGrew) {
       0u);
   const std::vector<RunRecord> records = LoadRunRecords(Path("grown"), {}, Experiments::Grown);
   ASSERT_EQ(records.size(), 10u);
-  std::vector<std::tuple<std::string, std::string, std::int64_t>> order;
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    EXPECT_EQ(records[i].index, std::int64_t(i));  // no index twice
-    EXPECT_EQ(records[i].experiment, std::string(kFirst) + "+" + kSecond);
-    order.emplace_back(records[i].instance, records[i].setup, records[i].seed);
-  }
-  using Run = std::tuple<std::string, std::string, std::int64_t>;
-  EXPECT_EQ(order, (std::vector<Run>{{"ft06", "roulette", 0},
-                                     {"ft06", "roulette", 1},
-                                     {"ft06", "roulette", 2},
-                                     {"ft06", "tournament", 0},
-                                     {"ft06", "tournament", 1},
-                                     {"ft06", "tournament", 2},
-                                     {"la01", "roulette", 2},
-                                     {"la01", "tournament", 0},
-                                     {"la01", "tournament", 1},
-                                     {"la01", "tournament", 2}}));
+  EXPECT_EQ(Grown(records), kGrownOrder);
 
   // Its merged CSV reads back as the same one experiment.
   std::string csv = std::string(kMergedColumns) + "\n";
@@ -317,6 +328,10 @@ TEST_F(GrownFolderTest, AGrownFolderIsOneExperimentNumberedInTheOrderItGrew) {
   std::vector<RunRecord> one = LoadRunRecords(Path("grown/la01"), {}, Experiments::Grown);
   EXPECT_EQ(one.front().experiment, kSecond);
   EXPECT_EQ(one.front().index, 8);
+}
+
+TEST_F(GrownInOneSecondTest, TheCommandsBegunInOneSecondAreTakenInTheOrderTheyGrewIt) {
+  EXPECT_EQ(Grown(LoadRunRecords(Path("grown"), {}, Experiments::Grown)), kGrownOrder);
 }
 
 // Records that cannot be one experiment's: what differs is named, with both records.

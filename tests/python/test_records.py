@@ -65,6 +65,18 @@ def test_a_run_recorded_twice_is_told_and_kept_once(records: pathlib.Path, tmp_p
     pd.testing.assert_frame_equal(frame, corvane.read_records(records))
 
 
+def test_a_grown_folder_is_numbered_as_merge_numbers_it(tmp_path: pathlib.Path) -> None:
+    grown = tmp_path / "grown"
+    for runs in ("1", "2"):  # more seeds: a second experiment in the folder
+        batch("--benchmark", "ft06", "--generations", "5", "--runs", runs, "--seed", "7", "--out", str(grown))
+    rows = merged_rows(grown, tmp_path / "merged.csv")
+    frame = corvane.read_records(grown)
+    assert "+" in rows[0]["experiment"]
+    assert list(frame["experiment"]) == [row["experiment"] for row in rows]
+    assert list(frame["index"]) == [int(row["index"]) for row in rows] == [0, 1]
+    assert list(frame["seed"]) == [7, 8]
+
+
 def test_a_bad_record_is_refused_naming_the_file_and_key(records: pathlib.Path, tmp_path: pathlib.Path) -> None:
     broken = tmp_path / "broken"
     shutil.copytree(records, broken)
