@@ -4,10 +4,8 @@
 
 #include "batch/commands/bounds_command.h"
 #include "batch/commands/convert_command.h"
-#include "batch/commands/export_command.h"
-#include "batch/commands/gantt_command.h"
+#include "batch/commands/drawing_commands.h"
 #include "batch/commands/merge_command.h"
-#include "batch/commands/report_command.h"
 #include "batch/commands/runs_command.h"
 #include "batch/commands/verify_command.h"
 #include "batch/posix/checked_output.h"

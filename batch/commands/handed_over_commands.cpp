@@ -3,10 +3,8 @@
 // their command lines to that program (corvane-batch-draw links
 // report_command.cpp, gantt_command.cpp and export_command.cpp instead of
 // this file).
-#include "batch/commands/export_command.h"
-#include "batch/commands/gantt_command.h"
+#include "batch/commands/drawing_commands.h"
 #include "batch/commands/hand_over.h"
-#include "batch/commands/report_command.h"
 
 const CommandEntry kReportCommand = HandedOverEntry<kReportWords>();
 const CommandEntry kGanttCommand = HandedOverEntry<kGanttWords>();

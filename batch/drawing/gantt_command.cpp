@@ -1,11 +1,10 @@
-#include "batch/commands/gantt_command.h"
-
 #include <algorithm>
 #include <optional>
 #include <string>
 
 #include "analysis/schedule_chart.h"
 #include "batch/command_line/experiment_options.h"
+#include "batch/commands/drawing_commands.h"
 #include "batch/commands/verify_command.h"
 #include "batch/experiment/experiment.h"
 #include "batch/posix/checked_output.h"

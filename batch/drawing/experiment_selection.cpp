@@ -1,4 +1,4 @@
-#include "batch/commands/experiment_selection.h"
+#include "batch/drawing/experiment_selection.h"
 
 #include <memory>
 

@@ -1,9 +1,8 @@
-#include "batch/commands/export_command.h"
-
 #include <filesystem>
 
 #include "analysis/iohprofiler_export.h"
-#include "batch/commands/experiment_selection.h"
+#include "batch/commands/drawing_commands.h"
+#include "batch/drawing/experiment_selection.h"
 #include "batch/posix/checked_output.h"
 #include "batch/vocabulary/usage_error.h"
 #include "platform/exit_status.h"
