@@ -123,7 +123,8 @@ int RunExport(const ExportRequest& request, std::ostream& out, std::ostream& err
   }
   if (untraced) {
     err << kPrefix << untraced << " of " << Count(records.size() - failed, "run")
-        << " carry no trace of their generations (e.g. " << first_untraced->source
+        << (untraced == 1 ? " carries no trace of its" : " carry no trace of their") << " generations (e.g. "
+        << first_untraced->source
         << "); IOHprofiler's format needs each run's progress: record the runs with --record-trace (a merged "
            "CSV never holds traces)\n";
     return kRefused;
@@ -144,7 +145,9 @@ int RunExport(const ExportRequest& request, std::ostream& out, std::ostream& err
     err << kPrefix << e.what() << '\n';
     return kOutputFailed;
   }
-  if (failed) err << kPrefix << Count(failed, "failed run") << " left out: they have no result\n";
+  if (failed)
+    err << kPrefix << Count(failed, "failed run") << " left out: " << (failed == 1 ? "it has" : "they have")
+        << " no result\n";
   std::vector<std::string> instances, setups;
   for (const RunRecord& record : records) {
     if (!record.done) continue;

@@ -207,6 +207,10 @@ TEST_F(IohprofilerExportTest, RunsWithoutTracesAnotherFormatOrFailedRunsAreToldA
       0u)
       << untraced.err;
   EXPECT_FALSE(fs::exists(Path("plain-ioh")));
+  WriteRecords(Path("single"), {TestRun{}});
+  EXPECT_EQ(Export({Path("single"), Path("single-ioh")})
+                .err.rfind("corvane-batch export: 1 of 1 run carries no trace of its generations (e.g. ", 0),
+            0u);
   WriteTextFile(Path("merged.csv"), MergedCsvOf(plain));
   EXPECT_EQ(Export({Path("merged.csv"), Path("csv-ioh")}).status, 2);
 
@@ -224,7 +228,7 @@ TEST_F(IohprofilerExportTest, RunsWithoutTracesAnotherFormatOrFailedRunsAreToldA
   WriteRecords(Path("one-failed"), runs);
   const Outcome failed = Export({Path("one-failed"), Path("failed-ioh")});
   EXPECT_EQ(failed.status, 0) << failed.err;
-  EXPECT_EQ(failed.err, "corvane-batch export: 1 failed run left out: they have no result\n");
+  EXPECT_EQ(failed.err, "corvane-batch export: 1 failed run left out: it has no result\n");
   EXPECT_EQ(failed.out,
             "export of 1 run (1 instance, 1 setup) in IOHprofiler's format: " + Path("failed-ioh") + "\n");
   EXPECT_EQ(

@@ -126,7 +126,7 @@ TEST_F(ReportExportProgramTest, AFailedRunIsLeftOutOfTheExportAndTold) {
   EXPECT_EQ(exported.status, 0) << exported.err;
   EXPECT_EQ(exported.out,
             "export of 7 runs (2 instances, 2 setups) in IOHprofiler's format: " + Path("ioh") + "\n");
-  EXPECT_EQ(exported.err, "corvane-batch export: 1 failed run left out: they have no result\n");
+  EXPECT_EQ(exported.err, "corvane-batch export: 1 failed run left out: it has no result\n");
   const std::vector<std::string> lines =
       Lines(FileText(Path("ioh/" + plan_.setup_names[0] + "/IOHprofiler_f2_small_instance.info")));
   ASSERT_EQ(lines.size(), 3u);
