@@ -50,8 +50,8 @@ struct DefinedExperiment {
 };
 
 // What the options are read for: the runs to make, whose lists make an
-// experiment that writes its records into --out DIR; or the runs that merge
-// expects the records to hold.
+// experiment that writes its records into --out DIR; or the runs that merge,
+// report and export expect the records to hold.
 enum class ExperimentUse { MakeRuns, ExpectRuns };
 
 // Reads the options, each checked: first the comma hint of each parameter

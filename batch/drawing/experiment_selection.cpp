@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "batch/commands/bounds_command.h"
 #include "batch/experiment/experiment_record.h"
 #include "batch/experiment/experiment_runner.h"
 #include "batch/vocabulary/usage_error.h"
@@ -17,6 +18,7 @@ const OptionEntry kRecordTrace = {.name = "--record-trace",
 
 void ExperimentSelection::BindOptions(CommandOptions& options, std::optional<Budget> except) {
   BindProblems(options, texts_);
+  options.Value(kBoundsOption, bounds_);
   BindParameters(options, texts_);
   BindRuns(options, texts_);
   BindBudgets(options, texts_, except);
@@ -28,13 +30,13 @@ void ExperimentSelection::BindFile(CommandOptions& options, const OptionEntry& e
 }
 
 void ExperimentSelection::Read(std::string_view command) {
-  DefinedExperiment defined = ReadExperimentOptions(texts_);
+  DefinedExperiment defined = ReadExperimentOptions(texts_, ExperimentUse::ExpectRuns);
   JobsOf(texts_);
   from_file_ = !defined.file.empty();
   if (defined.experiment.instances.empty()) {
     // Runs named without their experiment's problems name none: refused
     // rather than a report of every run.
-    std::vector<const OptionTexts*> naming = {&texts_.seed, &texts_.runs};
+    std::vector<const OptionTexts*> naming = {&texts_.seed, &texts_.runs, &bounds_};
     for (const OptionTexts& parameter : texts_.parameters) naming.push_back(&parameter);
     for (const OptionTexts& budget : texts_.budgets) naming.push_back(&budget);
     for (const OptionTexts* option : naming)
@@ -45,6 +47,7 @@ void ExperimentSelection::Read(std::string_view command) {
     return;
   }
   if (!defined.seed) throw UsageError(std::string(command) + ": the experiment needs its --seed");
+  if (bounds_.Given()) GiveBoundsFile(defined.experiment, bounds_.Name(), bounds_.Text());
   experiment_ = std::move(defined.experiment);
 }
 

@@ -13,18 +13,20 @@
 
 class ExperimentSelection {
  public:
-  // Binds the problems and their bounds, the parameter lists, --seed, --runs
-  // and --jobs, the budgets (all but `except`, whose name is the command's
-  // own option) and --record-trace: the experiment's command without its
-  // --out, which is the command's own folder.
+  // Binds the problems and their bounds (--bounds FILE among them), the
+  // parameter lists, --seed, --runs and --jobs, the budgets (all but
+  // `except`, whose name is the command's own option) and --record-trace:
+  // the experiment's command without its --out, which is the command's own
+  // folder.
   void BindOptions(CommandOptions& options, std::optional<Budget> except = {});
   // Binds the command's own --experiment FILE, where its help lists it.
   void BindFile(CommandOptions& options, const OptionEntry& entry);
 
   // Reads the options as merge reads them (--jobs and --record-trace are
   // checked and change nothing). Raises UsageError, naming the command: an
-  // option that names runs (a parameter, --seed, --runs, a budget) without
-  // the problems of an experiment, an experiment without its --seed.
+  // option that names runs (a parameter, --seed, --runs, a budget, --bounds)
+  // without the problems of an experiment, an experiment without its --seed,
+  // a bounds file refused.
   void Read(std::string_view command);
 
   bool Given() const { return experiment_.has_value(); }
@@ -42,6 +44,7 @@ class ExperimentSelection {
 
  private:
   ExperimentTexts texts_;
+  OptionTexts bounds_;
   std::optional<Experiment> experiment_;
   bool from_file_ = false;
 };

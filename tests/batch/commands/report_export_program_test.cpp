@@ -118,6 +118,41 @@ TEST_F(ReportExportProgramTest, ExportWritesEachSetupsRunsPerInstanceAsTheirReco
                                    plan_.setup_names[1] + "/data_f1/IOHprofiler_f1_DIM9.dat"}));
 }
 
+// Runs measured against the bounds of a file are selected with the same
+// --bounds they were made with: its bounds are their experiment's.
+TEST_F(ReportExportProgramTest, AnExperimentMadeWithABoundsFileIsSelectedWithIt) {
+  {
+    std::ofstream(Path("bounds.tsv")) << "instance\tjobs\tmachines\tlower_bound\tupper_bound\tstatus\n"
+                                         "la01\t10\t5\t600\t700\topen\n";
+  }
+  const std::vector<std::string> made = {
+      "--instance", "la01",     "--generations",   "5", "--runs", "2", "--seed",
+      "1",          "--bounds", Path("bounds.tsv")};
+  std::vector<std::string> args = made;
+  args.insert(args.end(), {"--out", Path("bounded")});
+  ASSERT_EQ(Batch(args).status, 0);
+  for (const bool with_bounds : {true, false}) {
+    args = {"export", Path("bounded"), "--format", "iohprofiler", "--out", Path("bounded-ioh")};
+    args.insert(args.end(), made.begin(), made.end() - (with_bounds ? 0 : 2));
+    args.push_back("--record-trace");
+    const Outcome exported = Batch(args);
+    if (with_bounds) {
+      EXPECT_EQ(exported.status, 2) << exported.err;  // made without traces, but taken
+      EXPECT_NE(exported.err.find("2 of 2 runs carry no trace"), std::string::npos) << exported.err;
+    } else {
+      EXPECT_EQ(exported.status, 2);
+      EXPECT_NE(exported.err.find("no run of the experiment given is recorded here"), std::string::npos)
+          << exported.err;
+    }
+  }
+  const Outcome alone = Batch({"export", Path("bounded"), "--format", "iohprofiler", "--out", Path("x"),
+                               "--bounds", Path("bounds.tsv")});
+  EXPECT_EQ(alone.status, 2);
+  EXPECT_NE(alone.err.find("export: --bounds names runs of an experiment; give its problems too"),
+            std::string::npos)
+      << alone.err;
+}
+
 TEST_F(ReportExportProgramTest, AFailedRunIsLeftOutOfTheExportAndTold) {
   const RunSlot slot = SlotAt(plan_.experiment, 5);  // small_instance, the first setup, seed 2
   WriteRunRecord(RecordPath(plan_, slot),
