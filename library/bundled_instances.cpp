@@ -45,7 +45,7 @@ std::string ListedInstanceName(const std::string& argument) {
   for (const BundledInstance& instance : BundledInstances())
     if (same(instance.name)) return instance.name;
   try {
-    if (const std::optional<LargeInstanceSet> large = ReadLargeInstanceSet())
+    if (const LargeInstanceSet* large = InstalledLargeInstanceSet())
       for (const LargeInstance& instance : large->instances)
         if (same(instance.name)) return instance.name;
   } catch (const InputError&) {
@@ -124,9 +124,9 @@ ChosenInstance ReadInstanceArgument(const std::string& given, int max_count) {
   }
   // A name with a folder in it is plainly meant as a path: the reader says it is missing.
   if (argument.find('/') == std::string::npos && NoSuchPath(argument)) {
-    std::optional<LargeInstanceSet> large;
+    const LargeInstanceSet* large = nullptr;
     try {
-      large = ReadLargeInstanceSet();
+      large = InstalledLargeInstanceSet();
     } catch (const InputError& e) {
       throw ProblemFormatError(e.what());
     }
