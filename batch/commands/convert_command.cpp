@@ -54,8 +54,8 @@ Usage: corvane-batch {Synopsis}
        PROBLEM: --instance NAME, PATH or FILE#NAME, or --benchmark {Benchmarks}
 
 Reads the problem as the runs do (a file in the standard form, the Taillard
-form or an OR-Library collection; up to 100 jobs and machines, so that
-ta71 ... ta80 convert too) and writes it, whole or not at all:
+form or an OR-Library collection, of any size: the large set's too) and
+writes it, whole or not at all:
 {options}Reading what convert wrote gives the same problem.
 
 Example:
@@ -115,7 +115,7 @@ class ConvertCommand final : public Command {
       heading.bounds = FindBundledInstance(heading.name)->bounds;
     } else {
       try {
-        chosen = ReadInstanceArgument(instance_.Text(), kLargestBundledCount);
+        chosen = ReadInstanceArgument(instance_.Text(), kAnyProblemSize);
       } catch (const ProblemFormatError& e) {
         err << "corvane-batch: convert: --instance: " << e.what() << '\n';
         return kRefused;

@@ -87,8 +87,10 @@ TEST_F(InstanceConvertTest, EveryBundledInstanceReadsBackFromEveryFormAsItself) 
 
 TEST_F(InstanceConvertTest, TheProblemDataFileIsTheOneWriteProblemFileWrites) {
   const std::string taillard = WriteFile("small.tai", "2 3\n5 4 3\n2 7 1\n2 1 3\n3 1 2\n");
-  const std::vector<std::vector<std::string>> problems = {
-      {"--benchmark", "ft10"}, {"--instance", "la01"}, {"--instance", taillard}};
+  const std::vector<std::vector<std::string>> problems = {{"--benchmark", "ft10"},
+                                                          {"--instance", "la01"},
+                                                          {"--instance", taillard},
+                                                          {"--instance", "tai_1000_10_1"}};
   for (const std::vector<std::string>& problem : problems) {
     std::vector<std::string> convert = {"convert", "--to", "dat", "--out", Path("converted.dat")};
     convert.insert(convert.begin() + 1, problem.begin(), problem.end());
