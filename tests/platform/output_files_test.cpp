@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -156,6 +157,54 @@ TEST_F(OutputFilesTest, ATargetWithTheLongestNameIsWrittenThroughAShorterTempora
     EXPECT_EQ(e.Error(), ENAMETOOLONG);
     EXPECT_NE(std::string(e.what()).find("... ("), std::string::npos) << e.what();
   }
+}
+
+// A file is written whole or the one there is left as it was: a text that
+// fails while it is made leaves no fragment, a write that cannot be made is
+// an error with its reason, and what is at the name is followed, replaced
+// or refused as asked.
+TEST_F(OutputFilesTest, AFileIsWrittenWholeOrTheOneThereIsLeftAsItWas) {
+  const auto error_of = [](const std::function<void()>& write) {
+    try {
+      write();
+    } catch (const OutputError& e) {
+      return e.Error();
+    }
+    return -1;
+  };
+  std::ofstream(Path("out.csv")) << "old\n";
+  const TextPieces failing = [](const std::function<void(std::string_view)>& write) {
+    write("new, ");
+    throw OutputError("made no further");
+  };
+  EXPECT_THROW(WriteOutputFileInPieces(Path("out.csv"), failing), OutputError);
+  EXPECT_EQ(ReadAll(Path("out.csv")), "old\n");
+  EXPECT_EQ(Listing(), std::vector<std::string>{"out.csv"});
+  EXPECT_EQ(error_of([&] { WriteOutputFile(Path("nowhere/out.csv"), "x"); }), ENOENT);
+  fs::create_directory(Path("folder"));
+  EXPECT_NE(error_of([&] { WriteOutputFile(Path("folder"), "x"); }), -1);
+  EXPECT_TRUE(fs::is_directory(Path("folder")));
+  // A device is written straight into, and its failure told.
+  EXPECT_EQ(error_of([] { WriteOutputFile("/dev/full", "x"); }), ENOSPC);
+
+  std::ofstream(Path("outside.csv")) << "outside\n";
+  fs::create_symlink("outside.csv", Path("followed.csv"));
+  fs::create_symlink("outside.csv", Path("replaced.csv"));
+  WriteOutputFile(Path("followed.csv"), "followed\n");
+  EXPECT_TRUE(fs::is_symlink(Path("followed.csv")));
+  EXPECT_EQ(ReadAll(Path("outside.csv")), "followed\n");
+  WriteOutputFile(Path("replaced.csv"), "replaced\n", AtPath::Replace);
+  EXPECT_FALSE(fs::is_symlink(Path("replaced.csv")));
+  EXPECT_EQ(ReadAll(Path("replaced.csv")), "replaced\n");
+  EXPECT_EQ(ReadAll(Path("outside.csv")), "followed\n");
+
+  WriteOutputFile(Path("new.claim"), "mine\n", AtPath::Refuse);
+  EXPECT_EQ(ReadAll(Path("new.claim")), "mine\n");
+  EXPECT_EQ(error_of([&] { WriteOutputFile(Path("new.claim"), "theirs\n", AtPath::Refuse); }), EEXIST);
+  EXPECT_EQ(ReadAll(Path("new.claim")), "mine\n");
+  fs::create_symlink("planted.txt", Path("link.claim"));
+  EXPECT_EQ(error_of([&] { WriteOutputFile(Path("link.claim"), "x", AtPath::Refuse); }), EEXIST);
+  EXPECT_FALSE(fs::exists(Path("planted.txt")));
 }
 
 // Two outputs that would replace one file, whatever names reach it, have
