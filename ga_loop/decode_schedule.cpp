@@ -116,7 +116,7 @@ ScheduleDecoder::ScheduleDecoder(const TJspProblem& problem, ScheduleTables tabl
     }
   }
   if (!fixed_layout_) {
-    sized_progress_.assign(std::size_t(2 * kMostLanes * jobs_), 0);
+    sized_progress_.assign(std::size_t(2 * kMostLanes) * std::size_t(jobs_), 0);
     sized_operations_.resize(std::size_t(jobs_) * std::size_t(machines_));
   }
   if (!window) own_job_entries_.assign(std::size_t(jobs_) * std::size_t(machines_), ScheduleEntry{0, 0, 0});
