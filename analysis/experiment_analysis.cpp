@@ -40,6 +40,11 @@ std::optional<std::int64_t> TargetOf(const TargetRule& rule, const RunRecord& re
   return std::nullopt;
 }
 
+// A run's gap to the bound its instance's gaps are taken to, as its record holds it.
+std::optional<double> GapOf(const RunRecord& run, bool to_trivial_lower_bound) {
+  return to_trivial_lower_bound ? run.gap_to_trivial_lower_bound : run.gap;
+}
+
 // Effort of one run towards the target: evaluations and generations.
 struct Effort {
   double evaluations, generations;
@@ -75,7 +80,7 @@ TargetReach ReachOf(const std::vector<const RunRecord*>& runs, std::optional<std
 
 SetupStatistics StatisticsOf(const std::string& setup, int style, const std::vector<const RunRecord*>& runs,
                              std::optional<std::int64_t> target,
-                             const std::vector<InstanceReference>& references) {
+                             const std::vector<InstanceReference>& references, bool to_trivial_lower_bound) {
   SetupStatistics stats;
   stats.setup = setup;
   stats.style = style;
@@ -86,7 +91,7 @@ SetupStatistics StatisticsOf(const std::string& setup, int style, const std::vec
       continue;
     }
     bests.push_back(double(run->best));
-    if (run->gap) gaps.push_back(*run->gap);
+    if (const auto gap = GapOf(*run, to_trivial_lower_bound)) gaps.push_back(*gap);
   }
   stats.runs = int(bests.size());
   if (bests.empty()) return stats;
@@ -165,7 +170,7 @@ std::vector<double> ConvergencePoints(const std::vector<std::vector<double>>& ef
 }
 
 SetupConvergence ConvergenceOf(const std::string& setup, int style, const std::vector<const RunRecord*>& runs,
-                               std::optional<std::int64_t> upper_bound,
+                               std::optional<std::int64_t> gap_bound,
                                const std::vector<std::int64_t>& targets, EffortAxis axis) {
   SetupConvergence convergence;
   convergence.setup = setup;
@@ -193,17 +198,17 @@ SetupConvergence ConvergenceOf(const std::string& setup, int style, const std::v
         best_so_far[r] = std::min(best_so_far[r], trace[next[r]]);
       const std::int64_t best = best_so_far[r];
       values[r] = double(best);
-      // best <= ub (1 + t / 100), in whole numbers.
-      if (upper_bound)
+      // best <= bound (1 + t / 100), in whole numbers.
+      if (gap_bound)
         for (std::size_t t = 0; t < kGapThresholds.size(); ++t)
-          within[t] += best * 100 <= *upper_bound * (100 + kGapThresholds[t]);
+          within[t] += best * 100 <= *gap_bound * (100 + kGapThresholds[t]);
       reached += double(targets.end() - std::lower_bound(targets.begin(), targets.end(), best));
     }
     std::sort(values.begin(), values.end());
     convergence.median.push_back(QuantileOfSorted(values, 0.5));
     convergence.lower_quartile.push_back(QuantileOfSorted(values, 0.25));
     convergence.upper_quartile.push_back(QuantileOfSorted(values, 0.75));
-    if (upper_bound)
+    if (gap_bound)
       for (std::size_t t = 0; t < kGapThresholds.size(); ++t)
         convergence.within_gap[t].push_back(double(within[t]) / double(done.size()));
     convergence.targets_reached.push_back(reached / double(done.size() * targets.size()));
@@ -230,6 +235,23 @@ std::vector<std::int64_t> TargetLadder(const std::vector<const RunRecord*>& runs
   return targets;
 }
 
+// The sources and dates of the runs' bounds, each once, in the order of their first run.
+std::vector<BoundsOrigin> BoundsOrigins(const std::vector<const RunRecord*>& runs) {
+  std::vector<BoundsOrigin> origins;
+  for (const RunRecord* run : runs) {
+    const auto same = std::find_if(origins.begin(), origins.end(), [&](const BoundsOrigin& o) {
+      return o.source == run->bounds_source && o.lower_date == run->lower_bound_date &&
+             o.upper_date == run->upper_bound_date;
+    });
+    if (same != origins.end()) {
+      ++same->runs;
+    } else {
+      origins.push_back({run->bounds_source, run->lower_bound_date, run->upper_bound_date, 1});
+    }
+  }
+  return origins;
+}
+
 // Significantly better than every other setup: the better one of every pair it is in.
 bool SignificantlyBest(const std::string& setup, const std::vector<SetupComparison>& comparisons) {
   bool compared = false;
@@ -249,11 +271,21 @@ InstanceAnalysis AnalyzeInstance(const std::string& name, const std::vector<cons
   instance.lower_bound = runs.front()->lower_bound;
   instance.upper_bound = runs.front()->upper_bound;
   instance.target = TargetOf(rule, *runs.front());
+  if (instance.lower_bound || instance.upper_bound) {
+    instance.bounds_origins = BoundsOrigins(runs);
+  } else {
+    // Records made before records kept it have none.
+    const auto trivial = std::find_if(
+        runs.begin(), runs.end(), [](const RunRecord* run) { return run->trivial_lower_bound.has_value(); });
+    if (trivial != runs.end()) instance.trivial_lower_bound = (*trivial)->trivial_lower_bound;
+  }
+  const bool to_trivial = instance.GapsToTrivialLowerBound();
+  const std::optional<std::int64_t> gap_bound = instance.GapBound();
   for (const ReferenceValue& reference : references) {
     if (reference.instance != name) continue;
     InstanceReference own{reference.name, reference.value, std::nullopt};
-    if (instance.upper_bound && *instance.upper_bound > 0)
-      own.gap = double(reference.value - *instance.upper_bound) / double(*instance.upper_bound) * 100;
+    if (gap_bound && *gap_bound > 0)
+      own.gap = double(reference.value - *gap_bound) / double(*gap_bound) * 100;
     instance.references.push_back(own);
   }
 
@@ -271,12 +303,12 @@ InstanceAnalysis AnalyzeInstance(const std::string& name, const std::vector<cons
     }
     ++instance.runs;
     if (run->trace_best.empty()) ++instance.runs_without_trace;
-    if (!run->gap) every_gap = false;
+    if (!GapOf(*run, to_trivial)) every_gap = false;
   }
 
   for (const std::string& setup : setups) {
-    SetupStatistics stats =
-        StatisticsOf(setup, PlaceOf(all_setups, setup), runs_of[setup], instance.target, instance.references);
+    SetupStatistics stats = StatisticsOf(setup, PlaceOf(all_setups, setup), runs_of[setup], instance.target,
+                                         instance.references, to_trivial);
     if (stats.runs > 0) instance.setups.push_back(stats);
   }
   if (instance.setups.empty()) return instance;
@@ -292,15 +324,15 @@ InstanceAnalysis AnalyzeInstance(const std::string& name, const std::vector<cons
   if (instance.runs_without_trace == 0) {
     instance.targets = TargetLadder(runs, instance.upper_bound);
     for (const SetupStatistics& stats : instance.setups)
-      instance.convergence.push_back(ConvergenceOf(stats.setup, stats.style, runs_of[stats.setup],
-                                                   instance.upper_bound, instance.targets, axis));
+      instance.convergence.push_back(
+          ConvergenceOf(stats.setup, stats.style, runs_of[stats.setup], gap_bound, instance.targets, axis));
   }
 
   instance.final_values_are_gaps = every_gap;
   for (const SetupStatistics& stats : instance.setups) {
     std::vector<double> values;
     for (const RunRecord* run : runs_of[stats.setup])
-      if (run->done) values.push_back(every_gap ? *run->gap : double(run->best));
+      if (run->done) values.push_back(every_gap ? *GapOf(*run, to_trivial) : double(run->best));
     instance.final_values.push_back({stats.setup, stats.style, SummarizeBox(values), int(values.size())});
   }
   return instance;

@@ -5,6 +5,10 @@
 // vary; across the instances, the setups' ranks, Friedman's test with
 // Nemenyi's after it, and the (run, target) pairs reached over the effort.
 //
+// The gaps of an instance are taken to its best known upper bound, or for a
+// problem without known bounds to its trivial lower bound (the larger of its
+// longest job and its busiest machine), as its records hold them.
+//
 // The target of an instance is its best known upper bound (ub), its lower
 // bound (lb) or a makespan given. A run reached it when its best makespan is
 // at or below it. The expected running time to the target (ERT) is the
@@ -48,7 +52,8 @@ std::string EffortAxisText(EffortAxis axis);
 // A run's effort by the end of each generation of its trace, on the axis.
 std::vector<double> EffortsOf(const RunRecord& run, EffortAxis axis);
 
-// The gaps (in percent of the upper bound) at which the runs are counted over the generations.
+// The gaps (in percent of the bound the gaps are taken to) at which the runs are counted over the
+// generations.
 inline constexpr std::array<int, 3> kGapThresholds = {0, 1, 5};
 // The geometric mean of gaps is taken of gap + this shift (in percentage points).
 inline constexpr double kGapShift = 1.0;
@@ -72,7 +77,7 @@ struct SetupStatistics {
   double best = 0, median = 0, mean = 0, worst = 0;  // of the runs' best makespans
   double lower_quartile = 0, upper_quartile = 0;
   std::optional<double> sd;
-  std::optional<double> mean_gap, geometric_mean_gap;  // none without an upper bound
+  std::optional<double> mean_gap, geometric_mean_gap;  // to the instance's GapBound(); none without one
   TargetReach target;                                  // against the instance's target
   std::vector<TargetReach> references;                 // against each of the instance's references
   bool lowest_median = false;  // the instance's lowest median (then mean) makespan, tested or not
@@ -103,7 +108,7 @@ struct SetupConvergence {
   std::vector<double> effort;                                  // per point, on the analysis's axis
   std::vector<double> median, lower_quartile, upper_quartile;  // per point
   // Per threshold of kGapThresholds: the fraction of runs at or below it,
-  // per point; empty without an upper bound.
+  // per point; empty without a bound the gaps are taken to.
   std::array<std::vector<double>, kGapThresholds.size()> within_gap;
   // The fraction of (run, target) pairs of the instance's target ladder
   // whose target the run's best has reached, per point.
@@ -121,12 +126,26 @@ struct SetupFinalValues {
 struct InstanceReference {
   std::string name;
   std::int64_t value = 0;
-  std::optional<double> gap;  // to the upper bound, in percent; none without one
+  std::optional<double> gap;  // to the instance's GapBound(), in percent; none without one
+};
+
+// Where an instance's bounds come from and of when, as its records say
+// (RunRecord's bounds_source and dates, all empty where a record does not
+// say: one made before records kept them, or a row of a merged CSV), and the
+// runs that say so.
+struct BoundsOrigin {
+  std::string source, lower_date, upper_date;
+  int runs = 0;
 };
 
 struct InstanceAnalysis {
   std::string name;
   std::optional<std::int64_t> lower_bound, upper_bound, target;
+  // Of an instance with bounds, one per source and dates its runs name, in
+  // the order of their first run.
+  std::vector<BoundsOrigin> bounds_origins;
+  // Of a problem without known bounds, as its records hold it.
+  std::optional<std::int64_t> trivial_lower_bound;
   std::vector<InstanceReference> references;  // in the order of the file
   int runs = 0, failed = 0;                   // done runs, and failed ones apart
   std::vector<SetupStatistics> setups;
@@ -138,13 +157,24 @@ struct InstanceAnalysis {
   // first generation. Empty without traces.
   std::vector<std::int64_t> targets;
   std::vector<SetupConvergence> convergence;
-  bool final_values_are_gaps = false;  // else best makespans: the instance has no upper bound
+  bool final_values_are_gaps = false;  // else best makespans: the instance has no GapBound()
   std::vector<SetupFinalValues> final_values;
+
+  // The bound the gaps are taken to: the upper bound, else the trivial lower
+  // bound; none for an instance without either.
+  std::optional<std::int64_t> GapBound() const { return upper_bound ? upper_bound : trivial_lower_bound; }
+  bool GapsToTrivialLowerBound() const { return !upper_bound && trivial_lower_bound; }
+  // How the outputs name it: "upper bound" or "trivial lower bound", as in
+  // "gap to the trivial lower bound".
+  const char* GapBoundName() const {
+    return GapsToTrivialLowerBound() ? "trivial lower bound" : "upper bound";
+  }
 };
 
 // The final gaps of the runs at each value of a parameter that the setups
 // of an instance vary, pooled over the other parameters, per instance with
-// an upper bound that tries more than one value.
+// an upper bound that tries more than one value (gaps to a trivial lower
+// bound measure something else, and are not pooled with them).
 struct ParameterSweep {
   std::string parameter;
   std::vector<std::string> values;  // every value tried, numerically ordered when all are numbers

@@ -63,13 +63,14 @@ void WriteReportFiles(const std::vector<RunRecord>& records, const ExperimentAna
   if (!request.references.empty())
     WriteOutputFile((folder / "references.csv").string(), ReferencesCsv(analysis), AtPath::Replace);
   WriteOutputFile((folder / "tables.tex").string(), LatexTables(analysis), AtPath::Replace);
-  const BestSchedules schedules = PlanBestSchedules(records, analysis, fs::is_directory(request.input));
+  const bool records_folder = fs::is_directory(request.input);
+  const BestSchedules schedules = PlanBestSchedules(records, analysis, records_folder);
   for (const BestSchedule& schedule : schedules.figures)
     write_files(schedule.name, DrawFigure({schedule.name, schedule.caption, schedule.picture}, formats));
-  WriteOutputFile(
-      (folder / "index.html").string(),
-      ReportPage(analysis, figures, request.input, formats, BestSchedulesSection(schedules, formats)),
-      AtPath::Replace);
+  WriteOutputFile((folder / "index.html").string(),
+                  ReportPage(analysis, figures, request.input, records_folder, formats,
+                             BestSchedulesSection(schedules, formats)),
+                  AtPath::Replace);
 }
 
 }  // namespace

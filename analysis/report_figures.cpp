@@ -127,6 +127,12 @@ std::string ReferencesSentence(const std::vector<PlotReference>& references) {
                                 : " The grey lines are outside references.";
 }
 
+// "upper bound 930", or "trivial lower bound 47 (the instance has no known bounds)".
+std::string GapBoundText(const InstanceAnalysis& instance) {
+  return std::string(instance.GapBoundName()) + " " + std::to_string(*instance.GapBound()) +
+         (instance.GapsToTrivialLowerBound() ? " (the instance has no known bounds)" : "");
+}
+
 Figure Convergence(const ExperimentAnalysis& analysis, const InstanceAnalysis& instance,
                    const std::string& stem) {
   const Labels labels(analysis);
@@ -154,7 +160,7 @@ Figure WithinGap(const ExperimentAnalysis& analysis, const InstanceAnalysis& ins
                  const std::string& stem) {
   const Labels labels(analysis);
   LinePlot plot = EffortPlot(analysis, instance.convergence);
-  plot.title = instance.name + ": runs within a gap of the upper bound";
+  plot.title = instance.name + ": runs within a gap of the " + instance.GapBoundName();
   plot.y_label = "fraction of runs";
   plot.y_min = -0.03;
   plot.y_max = 1.03;
@@ -181,8 +187,8 @@ Figure WithinGap(const ExperimentAnalysis& analysis, const InstanceAnalysis& ins
   }
   plot.panel_columns = int(kGapThresholds.size());
   const std::string caption =
-      "The fraction of runs whose best makespan so far lies within 0 %, 1 % and 5 % of the upper bound " +
-      std::to_string(*instance.upper_bound) + " (left to right), over the effort; one line per setup" +
+      "The fraction of runs whose best makespan so far lies within 0 %, 1 % and 5 % of the " +
+      GapBoundText(instance) + " (left to right), over the effort; one line per setup" +
       (split.size() > 1 ? ", a row of panels per group of setups (as in the convergence figure)." : ".") +
       AxisSentence(analysis, instance.convergence) + " " + Runs(instance.runs) + ": " +
       labels.RunsPerSetup(instance.convergence) + ".";
@@ -223,9 +229,12 @@ Figure FinalValues(const ExperimentAnalysis& analysis, const InstanceAnalysis& i
                    const std::string& stem) {
   const Labels labels(analysis);
   BoxPlot plot;
-  const std::string what = instance.final_values_are_gaps ? "final gap" : "final best makespan";
+  const std::string gap_to = std::string("gap to the ") + instance.GapBoundName();
+  const std::string what = !instance.final_values_are_gaps      ? "final best makespan"
+                           : instance.GapsToTrivialLowerBound() ? "final " + gap_to
+                                                                : "final gap";
   plot.title = instance.name + ": " + what + " per setup";
-  plot.value_label = instance.final_values_are_gaps ? "gap to the upper bound (%)" : "best makespan";
+  plot.value_label = instance.final_values_are_gaps ? gap_to + " (%)" : "best makespan";
   for (const SetupFinalValues& setup : instance.final_values) {
     const BoxSummary& b = setup.box;
     plot.boxes.push_back({labels.Of(setup.style), setup.style, b.lower_whisker, b.lower_quartile, b.median,
@@ -234,8 +243,8 @@ Figure FinalValues(const ExperimentAnalysis& analysis, const InstanceAnalysis& i
   plot.references = References(instance, instance.final_values_are_gaps);
   const std::string caption =
       std::string(instance.final_values_are_gaps
-                      ? "The gap of each run's best makespan to the upper bound " +
-                            std::to_string(*instance.upper_bound) + ", in percent, per setup"
+                      ? "The gap of each run's best makespan to the " + GapBoundText(instance) +
+                            ", in percent, per setup"
                       : "Each run's best makespan per setup (the instance has no upper bound, so no gap)") +
       ": the box spans the lower to the upper quartile, the thick line is the median, the whiskers reach the "
       "furthest run within 1.5 box heights, runs beyond them are drawn one by one." +
@@ -385,7 +394,7 @@ ReportFigures PlanFigures(const ExperimentAnalysis& analysis) {
     } else {
       group.figures.push_back(Convergence(analysis, instance, stem));
       group.figures.push_back(TargetsReached(analysis, instance, stem));
-      if (instance.upper_bound) {
+      if (instance.GapBound()) {
         group.figures.push_back(WithinGap(analysis, instance, stem));
       } else {
         group.notes.push_back("No figure of runs within a gap: " + instance.name + " has no upper bound.");

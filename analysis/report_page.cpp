@@ -31,6 +31,46 @@ std::string Listed(const std::vector<std::string>& items, std::size_t most = 5) 
   return text;
 }
 
+// The words of a record's bounds_source besides the path of a bounds file.
+constexpr const char* kBundledSource = "bundled";
+constexpr const char* kLargeSetSource = "large set";
+constexpr const char* kGivenSource = "given";
+
+// The dates of bounds: "2026-08-19" when both are of it, "lower of
+// 2025-06-01, upper of 2026-02-11", or what there is; empty without any.
+std::string DatesText(const BoundsOrigin& origin) {
+  if (origin.lower_date == origin.upper_date) return origin.lower_date;
+  const std::string lower = origin.lower_date.empty() ? "" : "lower of " + origin.lower_date;
+  const std::string upper = origin.upper_date.empty() ? "" : "upper of " + origin.upper_date;
+  return lower + (lower.empty() || upper.empty() ? "" : ", ") + upper;
+}
+
+// Where bounds come from and of when, in the records' own words:
+// "bundled, 2026-08-19", "from /home/me/bks.json, lower of 2025-06-01, upper
+// of 2026-02-11", "given"; empty where the records do not say.
+std::string ShortOriginText(const BoundsOrigin& origin) {
+  if (origin.source.empty()) return "";
+  const std::string dates = DatesText(origin);
+  const bool named =
+      origin.source == kBundledSource || origin.source == kLargeSetSource || origin.source == kGivenSource;
+  return (named ? "" : "from ") + MarkupText(origin.source) + (dates.empty() ? "" : ", " + dates);
+}
+
+// The same said in full, as the Methods say it.
+std::string OriginText(const BoundsOrigin& origin) {
+  const std::string dates = DatesText(origin);
+  const std::string of_when = dates.empty() ? "" : ", " + dates;
+  if (origin.source.empty())
+    return "not recorded (by records made before Corvane kept where bounds come from)";
+  if (origin.source == kBundledSource)
+    return "the best known bounds Corvane carries (ScheduleOpt" + of_when + ")";
+  if (origin.source == kLargeSetSource)
+    return "the best known bounds Corvane carries for the large set (ScheduleOpt" + of_when + ")";
+  if (origin.source == kGivenSource)
+    return "given with the experiment (<code>--lower-bound</code>, <code>--upper-bound</code>)";
+  return "from <code>" + MarkupText(origin.source) + "</code>" + of_when;
+}
+
 std::string Style() {
   return std::string(R"(
 body { margin: 0; font: 15px/1.45 ")") +
@@ -75,8 +115,12 @@ std::string RankCell(std::optional<double> rank, std::size_t setups, const std::
 class Page {
  public:
   Page(const ExperimentAnalysis& analysis, const ReportFigures& figures, const std::string& source,
-       const std::vector<FigureFormat>& formats)
-      : analysis_(analysis), figures_(figures), source_(source), formats_(formats) {}
+       bool records_folder, const std::vector<FigureFormat>& formats)
+      : analysis_(analysis),
+        figures_(figures),
+        source_(source),
+        records_folder_(records_folder),
+        formats_(formats) {}
 
   std::string Write(const std::string& schedules) {
     html_ << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -189,8 +233,15 @@ class Page {
     html_ << "<section id=\"instance-" << index + 1 << "\">\n<h2>" << MarkupText(instance.name)
           << "</h2>\n<p>";
     html_ << "Lower bound " << (instance.lower_bound ? std::to_string(*instance.lower_bound) : "unknown")
-          << ", upper bound " << (instance.upper_bound ? std::to_string(*instance.upper_bound) : "unknown")
-          << "; target "
+          << ", upper bound " << (instance.upper_bound ? std::to_string(*instance.upper_bound) : "unknown");
+    if (instance.bounds_origins.size() > 1) {
+      html_ << " (from " << instance.bounds_origins.size() << " sources, <a href=\"#methods\">Methods</a>)";
+    } else if (!instance.bounds_origins.empty() && !instance.bounds_origins.front().source.empty()) {
+      html_ << " (" << ShortOriginText(instance.bounds_origins.front()) << ")";
+    }
+    if (instance.GapsToTrivialLowerBound())
+      html_ << "; gaps to the trivial lower bound " << *instance.trivial_lower_bound;
+    html_ << "; target "
           << (instance.target ? std::to_string(*instance.target) : "none (the bound it names is unknown)")
           << "; " << CountText(instance.runs, "run", "runs");
     if (instance.failed) html_ << ", " << instance.failed << " more failed";
@@ -221,8 +272,12 @@ class Page {
   }
 
   void StatisticsTable(const InstanceAnalysis& instance) {
-    html_ << "<h3>Statistics</h3>\n<p>Best makespans of the runs per setup; gaps in percent of the upper "
-             "bound. A setup is marked best only when it is significantly better than every other one.";
+    html_ << "<h3>Statistics</h3>\n<p>Best makespans of the runs per setup; gaps in percent of the "
+          << (instance.GapsToTrivialLowerBound()
+                  ? "trivial lower bound " + std::to_string(*instance.trivial_lower_bound) +
+                        " (the instance has no known bounds)"
+                  : "upper bound")
+          << ". A setup is marked best only when it is significantly better than every other one.";
     if (ManySetups() && instance.setups.size() > 1)
       html_
           << " The last column compares each setup with the one of the lowest median (two-sided Mann–Whitney "
@@ -231,10 +286,11 @@ class Page {
           << " of the instance, every one of which is in <a href=\"comparison.csv\">comparison.csv</a>).";
     html_ << "</p>\n";
     Verdict(instance);
+    const std::string gap = instance.GapsToTrivialLowerBound() ? "gap to the trivial lower bound %" : "gap %";
     html_ << "<div class=\"scroll\"><table class=\"statistics\">\n<thead><tr><th class=\"name\">setup</th>"
-             "<th>runs</th><th>best</th><th>median</th><th>mean</th><th>sd</th><th>worst</th><th>mean gap "
-             "%</th><th>geometric mean gap %</th><th>reached target</th><th>ERT evaluations</th><th>ERT "
-             "generations</th>";
+             "<th>runs</th><th>best</th><th>median</th><th>mean</th><th>sd</th><th>worst</th><th>mean "
+          << gap << "</th><th>geometric mean " << gap
+          << "</th><th>reached target</th><th>ERT evaluations</th><th>ERT generations</th>";
     const bool against = ManySetups() && instance.setups.size() > 1;
     if (against) html_ << "<th>against the lowest median: p (Holm)</th>";
     html_ << "</tr></thead>\n<tbody>\n";
@@ -278,7 +334,10 @@ class Page {
              "class=\"scroll\"><table class=\"references\">\n<thead><tr><th class=\"name\">setup</th>";
     for (const InstanceReference& reference : instance.references)
       html_ << "<th>" << MarkupText(reference.name) << " " << reference.value
-            << (reference.gap ? " (gap " + TwoDecimals(*reference.gap) + " %)" : "")
+            << (!reference.gap ? ""
+                : instance.GapsToTrivialLowerBound()
+                    ? " (gap to the trivial lower bound " + TwoDecimals(*reference.gap) + " %)"
+                    : " (gap " + TwoDecimals(*reference.gap) + " %)")
             << ": reached</th><th>ERT</th>";
     html_ << "</tr></thead>\n<tbody>\n";
     for (const SetupStatistics& s : instance.setups) {
@@ -586,6 +645,61 @@ class Page {
     return "";
   }
 
+  // Where each instance's bounds come from and of when, the instances that
+  // agree named together.
+  void BoundsMethod() {
+    html_ << "<div><dt>Bounds</dt><dd>";
+    if (!records_folder_) {
+      html_ << "A merged CSV holds each instance's bounds, but does not record where they come from or of "
+               "when, nor the trivial lower bound of a problem without known bounds: the report of the "
+               "folder of records names them.</dd></div>\n";
+      return;
+    }
+    // Each text said and the instances it is said of, in the order of their first.
+    std::vector<std::pair<std::string, std::vector<std::string>>> said;
+    for (const InstanceAnalysis& instance : analysis_.instances) {
+      std::vector<std::string> origins;
+      for (const BoundsOrigin& origin : instance.bounds_origins)
+        origins.push_back(OriginText(origin) + (instance.bounds_origins.size() > 1
+                                                    ? " for " + CountText(origin.runs, "run", "runs")
+                                                    : ""));
+      const std::string text = origins.empty() ? "no known bounds" : Listed(origins, origins.size());
+      const auto same =
+          std::find_if(said.begin(), said.end(), [&](const auto& s) { return s.first == text; });
+      if (same != said.end()) {
+        same->second.push_back(MarkupText(instance.name));
+      } else {
+        said.push_back({text, {MarkupText(instance.name)}});
+      }
+    }
+    for (std::size_t i = 0; i < said.size(); ++i) {
+      const std::string instances =
+          said.size() == 1 && analysis_.instances.size() > 1 ? "Every instance" : Listed(said[i].second);
+      html_ << (i ? " " : "") << instances << ": " << said[i].first << ".";
+    }
+    html_ << "</dd></div>\n";
+  }
+
+  void TrivialGapMethod() {
+    std::vector<std::string> instances;
+    for (const InstanceAnalysis& instance : analysis_.instances)
+      if (instance.GapsToTrivialLowerBound()) instances.push_back(MarkupText(instance.name));
+    if (instances.empty()) return;
+    html_ << "<div><dt>Gap to the trivial lower bound</dt><dd>Of an instance without known bounds ("
+          << Listed(instances)
+          << "): (best − trivial lower bound) / trivial lower bound × 100, from each run's record, and "
+             "labelled so wherever it stands. The trivial lower bound is the larger of the longest job (the "
+             "sum of its operations' times) and the busiest machine (the sum of the times of the operations "
+             "it runs): no schedule ends before either, so a run at it is optimal, though the optimum "
+             "may lie above it. The CSV files hold these gaps in columns of their own "
+             "(<code>gap_to_trivial_lower_bound</code> and the like), leaving their gap columns empty, and "
+             "tables.tex in a table of its own"
+          << (analysis_.sweeps.empty() ? ""
+                                       : "; the figures of the gap against a parameter take gaps to "
+                                         "upper bounds only")
+          << ".</dd></div>\n";
+  }
+
   void Methods() {
     html_ << R"(<section id="methods">
 <h2>Methods</h2>
@@ -593,8 +707,14 @@ class Page {
 <div><dt>Median and quartiles</dt><dd>The median of an even count is the mean of the two middle values. Quartiles
 interpolate linearly between the order statistics at (n − 1)·q (R's default, type 7).</dd></div>
 <div><dt>Standard deviation</dt><dd>The sample standard deviation, divisor n − 1; none for a single run.</dd></div>
-<div><dt>Gap</dt><dd>(best − upper bound) / upper bound × 100, from each run's record.</dd></div>
-<div><dt>Geometric mean gap</dt><dd>A shifted geometric mean, so that runs with a gap of 0 % do not make it 0:
+)";
+    BoundsMethod();
+    html_
+        << R"(<div><dt>Gap</dt><dd>(best − upper bound) / upper bound × 100, from each run's record.</dd></div>
+)";
+    TrivialGapMethod();
+    html_
+        << R"(<div><dt>Geometric mean gap</dt><dd>A shifted geometric mean, so that runs with a gap of 0 % do not make it 0:
 exp(mean(ln(gap + 1))) − 1, with gaps in percent (a shift of one percentage point).</dd></div>
 <div><dt>Reached target</dt><dd>Runs whose best makespan is at or below the target.</dd></div>
 <div><dt>ERT (expected running time)</dt><dd>The evaluations (or generations) spent by all runs, divided by the runs
@@ -696,6 +816,7 @@ their size.</dd></div>
   const ExperimentAnalysis& analysis_;
   const ReportFigures& figures_;
   const std::string& source_;
+  const bool records_folder_;
   const std::vector<FigureFormat>& formats_;
   std::ostringstream html_;
   int figure_number_ = 0;
@@ -704,7 +825,7 @@ their size.</dd></div>
 }  // namespace
 
 std::string ReportPage(const ExperimentAnalysis& analysis, const ReportFigures& figures,
-                       const std::string& source, const std::vector<FigureFormat>& formats,
-                       const std::string& schedules) {
-  return Page(analysis, figures, source, formats).Write(schedules);
+                       const std::string& source, bool records_folder,
+                       const std::vector<FigureFormat>& formats, const std::string& schedules) {
+  return Page(analysis, figures, source, records_folder, formats).Write(schedules);
 }

@@ -1,5 +1,6 @@
 #include "analysis/report_tables.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/number_text.h"
@@ -18,38 +19,61 @@ std::string MeanGapText(double value) { return DecimalText(value, 4); }
 std::string EffortText(double value) { return DecimalText(value, 2); }
 std::string ProbabilityText(double value) { return SignificantText(value, 6); }
 
+bool AnyGapToTrivialLowerBound(const ExperimentAnalysis& analysis) {
+  return std::any_of(analysis.instances.begin(), analysis.instances.end(),
+                     [](const InstanceAnalysis& instance) { return instance.GapsToTrivialLowerBound(); });
+}
+
 }  // namespace
 
 std::string EndResultsCsv(const std::vector<RunRecord>& records) {
+  const bool trivial = std::any_of(records.begin(), records.end(), [](const RunRecord& run) {
+    return run.done && run.gap_to_trivial_lower_bound;
+  });
   std::ostringstream csv;
   csv << "instance,setup,seed,best,gap,generation,evaluations,ms,generations_run,evaluations_run,stop_"
-         "reason\n";
+         "reason"
+      << (trivial ? ",gap_to_trivial_lower_bound\n" : "\n");
   for (const RunRecord& run : records) {
     if (!run.done) continue;
     csv << CsvField(run.instance) << ',' << CsvField(run.setup) << ',' << run.seed << ',' << run.best << ','
         << (run.gap ? DecimalText(*run.gap, 6) : "") << ',' << run.generation << ',' << run.evaluations << ','
         << ShortestText(run.ms) << ',' << run.generations_run << ',' << run.evaluations_run << ','
-        << CsvField(run.stop_reason) << '\n';
+        << CsvField(run.stop_reason);
+    if (trivial)
+      csv << ',' << (run.gap_to_trivial_lower_bound ? DecimalText(*run.gap_to_trivial_lower_bound, 6) : "");
+    csv << '\n';
   }
   return csv.str();
 }
 
 std::string StatisticsCsv(const ExperimentAnalysis& analysis) {
+  const bool trivial = AnyGapToTrivialLowerBound(analysis);
   std::ostringstream csv;
   csv << "instance,setup,runs,best,median,mean,sd,worst,mean_gap,geometric_mean_gap,target,reached,"
-         "ert_evaluations,ert_generations,lower_quartile,upper_quartile,failed\n";
+         "ert_evaluations,ert_generations,lower_quartile,upper_quartile,failed"
+      << (trivial ? ",trivial_lower_bound,mean_gap_to_trivial_lower_bound,"
+                    "geometric_mean_gap_to_trivial_lower_bound\n"
+                  : "\n");
   for (const InstanceAnalysis& instance : analysis.instances) {
+    // The gaps in the columns of the bound they are taken to.
+    const bool to_trivial = instance.GapsToTrivialLowerBound();
     for (const SetupStatistics& s : instance.setups) {
+      const std::string mean_gap = Optional(s.mean_gap, MeanGapText),
+                        geometric_mean_gap = Optional(s.geometric_mean_gap, MeanGapText);
       csv << CsvField(instance.name) << ',' << CsvField(s.setup) << ',' << s.runs << ','
           << MakespanText(s.best) << ',' << MakespanText(s.median) << ',' << MakespanText(s.mean) << ','
           << Optional(s.sd, MakespanText) << ',' << MakespanText(s.worst) << ','
-          << Optional(s.mean_gap, MeanGapText) << ',' << Optional(s.geometric_mean_gap, MeanGapText) << ','
+          << (to_trivial ? "" : mean_gap) << ',' << (to_trivial ? "" : geometric_mean_gap) << ','
           << (instance.target ? Whole(*instance.target) : "") << ','
           << (instance.target ? Whole(s.target.reached) : "") << ','
           << (instance.target ? EffortText(s.target.ert_evaluations) : "") << ','
           << (instance.target ? EffortText(s.target.ert_generations) : "") << ','
-          << MakespanText(s.lower_quartile) << ',' << MakespanText(s.upper_quartile) << ',' << s.failed
-          << '\n';
+          << MakespanText(s.lower_quartile) << ',' << MakespanText(s.upper_quartile) << ',' << s.failed;
+      if (trivial)
+        csv << ',' << (to_trivial ? Whole(*instance.trivial_lower_bound) : "") << ','
+            << (to_trivial ? mean_gap : "") << ',' << (to_trivial ? geometric_mean_gap : "");
+      csv << '\n';
     }
   }
   return csv.str();
@@ -86,16 +110,23 @@ std::string PosthocCsv(const ExperimentAnalysis& analysis) {
 }
 
 std::string ReferencesCsv(const ExperimentAnalysis& analysis) {
+  const bool trivial = AnyGapToTrivialLowerBound(analysis);
   std::ostringstream csv;
-  csv << "instance,reference,value,gap,setup,runs,reached,ert_evaluations,ert_generations\n";
+  csv << "instance,reference,value,gap,setup,runs,reached,ert_evaluations,ert_generations"
+      << (trivial ? ",gap_to_trivial_lower_bound\n" : "\n");
   for (const InstanceAnalysis& instance : analysis.instances)
     for (std::size_t r = 0; r < instance.references.size(); ++r) {
       const InstanceReference& reference = instance.references[r];
-      for (const SetupStatistics& s : instance.setups)
+      const bool to_trivial = instance.GapsToTrivialLowerBound();
+      const std::string gap = Optional(reference.gap, MeanGapText);
+      for (const SetupStatistics& s : instance.setups) {
         csv << CsvField(instance.name) << ',' << CsvField(reference.name) << ',' << reference.value << ','
-            << Optional(reference.gap, MeanGapText) << ',' << CsvField(s.setup) << ',' << s.runs << ','
+            << (to_trivial ? "" : gap) << ',' << CsvField(s.setup) << ',' << s.runs << ','
             << s.references[r].reached << ',' << EffortText(s.references[r].ert_evaluations) << ','
-            << EffortText(s.references[r].ert_generations) << '\n';
+            << EffortText(s.references[r].ert_generations);
+        if (trivial) csv << ',' << (to_trivial ? gap : "");
+        csv << '\n';
+      }
     }
   return csv.str();
 }

@@ -3,7 +3,10 @@
 // and per outside reference and setup. Numbers have a point in
 // every locale; an empty field stands for a value that does not exist (no
 // upper bound, no target, one run's standard deviation), "inf" for an
-// expected running time with no run at the target.
+// expected running time with no run at the target. Gaps to a trivial lower
+// bound (of a problem without known bounds) have columns of their own, after
+// the others and only when some instance has them: the gap columns keep
+// meaning the gap to the upper bound, and stay empty for such an instance.
 #pragma once
 
 #include <string>
@@ -13,10 +16,11 @@
 #include "records/run_record.h"
 
 // instance,setup,seed,best,gap,generation,evaluations,ms,generations_run,evaluations_run,stop_reason
-// for every done run, in index order.
+// [,gap_to_trivial_lower_bound] for every done run, in index order.
 std::string EndResultsCsv(const std::vector<RunRecord>& records);
 // instance,setup,runs,best,median,mean,sd,worst,mean_gap,geometric_mean_gap,target,reached,
-// ert_evaluations,ert_generations,lower_quartile,upper_quartile,failed
+// ert_evaluations,ert_generations,lower_quartile,upper_quartile,failed[,trivial_lower_bound,
+// mean_gap_to_trivial_lower_bound,geometric_mean_gap_to_trivial_lower_bound]
 std::string StatisticsCsv(const ExperimentAnalysis& analysis);
 // instance,setup_a,setup_b,runs_a,runs_b,median_a,median_b,u,method,p,p_holm,better
 std::string ComparisonCsv(const ExperimentAnalysis& analysis);
@@ -24,4 +28,5 @@ std::string ComparisonCsv(const ExperimentAnalysis& analysis);
 // for every two setups compared by Nemenyi's test (significant: yes or no).
 std::string PosthocCsv(const ExperimentAnalysis& analysis);
 // instance,reference,value,gap,setup,runs,reached,ert_evaluations,ert_generations
+// [,gap_to_trivial_lower_bound]
 std::string ReferencesCsv(const ExperimentAnalysis& analysis);

@@ -44,11 +44,24 @@ std::string Latex(const std::string& text) {
 // With more setups than this, the setups are the rows and the instances the columns.
 bool SetupsAsRows(const ExperimentAnalysis& analysis) { return analysis.setups.size() > kMostLinesPerPanel; }
 
-// "10 runs per setup and instance", or "5 to 10 runs ..." when they differ.
-std::string RunsSentence(const ExperimentAnalysis& analysis) {
+// The places of the instances a table has a row (or column) for.
+using Rows = std::vector<std::size_t>;
+Rows RowsOf(const ExperimentAnalysis& analysis, const std::function<bool(const InstanceAnalysis&)>& take) {
+  Rows rows;
+  for (std::size_t i = 0; i < analysis.instances.size(); ++i)
+    if (take(analysis.instances[i])) rows.push_back(i);
+  return rows;
+}
+Rows EveryInstance(const ExperimentAnalysis& analysis) {
+  return RowsOf(analysis, [](const InstanceAnalysis&) { return true; });
+}
+
+// "10 runs per setup and instance", or "5 to 10 runs ..." when they differ,
+// over the instances of the rows.
+std::string RunsSentence(const ExperimentAnalysis& analysis, const Rows& rows) {
   int fewest = 0, most = 0;
-  for (const InstanceAnalysis& instance : analysis.instances)
-    for (const SetupStatistics& s : instance.setups) {
+  for (const std::size_t i : rows)
+    for (const SetupStatistics& s : analysis.instances[i].setups) {
       fewest = fewest == 0 ? s.runs : std::min(fewest, s.runs);
       most = std::max(most, s.runs);
     }
@@ -69,21 +82,21 @@ struct Cell {
   bool bold = false;
 };
 
-// A table of instances by setups: a value per instance and setup, the
-// lowest of an instance in bold, $^\star$ where the setup is significantly
-// best; the baselines beside them.
+// A table of instances (those of the rows) by setups: a value per instance
+// and setup, the lowest of an instance in bold, $^\star$ where the setup is
+// significantly best; the baselines beside them.
 void ValueTable(const ExperimentAnalysis& analysis, std::ostringstream& tex, const std::string& caption,
-                const std::string& label, const std::vector<Baseline>& baselines,
+                const std::string& label, const Rows& rows, const std::vector<Baseline>& baselines,
                 const std::function<std::optional<double>(const SetupStatistics&)>& value_of, int decimals) {
   const std::size_t setups = analysis.setups.size(), instances = analysis.instances.size();
   // cells[instance][setup]
   std::vector<std::vector<Cell>> cells(instances, std::vector<Cell>(setups, {"--", false}));
-  for (std::size_t i = 0; i < instances; ++i) {
-    const std::vector<SetupStatistics>& present = analysis.instances[i].setups;
+  for (const std::size_t i : rows) {
+    const InstanceAnalysis& instance = analysis.instances[i];
     std::optional<double> lowest;
-    for (const SetupStatistics& s : present)
+    for (const SetupStatistics& s : instance.setups)
       if (const auto value = value_of(s)) lowest = lowest ? std::min(*lowest, *value) : *value;
-    for (const SetupStatistics& s : present) {
+    for (const SetupStatistics& s : instance.setups) {
       const auto value = value_of(s);
       if (!value) continue;
       Cell& cell = cells[i][std::size_t(s.style)];
@@ -102,35 +115,36 @@ void ValueTable(const ExperimentAnalysis& analysis, std::ostringstream& tex, con
     for (const Baseline& b : baselines) tex << " & " << Latex(b.head);
     for (const std::string& setup_label : analysis.labels) tex << " & " << Latex(setup_label);
     tex << " \\\\\n\\midrule\n";
-    for (std::size_t i = 0; i < instances; ++i) {
+    for (const std::size_t i : rows) {
       tex << Latex(analysis.instances[i].name);
       for (const Baseline& b : baselines) tex << " & " << baseline_text(b, i);
       for (std::size_t s = 0; s < setups; ++s) tex << " & " << shown(cells[i][s]);
       tex << " \\\\\n";
     }
   } else {
-    tex << "\\begin{tabular}{l" << std::string(instances, 'r') << "}\n\\toprule\nSetup";
-    for (const InstanceAnalysis& instance : analysis.instances) tex << " & " << Latex(instance.name);
+    tex << "\\begin{tabular}{l" << std::string(rows.size(), 'r') << "}\n\\toprule\nSetup";
+    for (const std::size_t i : rows) tex << " & " << Latex(analysis.instances[i].name);
     tex << " \\\\\n\\midrule\n";
     for (const Baseline& b : baselines) {
       tex << Latex(b.head);
-      for (std::size_t i = 0; i < instances; ++i) tex << " & " << baseline_text(b, i);
+      for (const std::size_t i : rows) tex << " & " << baseline_text(b, i);
       tex << " \\\\\n";
     }
     if (!baselines.empty()) tex << "\\midrule\n";
     for (std::size_t s = 0; s < setups; ++s) {
       tex << Latex(analysis.labels[s]);
-      for (std::size_t i = 0; i < instances; ++i) tex << " & " << shown(cells[i][s]);
+      for (const std::size_t i : rows) tex << " & " << shown(cells[i][s]);
       tex << " \\\\\n";
     }
   }
   tex << "\\bottomrule\n\\end{tabular}\n\\end{table}\n";
 }
 
-// The references' names in the order of their first appearance, each with its value per instance.
-std::vector<Baseline> ReferenceBaselines(const ExperimentAnalysis& analysis, bool as_gaps) {
+// The references of the rows' instances, by name in the order of their
+// first appearance, each with its value (or its gap) per instance.
+std::vector<Baseline> ReferenceBaselines(const ExperimentAnalysis& analysis, const Rows& rows, bool as_gaps) {
   std::vector<Baseline> baselines;
-  for (std::size_t i = 0; i < analysis.instances.size(); ++i)
+  for (const std::size_t i : rows)
     for (const InstanceReference& reference : analysis.instances[i].references) {
       auto at = std::find_if(baselines.begin(), baselines.end(),
                              [&](const Baseline& b) { return b.head == reference.name; });
@@ -151,7 +165,50 @@ std::string StarSentence(const ExperimentAnalysis& analysis) {
          DecimalText(kSignificanceLevel, 2) + "$).";
 }
 
+// Whether some setup of the rows' instances has a mean gap.
+bool AnyMeanGap(const ExperimentAnalysis& analysis, const Rows& rows) {
+  return std::any_of(rows.begin(), rows.end(), [&](std::size_t i) {
+    const std::vector<SetupStatistics>& setups = analysis.instances[i].setups;
+    return std::any_of(setups.begin(), setups.end(),
+                       [](const SetupStatistics& s) { return s.mean_gap.has_value(); });
+  });
+}
+
+// The mean gaps to the upper bound, and those to the trivial lower bound of
+// the instances without known bounds in a table of their own.
+void GapTables(const ExperimentAnalysis& analysis, std::ostringstream& tex) {
+  const auto mean_gap = [](const SetupStatistics& s) { return s.mean_gap; };
+  const Rows to_upper =
+      RowsOf(analysis, [](const InstanceAnalysis& i) { return !i.GapsToTrivialLowerBound(); });
+  if (AnyMeanGap(analysis, to_upper)) {
+    const std::vector<Baseline> reference_gaps = ReferenceBaselines(analysis, to_upper, true);
+    ValueTable(analysis, tex,
+               "Mean gap of the runs' best makespans to the upper bound, in percent, " +
+                   RunsSentence(analysis, to_upper) + "." + StarSentence(analysis) +
+                   (reference_gaps.empty() ? "" : " Beside them the outside references' gaps."),
+               "tab:corvane-gap", to_upper, reference_gaps, mean_gap, 2);
+  }
+  const Rows to_trivial =
+      RowsOf(analysis, [](const InstanceAnalysis& i) { return i.GapsToTrivialLowerBound(); });
+  if (AnyMeanGap(analysis, to_trivial)) {
+    Baseline trivial{"TLB", std::vector<std::optional<double>>(analysis.instances.size()), 0};
+    for (const std::size_t i : to_trivial)
+      trivial.values[i] = double(*analysis.instances[i].trivial_lower_bound);
+    std::vector<Baseline> baselines = {trivial};
+    const std::vector<Baseline> reference_gaps = ReferenceBaselines(analysis, to_trivial, true);
+    baselines.insert(baselines.end(), reference_gaps.begin(), reference_gaps.end());
+    ValueTable(analysis, tex,
+               "Mean gap of the runs' best makespans to the trivial lower bound of an instance without known "
+               "bounds (the larger of its longest job and its busiest machine), in percent, " +
+                   RunsSentence(analysis, to_trivial) + "." + StarSentence(analysis) +
+                   " Beside them TLB, the trivial lower bound" +
+                   (reference_gaps.empty() ? "." : ", and the outside references' gaps."),
+               "tab:corvane-gap-trivial", to_trivial, baselines, mean_gap, 2);
+  }
+}
+
 void MakespanTables(const ExperimentAnalysis& analysis, std::ostringstream& tex) {
+  const Rows every = EveryInstance(analysis);
   std::vector<Baseline> bounds;
   Baseline upper{"UB", {}, 0};
   for (const InstanceAnalysis& instance : analysis.instances)
@@ -160,7 +217,7 @@ void MakespanTables(const ExperimentAnalysis& analysis, std::ostringstream& tex)
   const bool has_upper =
       std::any_of(upper.values.begin(), upper.values.end(), [](auto& v) { return v.has_value(); });
   if (has_upper) bounds.push_back(upper);
-  const std::vector<Baseline> references = ReferenceBaselines(analysis, false);
+  const std::vector<Baseline> references = ReferenceBaselines(analysis, every, false);
   bounds.insert(bounds.end(), references.begin(), references.end());
   std::string beside;
   if (has_upper || !references.empty())
@@ -169,27 +226,15 @@ void MakespanTables(const ExperimentAnalysis& analysis, std::ostringstream& tex)
              (references.empty() ? "" : " outside references") + ".";
   ValueTable(
       analysis, tex,
-      "Median of the best makespans of the runs, " + RunsSentence(analysis) + "." + StarSentence(analysis) +
-          beside,
-      "tab:corvane-median", bounds, [](const SetupStatistics& s) { return std::optional(s.median); }, 1);
+      "Median of the best makespans of the runs, " + RunsSentence(analysis, every) + "." +
+          StarSentence(analysis) + beside,
+      "tab:corvane-median", every, bounds, [](const SetupStatistics& s) { return std::optional(s.median); },
+      1);
   ValueTable(
       analysis, tex,
-      "Best makespan of the runs, " + RunsSentence(analysis) + "." + StarSentence(analysis) + beside,
-      "tab:corvane-best", bounds, [](const SetupStatistics& s) { return std::optional(s.best); }, 0);
-  const bool gaps =
-      std::any_of(analysis.instances.begin(), analysis.instances.end(), [](const InstanceAnalysis& i) {
-        return std::any_of(i.setups.begin(), i.setups.end(),
-                           [](const SetupStatistics& s) { return s.mean_gap.has_value(); });
-      });
-  if (gaps) {
-    const std::vector<Baseline> reference_gaps = ReferenceBaselines(analysis, true);
-    ValueTable(
-        analysis, tex,
-        "Mean gap of the runs' best makespans to the upper bound, in percent, " + RunsSentence(analysis) +
-            "." + StarSentence(analysis) +
-            (reference_gaps.empty() ? "" : " Beside them the outside references' gaps."),
-        "tab:corvane-gap", reference_gaps, [](const SetupStatistics& s) { return s.mean_gap; }, 2);
-  }
+      "Best makespan of the runs, " + RunsSentence(analysis, every) + "." + StarSentence(analysis) + beside,
+      "tab:corvane-best", every, bounds, [](const SetupStatistics& s) { return std::optional(s.best); }, 0);
+  GapTables(analysis, tex);
 }
 
 void RanksTable(const ExperimentAnalysis& analysis, std::ostringstream& tex) {

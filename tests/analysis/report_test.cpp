@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
@@ -752,6 +754,245 @@ TEST_F(ReportTest, AGrownFolderIsReportedWithEveryRunInIt) {
                                          "experiments <code>[0-9a-f]{16}</code>, <code>[0-9a-f]{16}</code> "
                                          "and <code>[0-9a-f]{16}</code>")))
       << page.substr(0, 1500);
+}
+
+// The Bounds of the Methods, and each instance's header, say where its
+// bounds come from and of when, as the records say: the instances that agree
+// together, an instance whose runs differ with the runs of each.
+TEST_F(ReportTest, TheMethodsNameWhereEachInstancesBoundsComeFromAndOfWhen) {
+  const auto bundled = [](TestRun& run) {
+    run.bounds_source = "bundled";
+    run.lower_bound_date = run.upper_bound_date = "2026-08-19";
+  };
+  const std::string carried = "the best known bounds Corvane carries (ScheduleOpt, 2026-08-19)";
+  const std::string not_recorded =
+      "not recorded (by records made before Corvane kept where bounds come from)";
+  const std::string unmarked = "Lower bound 55, upper bound 55; target 55; 8 runs.";
+  const struct {
+    std::string name;
+    std::function<void(TestRun&)> change;
+    bool merged;
+    std::string methods;
+    std::array<std::string, 2> headers;  // ft06's and la01's
+  } cases[] = {
+      {"bundled",
+       bundled,
+       false,
+       "Every instance: " + carried + ".",
+       {"Lower bound 55, upper bound 55 (bundled, 2026-08-19); target 55; 8 runs.",
+        "Lower bound 55, upper bound 55 (bundled, 2026-08-19); target 55; 8 runs."}},
+      {"a bounds file",
+       [&](TestRun& run) {
+         if (run.instance == "ft06") return bundled(run);
+         run.bounds_source = "/data/bks.json";
+         run.lower_bound_date = "2025-06-01";
+         run.upper_bound_date = "2026-02-11";
+       },
+       false,
+       "ft06: " + carried +
+           ". la01: from <code>/data/bks.json</code>, lower of 2025-06-01, upper of 2026-02-11.",
+       {"Lower bound 55, upper bound 55 (bundled, 2026-08-19); target 55; 8 runs.",
+        "Lower bound 55, upper bound 55 (from /data/bks.json, lower of 2025-06-01, upper of 2026-02-11); "
+        "target "
+        "55; 8 runs."}},
+      {"records made before records kept them",
+       [](TestRun&) {},
+       false,
+       "Every instance: " + not_recorded + ".",
+       {unmarked, unmarked}},
+      {"sources that differ within an instance",
+       [&](TestRun& run) {
+         if (run.instance == "la01") {
+           run.bounds_source = "given";
+         } else if (run.seed < 2) {
+           bundled(run);
+         }
+       },
+       false,
+       "ft06: " + carried + " for 4 runs and " + not_recorded +
+           " for 4 runs. la01: given with the experiment (<code>--lower-bound</code>, "
+           "<code>--upper-bound</code>).",
+       {"Lower bound 55, upper bound 55 (from 2 sources, <a href=\"#methods\">Methods</a>); target 55; 8 "
+        "runs.",
+        "Lower bound 55, upper bound 55 (given); target 55; 8 runs."}},
+      {"the large set and a problem of one's own",
+       [](TestRun& run) {
+         if (run.instance == "ft06") {
+           run.bounds_source = "large set";
+           run.lower_bound_date = "2026-08-19";
+           return;
+         }
+         run.lower_bound = run.upper_bound = std::nullopt;
+         run.trivial_lower_bound = 50;
+       },
+       false,
+       "ft06: the best known bounds Corvane carries for the large set (ScheduleOpt, lower of 2026-08-19). "
+       "la01: "
+       "no known bounds.",
+       {"Lower bound 55, upper bound 55 (large set, lower of 2026-08-19); target 55; 8 runs.",
+        "Lower bound unknown, upper bound unknown; gaps to the trivial lower bound 50; target none (the "
+        "bound "
+        "it names is unknown); 8 runs."}},
+      {"a merged CSV, which does not carry them",
+       bundled,
+       true,
+       "A merged CSV holds each instance's bounds, but does not record where they come from or of when, nor "
+       "the "
+       "trivial lower bound of a problem without known bounds: the report of the folder of records names "
+       "them.",
+       {unmarked, unmarked}},
+  };
+  int place = 0;
+  for (const auto& c : cases) {
+    std::vector<TestRun> runs = HandMadeRuns();
+    for (TestRun& run : runs) c.change(run);
+    const std::string input = Path(std::to_string(++place) + (c.merged ? ".csv" : ""));
+    if (c.merged) {
+      WriteTextFile(input, MergedCsvOf(runs));
+    } else {
+      WriteRecords(input, runs);
+    }
+    const Outcome outcome = Report(input, input + "-report");
+    ASSERT_EQ(outcome.status, 0) << c.name << ": " << outcome.err;
+    const std::string page = ReadTextFile(input + "-report/index.html");
+    const std::size_t methods = page.find("<div><dt>Bounds</dt><dd>");
+    ASSERT_NE(methods, std::string::npos) << c.name;
+    EXPECT_EQ(page.substr(methods, page.find("</div>", methods) - methods),
+              "<div><dt>Bounds</dt><dd>" + c.methods + "</dd>")
+        << c.name;
+    for (const std::string& header : c.headers)
+      EXPECT_NE(page.find("<p>" + header + "</p>"), std::string::npos) << c.name << ": " << header;
+  }
+}
+
+// A problem of one's own, made by the real program beside ft06: three jobs,
+// each 2 on machine 0 and then 1 on machine 1. Its longest job runs 3, its
+// busiest machine, machine 0, 2 + 2 + 2 = 6: the trivial lower bound is 6. No
+// schedule ends before 7 (the last job off machine 0, at 6 at the earliest,
+// needs 1 more on machine 1), and every run finds 7: each run's gap to the
+// trivial lower bound is (7 − 6) / 6 = 16.67 %, and the reference 8's
+// (8 − 6) / 6 = 33.33 %.
+TEST_F(ReportTest, AProblemWithoutKnownBoundsHasItsGapsToItsTrivialLowerBoundLabelledSoEverywhere) {
+  WriteTextFile(Path("tiny.txt"), "3 2\n0 2 1 1\n0 2 1 1\n0 2 1 1\n");
+  QProcess process;
+  process.start(CORVANE_BATCH_PROGRAM,
+                {"--benchmark", "ft06", "--instance", QString::fromStdString(Path("tiny.txt")),
+                 "--population", "10", "--generations", "10", "--selection", "roulette,tournament", "--runs",
+                 "3", "--seed", "1", "--record-trace", "--out", QString::fromStdString(Path("runs"))});
+  ASSERT_TRUE(process.waitForFinished(120000));
+  ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+  WriteTextFile(Path("refs.csv"), "instance,value,name\ntiny,8,paper\n");
+  ReportRequest request{Path("runs"), Path("report")};
+  request.references = Path("refs.csv");
+  const Outcome outcome = Report(request);
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+
+  const auto lines_matching = [](const std::string& text, const std::string& pattern) {
+    std::istringstream lines(text);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);) count += std::regex_match(line, std::regex(pattern));
+    return count;
+  };
+  // The gap columns stay empty for tiny, its gaps in columns of their own.
+  const std::string end_results = ReadTextFile(Path("report/end-results.csv"));
+  EXPECT_EQ(
+      end_results.substr(0, end_results.find('\n')),
+      "instance,setup,seed,best,gap,generation,evaluations,ms,generations_run,evaluations_run,stop_reason,"
+      "gap_to_trivial_lower_bound");
+  EXPECT_EQ(lines_matching(end_results, "tiny,[^,]+,[123],7,,([^,]*,){6}16\\.666667"), 6) << end_results;
+  EXPECT_EQ(lines_matching(end_results, "ft06,([^,]*,){10}"), 6) << end_results;
+  const std::string statistics = ReadTextFile(Path("report/statistics.csv"));
+  EXPECT_EQ(statistics.substr(0, statistics.find('\n')),
+            "instance,setup,runs,best,median,mean,sd,worst,mean_gap,geometric_mean_gap,target,reached,"
+            "ert_evaluations,ert_generations,lower_quartile,upper_quartile,failed,trivial_lower_bound,"
+            "mean_gap_to_trivial_lower_bound,geometric_mean_gap_to_trivial_lower_bound");
+  EXPECT_EQ(lines_matching(statistics, "tiny,[^,]+,3,7,7,7,0,7,,,,,,,7,7,0,6,16\\.6667,16\\.6667"), 2)
+      << statistics;
+  EXPECT_EQ(
+      lines_matching(ReadTextFile(Path("report/references.csv")), "tiny,paper,8,,[^,]+,3,3,10,1,33\\.3333"),
+      2);
+  // ft06's rows are those of a report of its runs alone, empty in the new
+  // columns, and that report has none.
+  ReportRequest alone{Path("runs"), Path("ft06-report")};
+  alone.select = [](RunRecord& run) { return run.instance == "ft06"; };
+  ASSERT_EQ(Report(alone).status, 0);
+  for (const auto& [file, empty] : {std::pair{"end-results.csv", ","}, {"statistics.csv", ",,,"}}) {
+    std::istringstream own(ReadTextFile(Path("ft06-report/") + file));
+    std::string line;
+    std::getline(own, line);
+    EXPECT_EQ(line.find("trivial"), std::string::npos) << file;
+    const std::string mixed = ReadTextFile(Path("report/") + file);
+    while (std::getline(own, line)) EXPECT_NE(mixed.find(line + empty + "\n"), std::string::npos) << line;
+  }
+
+  const std::string page = ReadTextFile(Path("report/index.html"));
+  for (const char* shown : {
+           "<p>Lower bound unknown, upper bound unknown; gaps to the trivial lower bound 6; target none (the "
+           "bound it names is unknown); 6 runs; paper 8.</p>",
+           "gaps in percent of the trivial lower bound 6 (the instance has no known bounds).",
+           "<th>mean gap to the trivial lower bound %</th><th>geometric mean gap to the trivial lower bound "
+           "%</th>",
+           "<td>7</td><td>7.0</td><td>7.00</td><td>0.00</td><td>7</td><td>16.67</td><td>16.67</td>",
+           "<th>paper 8 (gap to the trivial lower bound 33.33 %): reached</th>",
+           "within 0 %, 1 % and 5 % of the trivial lower bound 6 (the instance has no known bounds) (left to "
+           "right)",
+           "The gap of each run's best makespan to the trivial lower bound 6 (the instance has no known "
+           "bounds), "
+           "in percent, per setup",
+           "<div><dt>Bounds</dt><dd>ft06: the best known bounds Corvane carries (ScheduleOpt, 2026-08-19). "
+           "tiny: "
+           "no known bounds.</dd></div>",
+           "<div><dt>Gap to the trivial lower bound</dt><dd>Of an instance without known bounds (tiny): "
+           "(best − "
+           "trivial lower bound) / trivial lower bound × 100",
+           // ft06 keeps its gaps to the upper bound.
+           "gaps in percent of the upper bound.",
+           "The gap of each run's best makespan to the upper bound 55, in percent, per setup",
+       })
+    EXPECT_NE(page.find(shown), std::string::npos) << shown;
+  for (const auto& [figure, shown] :
+       {std::pair{"2-tiny-final.svg", "tiny: final gap to the trivial lower bound per setup"},
+        {"2-tiny-final.svg", "gap to the trivial lower bound (%)"},
+        {"2-tiny-within-gap.svg", "tiny: runs within a gap of the trivial lower bound"},
+        {"1-ft06-final.svg", "gap to the upper bound (%)"}}) {
+    const std::vector<std::string> texts =
+        SvgTexts(ReadSvgElements(ReadTextFile(Path("report/plots/") + figure)));
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), shown), 1) << figure << ": " << shown;
+  }
+  EXPECT_EQ(TextBoxFaults(fs::path(Path("report")))["faults"].get<std::vector<std::string>>(),
+            std::vector<std::string>{});
+
+  // tables.tex: tiny's mean gaps in a table of their own, the bound beside them.
+  const std::string tex = ReadTextFile(Path("report/tables.tex"));
+  const std::size_t gap = tex.find("\\label{tab:corvane-gap}"),
+                    trivial = tex.find("\\label{tab:corvane-gap-trivial}");
+  ASSERT_NE(gap, std::string::npos);
+  ASSERT_NE(trivial, std::string::npos);
+  const std::string gap_table = tex.substr(gap, tex.find("\\end{table}", gap) - gap);
+  EXPECT_NE(gap_table.find("\nft06 & "), std::string::npos) << gap_table;
+  EXPECT_EQ(gap_table.find("tiny"), std::string::npos) << gap_table;
+  EXPECT_NE(tex.find("Instance & TLB & paper & roulette & tournament10 \\\\\n\\midrule\ntiny & 6 & 33.33 & "
+                     "\\textbf{16.67} & \\textbf{16.67} \\\\\n",
+                     trivial),
+            std::string::npos)
+      << tex;
+  EXPECT_NE(
+      CompiledTables(Path("report")).find("Table 4: Mean gap of the runs’ best makespans to the trivial"),
+      std::string::npos);
+
+  // A merged CSV holds no trivial lower bound: its report has no gap for tiny.
+  QProcess merge;
+  merge.start(CORVANE_BATCH_PROGRAM, {"merge", QString::fromStdString(Path("runs")), "--csv",
+                                      QString::fromStdString(Path("runs.csv"))});
+  ASSERT_TRUE(merge.waitForFinished(60000));
+  ASSERT_EQ(merge.exitCode(), 0) << merge.readAllStandardError().toStdString();
+  ASSERT_EQ(Report(Path("runs.csv"), Path("csv-report")).status, 0);
+  EXPECT_EQ(ReadTextFile(Path("csv-report/statistics.csv")).find("trivial"), std::string::npos);
+  EXPECT_NE(
+      ReadTextFile(Path("csv-report/index.html"))
+          .find("<p>Lower bound unknown, upper bound unknown; target none (the bound it names is unknown); 6 "
+                "runs.</p>"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -73,6 +73,12 @@ nlohmann::json RecordOf(const TestRun& run, int index) {
       {"cpu", "test cpu"},
       {"started", "2026-01-01T00:00:00Z"},
   };
+  nlohmann::json& instance = record["instance"];
+  for (const auto& [key, value] : {std::pair{"bounds_source", run.bounds_source},
+                                   {"lower_bound_date", run.lower_bound_date},
+                                   {"upper_bound_date", run.upper_bound_date}})
+    if (!value.empty()) instance[key] = value;
+  if (run.trivial_lower_bound) instance["trivial_lower_bound"] = *run.trivial_lower_bound;
   if (run.failed) {
     record["status"] = "failed";
     record["error"] = "the worker was killed";
@@ -87,6 +93,9 @@ nlohmann::json RecordOf(const TestRun& run, int index) {
   record["evaluations_run"] = Population(run) * GenerationsRun(run);
   record["stop_reason"] = run.stop_reason;
   record["gap"] = nullable(Gap(run));
+  if (run.trivial_lower_bound)
+    record["gap_to_trivial_lower_bound"] =
+        double(run.best - *run.trivial_lower_bound) / *run.trivial_lower_bound * 100;
   // The run's last generation's best schedule.
   record["schedule"] = ScheduleOf(run.jobs, run.machines, run.trace.empty() ? run.best : run.trace.back());
   if (!run.trace.empty()) {

@@ -12,6 +12,11 @@ struct TestRun {
   std::string instance = "ft06";
   int jobs = 6, machines = 6;
   std::optional<int> lower_bound = 55, upper_bound = 55;
+  // Where the bounds come from and of when; empty, as in a record made
+  // before records kept them.
+  std::string bounds_source, lower_bound_date, upper_bound_date;
+  // Of a problem without known bounds, which its gap is taken to.
+  std::optional<int> trivial_lower_bound;
   std::string setup = "roulette";
   std::string selection = "roulette";
   std::string population = "10";
