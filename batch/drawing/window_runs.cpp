@@ -8,7 +8,6 @@
 #include "batch/posix/checked_output.h"
 #include "batch/posix/signal_watch.h"
 #include "batch/runs/batch_run.h"
-#include "benchmarks/benchmark_instances.h"
 #include "ga_loop/random_source.h"
 #include "library/chart_names.h"
 #include "main_window/parameter_fields.h"
@@ -79,16 +78,9 @@ RunResult RunInWindow(const RunRequest& run_request, const RunProblem& problem, 
   }
   if (!recorder.texts.empty()) throw RunFailure(recorder.texts.front());
 
-  RunResult result;
-  result.run = run;
-  result.seed = RandomSeed;
-  for (int i = 0; i < ResultLog().Lines.Count(); ++i) result.log.push_back(ResultLog().Lines[i]);
-  result.best = watch.Best();
-  result.generation = watch.BestGeneration();
-  result.trace = std::move(watch.Trace());
-  result.watch = watch.Result();
-  result.optimum_reached = run_request.source == ProblemSource::Benchmark &&
-                           result.best == kBenchmarkInstances[run_request.benchmark].Optimum;
+  std::vector<std::string> log;
+  for (int i = 0; i < ResultLog().Lines.Count(); ++i) log.push_back(ResultLog().Lines[i]);
+  RunResult result = WatchedResult(run_request, run, RandomSeed, std::move(log), watch);
   if (keep_schedule) {
     // The run's best schedule: the best chromosome of the log, as the
     // engine decodes it (the charts show the last generation's best).

@@ -146,17 +146,23 @@ RunResult RunOnce(const RunRequest& run_request, const RunProblem& problem, cons
   } catch (const Exception& e) {  // no run the checks pass raises one
     throw RunFailure(e.Message());
   }
+  RunResult result = WatchedResult(run_request, run, seed, std::move(outcome.log), watch);
+  if (keep_schedule) result.schedule = ScheduleOf(problem, outcome.schedule);
+  return result;
+}
+
+RunResult WatchedResult(const RunRequest& run_request, int run, int seed, std::vector<std::string> log,
+                        RunWatch& watch) {
   RunResult result;
   result.run = run;
   result.seed = seed;
-  result.log = std::move(outcome.log);
+  result.log = std::move(log);
   result.best = watch.Best();
   result.generation = watch.BestGeneration();
   result.trace = std::move(watch.Trace());
   result.watch = watch.Result();
   result.optimum_reached = run_request.source == ProblemSource::Benchmark &&
                            result.best == kBenchmarkInstances[run_request.benchmark].Optimum;
-  if (keep_schedule) result.schedule = ScheduleOf(problem, outcome.schedule);
   return result;
 }
 

@@ -90,6 +90,11 @@ RunProblem CheckBeforeRuns(const RunRequest& run_request, const PreparedRun& pre
 RunResult RunOnce(const RunRequest& run_request, const RunProblem& problem, const Budgets& budgets, int run,
                   int seed, bool keep_generations, bool keep_schedule);
 
+// The result of a run the watch watched: its log, best, first generation
+// with it, trace and why it stopped; no schedule yet.
+RunResult WatchedResult(const RunRequest& run_request, int run, int seed, std::vector<std::string> log,
+                        RunWatch& watch);
+
 // The operations of a schedule of the problem as the engine gives them (entry
 // j x machines + k for operation k of job j), job by job.
 std::vector<ScheduledOperation> ScheduleOf(const RunProblem& problem,
