@@ -118,7 +118,7 @@ class MergeCommand final : public Command {
 std::string RunName(const ExperimentPlan& plan, int index) {
   const RunSlot slot = SlotAt(plan.experiment, index);
   return "run " + std::to_string(index) + " (" + plan.instances[slot.instance].name + ", " +
-         plan.setup_names[slot.setup] + ", seed " + std::to_string(slot.seed) + ")";
+         SetupNameOf(plan, slot.setup) + ", seed " + std::to_string(slot.seed) + ")";
 }
 
 }  // namespace
@@ -129,7 +129,9 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
   MergeReport report;
   const std::vector<std::string> files = RecordFiles(request.folders);
   std::vector<std::string> texts;
-  std::vector<RunRecord> records = ReadRecordFiles(files, request.json ? &texts : nullptr);
+  RecordReading reading;
+  if (request.expected) reading.problems = &request.expected->problems;
+  std::vector<RunRecord> records = ReadRecordFiles(files, reading, request.json ? &texts : nullptr);
   // The experiments in the order their first record was met, each run once
   // with the text of its record.
   std::vector<std::string> experiments;

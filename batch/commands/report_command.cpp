@@ -99,12 +99,14 @@ class ReportCommand final : public Command {
     ReportRequest request = request_;
     std::optional<ExperimentPlan> plan;
     if (experiment_) {
-      if (!std::filesystem::is_directory(request.input)) {
+      std::error_code error;
+      if (!std::filesystem::is_directory(request.input, error)) {
         err << "corvane-batch report: --experiment takes its runs from a folder of records; merge them with "
                "the experiment (corvane-batch merge) to make its CSV\n";
         return kRefused;
       }
       plan = PlanOfExperiment(*experiment_);
+      request.problems = &plan->problems;
       request.select = [&plan](RunRecord& record) {
         const std::optional<int> index = RunIndexOf(*plan, record);
         if (!index) return false;

@@ -231,8 +231,7 @@ void RunsCommand::Read() {
   if (shard_.Given()) shard = ParseShard(shard_.Text());
   // The run of one problem and one setup: the experiment's first.
   RunRequest& run = runs_.run;
-  if (!experiment.instances.empty())
-    run = RunRequestOf(experiment, 0, ExpandSetups(experiment.lists).front());
+  if (!experiment.instances.empty()) run = RunRequestOf(experiment, 0, SetupAt(experiment.lists, 0));
   runs_.seed = defined.seed;
   runs_.runs = experiment.runs;
   runs_.jobs = JobsOf(texts_);

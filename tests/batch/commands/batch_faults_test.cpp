@@ -752,6 +752,32 @@ TEST(BatchFaultTest, AKilledWorkerOfAnExperimentLeavesARecordThatSaysSo) {
   EXPECT_EQ(resumed.err, "corvane-batch: 4 runs: 1 made, 3 already recorded\n");
 }
 
+// A complete experiment is only read: run again where nothing can be
+// written, it tells so and ends well; one with a run to make cannot.
+TEST(BatchFaultTest, ACompleteExperimentIsReadWhereNothingCanBeWritten) {
+  Folder folder;
+  const std::vector<std::string> args = {"--benchmark", "ft06", "--seed", "1",
+                                         "--runs",      "2",    "--out",  folder / "records"};
+  ASSERT_EQ(RunProgram(Launch(args)).status, 0);
+  std::vector<fs::path> folders = {folder.Path() / "records"};
+  for (const auto& entry : fs::recursive_directory_iterator(folder.Path() / "records"))
+    if (entry.is_directory()) folders.push_back(entry.path());
+  for (const fs::path& read_only : folders)
+    fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec);
+  Launch again(args);
+  again.no_folder_override = true;
+  const Outcome complete = RunProgram(again);
+  if (complete.status == kCannotDropOverride) GTEST_SKIP() << "root here cannot give up CAP_DAC_OVERRIDE";
+  EXPECT_EQ(complete.status, 0) << complete.err;
+  EXPECT_EQ(complete.err, "corvane-batch: 2 runs: 0 made, 2 already recorded\n");
+  again.args[5] = "3";
+  const Outcome grown = RunProgram(again);
+  EXPECT_EQ(grown.status, 1);
+  EXPECT_EQ(grown.err, "corvane-batch: --out: cannot write " + folder / "records" +
+                           "/.corvane-batch: Permission denied\n");
+  for (const fs::path& writable : folders) fs::permissions(writable, fs::perms::owner_all);
+}
+
 TEST(BatchFaultTest, MergeWritesItsTableAfterItsJsonWhereBothGoToOneFile) {
   Folder folder;
   ASSERT_EQ(
@@ -907,6 +933,22 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
        "its "
        "place)\n",
        R"sh(cmp victim victim.before && [ -L r/ft06/*/s1.json ])sh"},
+      {"a link planted as a claim is refused, and what it leads to is never shown",
+       records + R"sh(rm r/ft06/*/s2.json && ln -s /etc/passwd r/ft06/$(ls r/ft06)/s2.claim
+          {prog} --benchmark ft06 --seed 1 --runs 2 --out r)sh",
+       2,
+       "corvane-batch: --out: r/ft06/p50-g200-c0.6-m0.02-e0.03-roulette-ea3cb8dd/s2.claim: a symbolic link "
+       "inside a records folder; records are read only from the folders and files themselves (put what it "
+       "links to in its place)\n",
+       R"sh([ -L r/ft06/*/s2.claim ] && [ ! -e r/ft06/*/s2.json ])sh"},
+      {"a link that leads nowhere where a shard's setup folder goes is refused as a link",
+       R"sh(mkdir -p r/ft06 && ln -s /nowhere/at/all r/ft06/p50-g200-c0.6-m0.02-e0.03-roulette-ea3cb8dd
+          {prog} --benchmark ft06 --seed 1 --runs 2 --out r --shard 1/2)sh",
+       2,
+       "corvane-batch: --out: r/ft06/p50-g200-c0.6-m0.02-e0.03-roulette-ea3cb8dd: a symbolic link inside a "
+       "records folder; records are read only from the folders and files themselves (put what it links to "
+       "in its place)\n",
+       R"sh([ -L r/ft06/p50-* ] && [ ! -e /nowhere ])sh"},
       {"links planted as a report's file and its plots folder are replaced",
        records + R"sh(echo secret > victim && mkdir report elsewhere
           ln -s ../victim report/statistics.csv && ln -s ../elsewhere report/plots
