@@ -11,6 +11,7 @@
 #include "batch/vocabulary/usage_error.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
+#include "platform/printable.h"
 #include "records/merged_csv.h"
 #include "records/record_folder.h"
 
@@ -73,6 +74,7 @@ class MergeCommand final : public Command {
     // --record-trace change nothing here, but are checked alike.
     defined_ = ReadExperimentOptions(texts_, ExperimentUse::ExpectRuns);
     JobsOf(texts_);
+    if (csv_.Given() && csv_.Text().empty()) throw UsageError(csv_.Name() + " needs a name, not ''");
     if (csv_.Given()) csv_file_ = csv_.Text();
     if (folders_.empty()) throw UsageError("merge: give the folders of the records");
     if (csv_file_.empty() && !json_) throw UsageError("merge: give --csv FILE, --json or both");
@@ -128,6 +130,11 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
   if (!request.csv_file.empty()) CheckOutputFile(request.csv_file);
   MergeReport report;
   const std::vector<std::string> files = RecordFiles(request.folders);
+  if (!request.csv_file.empty())
+    if (const std::optional<FilePlace> place = PlaceOfOutput(request.csv_file))
+      if (const std::optional<std::string> record = FileAt(*place, files))
+        throw RecordError("--csv " + PrintablePath(request.csv_file) + " is the record " +
+                          PrintablePath(*record) + ", which merge reads; write the table elsewhere");
   std::vector<std::string> texts;
   RecordReading reading;
   if (request.expected) reading.problems = &request.expected->problems;

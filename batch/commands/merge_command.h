@@ -33,7 +33,8 @@ struct MergeReport {
 // tells on err each duplicate and missing run. With the experiment expected,
 // takes exactly its runs, wherever they were made: a record at a run's place,
 // made as the run is, counts as that run, with the run's index in the
-// experiment; any other record is left out. Raises RecordError for a folder
+// experiment; any other record is left out. Raises RecordError for a table
+// that would be written over one of the records read (FileAt), for a folder
 // without records and a file that is not a record, and OutputError when the
 // table cannot be written (checked before anything is read).
 MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::ostream& err);

@@ -25,6 +25,7 @@
 #include "platform/exceptions.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
+#include "platform/printable.h"
 
 namespace {
 
@@ -225,6 +226,9 @@ void RunsCommand::Bind(CommandOptions& options) {
 
 void RunsCommand::Read() {
   if (version_ || list_instances_) return;
+  // A name left empty (--trace "$UNSET") names no file: refused, not passed over.
+  for (const OptionTexts* output : {&write_problem_file_, &trace_, &schedule_, &charts_})
+    if (output->Given() && output->Text().empty()) throw UsageError(output->Name() + " needs a name, not ''");
   const DefinedExperiment defined = ReadExperimentOptions(texts_);
   const Experiment& experiment = defined_ = defined.experiment;
   std::optional<Shard> shard;
@@ -262,6 +266,16 @@ void RunsCommand::Read() {
                      " tells how --charts DIR saves the charts: give --charts too");
 
   if (experiment.instances.empty()) throw UsageError("choose a problem: --benchmark, --file or --instance");
+  // JSON holds UTF-8 text only: a problem or a parameter that --json would
+  // write otherwise is refused before any run (records refuse it alike).
+  if (json_) {
+    std::vector<std::string> written = {ProblemText(run)};
+    for (int option = 0; option < kSetupOptionCount; ++option)
+      written.push_back(ParameterText(run.parameters, SetupOption(option)));
+    for (const std::string& text : written)
+      if (!IsUtf8(text))
+        throw UsageError("--json: " + PrintablePath(text) + " is not UTF-8 text, which JSON holds only");
+  }
   // Several problems or setups, records, a shard or an experiment file:
   // the runs are an experiment's.
   bool several = experiment.instances.size() > 1 || !experiment.out_dir.empty() || shard || list_runs_ ||
@@ -338,6 +352,16 @@ std::vector<std::string> WorkerArguments(const RunRequest& run, const std::strin
 }
 
 namespace {
+
+// Two outputs on one file, by one name or through links, would leave only
+// the one written last: refused before any run.
+void RefuseOutputsOnOneFile(const RunsRequest& request) {
+  if (request.trace_file.empty() || request.schedule_file.empty()) return;
+  const std::optional<FilePlace> trace = PlaceOfOutput(request.trace_file);
+  if (trace && trace == PlaceOfOutput(request.schedule_file))
+    throw UsageError("--schedule " + PrintablePath(request.schedule_file) + " is the file of --trace " +
+                     PrintablePath(request.trace_file) + " too; give each output a file of its own");
+}
 
 // Every output is checked before the first run, the charts folder made.
 bool OutputsCanBeWritten(const RunsRequest& request, const std::ostream& out, std::ostream& err) {
@@ -473,6 +497,7 @@ int RunRunsProgram(const RunsRequest& request, std::ostream& out, std::ostream& 
   RunsRequest resolved = WithTarget(request);
   if (request.run.source == ProblemSource::Instance)
     resolved.problem_format = InstanceFormName(prepared.form);
+  RefuseOutputsOnOneFile(resolved);
   if (!OutputsCanBeWritten(resolved, out, err)) return kOutputFailed;
   return MakeRuns(resolved, prepared.input, out, err);
 }

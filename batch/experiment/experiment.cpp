@@ -281,11 +281,13 @@ std::string SetupNameOf(const ExperimentPlan& plan, std::int64_t setup) {
 namespace {
 
 // Raises UsageError for a text that records cannot hold: they are JSON,
-// whose texts are UTF-8.
-void RefuseNonUtf8(const std::string& subject, const std::string& text) {
-  if (!IsUtf8(text))
-    throw UsageError(subject + ": " + PrintableExcerpt(text) +
-                     " is not UTF-8 text; an experiment's records are JSON, which holds only UTF-8");
+// whose texts are UTF-8. what: how the records name it, when that is not
+// the text itself.
+void RefuseNonUtf8(const std::string& subject, const std::string& text, const std::string& what = "") {
+  if (IsUtf8(what.empty() ? text : what)) return;
+  throw UsageError(subject + " " + PrintableExcerpt(text) + ": " +
+                   (what.empty() ? "" : "its name " + PrintableExcerpt(what) + " ") +
+                   "is not UTF-8 text; an experiment's records are JSON, which holds only UTF-8");
 }
 
 // Raises UsageError for the first setup whose name an earlier one has: two
@@ -366,7 +368,7 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
   std::map<std::string, std::string> folders;
   for (std::size_t i = 0; i < plan.instances.size(); ++i) {
     const InstanceIdentity& instance = plan.instances[i];
-    RefuseNonUtf8(OptionOrKey(e, ProblemOption(e.instances[i].source)), instance.name);
+    RefuseNonUtf8(OptionOrKey(e, ProblemOption(e.instances[i].source)), e.instances[i].text, instance.name);
     if (!names.insert(instance.name).second)
       throw UsageError("two instances are named " + instance.name + "; give each instance once");
     const auto [folder, added] = folders.try_emplace(FolderName(instance.name), instance.name);
@@ -389,8 +391,11 @@ Budgets RulesFor(const ExperimentPlan& plan, int instance) {
 }
 
 std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
+  // A path the system cannot make absolute (no current folder) stays as given.
   auto absolute = [](const std::string& path) {
-    return std::filesystem::absolute(path).lexically_normal().string();
+    std::error_code error;
+    const std::filesystem::path made = std::filesystem::absolute(path, error);
+    return error ? path : made.lexically_normal().string();
   };
   auto joined = [](const std::vector<std::string>& texts) {
     std::string list;
@@ -398,6 +403,7 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
     return list;
   };
   std::vector<std::string> args;
+  std::error_code error;  // a path that cannot be looked at is no path there
   for (const ProblemSource source : kProblemSources) {
     const char* option = ProblemOption(source);
     // Names follow each other in one list; a path, which may hold commas,
@@ -410,7 +416,7 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
       const std::optional<CollectionMember> member =
           source == ProblemSource::Instance ? CollectionMemberOf(instance.text) : std::nullopt;
       const bool path = source == ProblemSource::File || member ||
-                        (source == ProblemSource::Instance && std::filesystem::exists(instance.text));
+                        (source == ProblemSource::Instance && std::filesystem::exists(instance.text, error));
       if (member)
         args.insert(args.end(), {option, absolute(member->path) + "#" + member->name});
       else if (path)

@@ -317,9 +317,10 @@ bool ClaimOfEndedProcess(const std::string& claim) {
 void RemoveEndedClaimFiles(const std::string& folder) {
   std::error_code error;
   const std::string own_prefix = ".claim-" + HostName() + "-";
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::string path = entry.path().string();
-    if (entry.path().filename().string().rfind(own_prefix, 0) != 0) continue;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string path = entry->path().string();
+    if (entry->path().filename().string().rfind(own_prefix, 0) != 0) continue;
     const WholeFile file = ReadFileAtName(path, kLongestClaim);
     if (!file.error && ClaimOfEndedProcess(file.text)) unlink(path.c_str());
   }

@@ -1,5 +1,8 @@
 #include "batch/experiment/experiment_runner.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -16,6 +19,7 @@
 #include "engine/run_memory.h"
 #include "engine/run_problem.h"
 #include "ga_loop/random_source.h"
+#include "library/bundled_instances.h"
 #include "platform/conversions.h"
 #include "platform/printable.h"
 #include "platform/sha256.h"
@@ -53,6 +57,56 @@ ScheduleProblem RulesProblemOf(const PreparedRun& prepared) {
     rules.time.push_back(pair.Time);
   }
   return rules;
+}
+
+// The link's target, or "" for a name that is no link.
+std::string LinkTarget(const std::string& path) {
+  char target[PATH_MAX];
+  const ssize_t length = readlink(path.c_str(), target, sizeof target);
+  return length <= 0 || std::size_t(length) >= sizeof target ? "" : std::string(target, std::size_t(length));
+}
+
+// Why the experiment cannot take the problem file at path, or "" when it
+// can: every process that makes its runs reads it again by its path (each
+// worker, each command --list-runs prints), so it must be a file that any
+// process finds there: not a pipe, a socket or a device, nor a descriptor of
+// this process (/dev/stdin, a process substitution's /dev/fd/63), which
+// each of those processes has of its own.
+std::string NoFileForEveryProcess(const std::string& path) {
+  const std::string why =
+      ": an experiment's problem file is read again by each process that makes its runs "
+      "(its workers, each command --list-runs prints); give a regular file";
+  // The links it goes through, looked at by name.
+  std::string name = path;
+  for (int links = 0; links < 40; ++links) {
+    const std::string folder = std::filesystem::path(name).parent_path().string();
+    const std::string normal = std::filesystem::path(name).lexically_normal().string();
+    const bool descriptor = normal.starts_with("/dev/fd/") || normal == "/dev/stdin" ||
+                            (normal.starts_with("/proc/") && normal.find("/fd/") != std::string::npos);
+    if (descriptor) return PrintablePath(path) + " is a descriptor of this process" + why;
+    std::string target = LinkTarget(name);
+    if (target.empty()) break;
+    name = target.front() == '/' || folder.empty() ? target : folder + "/" + target;
+  }
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";  // the reader tells what is wrong
+  const char* kind = S_ISFIFO(info.st_mode)                           ? "a pipe"
+                     : S_ISSOCK(info.st_mode)                         ? "a socket"
+                     : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                     : S_ISDIR(info.st_mode)                          ? ""
+                                                                      : "not a file";
+  return *kind ? PrintablePath(path) + " is " + kind + why : "";
+}
+
+// The file an experiment's instance is read from; none for a benchmark and
+// a bundled instance.
+std::optional<std::string> ProblemFileOf(const ExperimentInstance& instance) {
+  if (instance.source == ProblemSource::File) return instance.text;
+  if (instance.source != ProblemSource::Instance) return std::nullopt;
+  if (const std::optional<CollectionMember> member = CollectionMemberOf(instance.text)) return member->path;
+  struct stat info {};
+  if (stat(instance.text.c_str(), &info) != 0) return std::nullopt;
+  return instance.text;
 }
 
 // A refusal that concerns one element of a list option names the element,
@@ -113,6 +167,9 @@ ExperimentPlan PlanOfExperiment(Experiment experiment, PlanChecks checks) {
   for (int i = 0; i < int(experiment.instances.size()); ++i) {
     const RunRequest options = RunRequestOf(experiment, i, first);
     try {
+      if (const std::optional<std::string> file = ProblemFileOf(experiment.instances[i]); check && file)
+        if (const std::string refusal = NoFileForEveryProcess(*file); !refusal.empty())
+          throw Refusal(ProblemOption(experiment.instances[i].source), {refusal});
       prepared.push_back(PrepareRun(options));
       instances.push_back(IdentityOf(experiment, i, prepared.back()));
       if (check) CheckBeforeRuns(options, prepared.back());

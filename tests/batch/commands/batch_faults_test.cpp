@@ -879,6 +879,16 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
       "each run as one line\nTry 'corvane-batch --help'.\n";
   const std::string records = "{prog} --benchmark ft06 --seed 1 --runs 2 --out r 2>/dev/null\n";
   const std::string made_one = "corvane-batch: 1 run: 1 made\n";
+  const std::string long_name(300, 'b');
+  // A collection of two instances, the first named by $1.
+  const std::string collection =
+      R"sh(collection() { printf 'instance %s\n d\n+++\n2 2\n0 1 1 1\n1 1 0 1\ninstance other\n d\n+++\n2 2\n0 1 1 1\n1 1 0 1\n' "$1"; }
+          )sh";
+  const std::string not_utf8 =
+      " is not UTF-8 text; an experiment's records are JSON, which holds only UTF-8\n";
+  const std::string read_again =
+      ": an experiment's problem file is read again by each process that makes its runs (its workers, each "
+      "command --list-runs prints); give a regular file\n";
   const struct {
     const char* what;
     std::string script;
@@ -949,6 +959,67 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
        "records folder; records are read only from the folders and files themselves (put what it links to "
        "in its place)\n",
        R"sh([ -L r/ft06/p50-* ] && [ ! -e /nowhere ])sh"},
+      {"a name longer than a file's may be is no such instance",
+       "{prog} --instance " + long_name + " --seed 1 --out r", 2,
+       "corvane-batch: --instance: no file or bundled instance named '" + long_name +
+           "' (corvane-batch --list-instances lists the bundled ones)\n",
+       "[ ! -e r ]"},
+      {"a collection's member of a name longer than a file's is found by name, its folder's name cut",
+       collection + "collection " + long_name + " > c.txt\n{prog} --instance c.txt#" + long_name +
+           " --seed 1 --runs 2 --out r",
+       0, "corvane-batch: 2 runs: 2 made\n",
+       R"sh([ "$(ls r | wc -L)" = 255 ] && ls r/*/*/s1.json r/*/*/s2.json)sh"},
+      {"and so is every member with FILE#*",
+       collection + "collection " + long_name + " > c.txt\n{prog} --instance 'c.txt#*' --seed 1 --out r", 0,
+       "corvane-batch: 2 runs: 2 made\n", "ls r/other/*/s1.json"},
+      {"an instance file whose name is not UTF-8", R"sh(cp {data}/small_instance.txt $'\xff.txt'
+          {prog} --instance $'\xff.txt' --seed 1 --out r)sh",
+       2, "corvane-batch: --instance \\xFF.txt: its name \\xFF" + not_utf8, "[ ! -e r ]"},
+      {"a problem file whose name is not UTF-8, listed", R"sh(cp {data}/ft06.dat $'\xfe.dat'
+          {prog} --file $'\xfe.dat' --seed 1 --out r --list-runs)sh",
+       2, "corvane-batch: --file \\xFE.dat: its name \\xFE" + not_utf8},
+      {"a member whose name is not UTF-8", collection + R"sh(collection $'e\xff' > c.txt
+          {prog} --instance 'c.txt#*' --seed 1 --out r)sh",
+       2, "corvane-batch: --instance c.txt#e\\xFF: its name e\\xFF" + not_utf8, "[ ! -e r ]"},
+      {"a problem whose name is not UTF-8 is not written as JSON", R"sh(cp {data}/ft06.dat $'\xfe.dat'
+          {prog} --file $'\xfe.dat' --seed 1 --json)sh",
+       2,
+       "corvane-batch: --json: \\xFE.dat is not UTF-8 text, which JSON holds only\nTry 'corvane-batch "
+       "--help'.\n"},
+      {"standard input as an experiment's problem file",
+       "cat {data}/ft06.dat | {prog} --file /dev/stdin --runs 2 --jobs 2 --seed 1 --out r", 2,
+       "corvane-batch: --file: /dev/stdin is a descriptor of this process" + read_again, "[ ! -e r ]"},
+      {"standard input redirected from a file, too",
+       "{prog} --file /dev/stdin --runs 2 --jobs 2 --seed 1 --out r < {data}/ft06.dat", 2,
+       "corvane-batch: --file: /dev/stdin is a descriptor of this process" + read_again, "[ ! -e r ]"},
+      {"a process substitution as --list-runs' instance", R"sh(exec 3< <(cat {data}/small_instance.txt)
+          {prog} --instance /dev/fd/3 --seed 1 --out r --list-runs)sh",
+       2, "corvane-batch: --instance: /dev/fd/3 is a descriptor of this process" + read_again},
+      {"a named pipe among an experiment's problems",
+       "mkfifo p && {prog} --benchmark ft06 --file p --seed 1 --out r", 2,
+       "corvane-batch: --file p: p is a pipe" + read_again, "[ ! -e r ]"},
+      {"the trace and the schedule to one file",
+       "{prog} --benchmark ft06 --seed 1 --runs 2 --trace same.csv --schedule same.csv", 2,
+       "corvane-batch: --schedule same.csv is the file of --trace same.csv too; give each output a file of "
+       "its own\n",
+       "[ ! -e same.csv ]"},
+      {"the schedule to a link to the trace", R"sh(echo before > trace.csv && ln -s trace.csv link.csv
+          {prog} --benchmark ft06 --seed 1 --runs 2 --trace trace.csv --schedule link.csv)sh",
+       2,
+       "corvane-batch: --schedule link.csv is the file of --trace trace.csv too; give each output a file of "
+       "its own\n",
+       R"sh([ "$(cat trace.csv)" = before ])sh"},
+      {"merge's table onto a record it reads", records + R"sh(cp r/ft06/*/s1.json before
+          {prog} merge r --csv r/ft06/*/s1.json)sh",
+       2,
+       "corvane-batch: merge: --csv r/ft06/p50-g200-c0.6-m0.02-e0.03-roulette-ea3cb8dd/s1.json is the record "
+       "r/ft06/p50-g200-c0.6-m0.02-e0.03-roulette-ea3cb8dd/s1.json, which merge reads; write the table "
+       "elsewhere\n",
+       "cmp before r/ft06/*/s1.json"},
+      {"an empty trace name", "{prog} --benchmark ft06 --seed 1 --runs 2 --trace ''", 2,
+       "corvane-batch: --trace needs a name, not ''\nTry 'corvane-batch --help'.\n"},
+      {"an empty records folder name", "{prog} --benchmark ft06 --seed 1 --runs 2 --out ''", 2,
+       "corvane-batch: --out needs a name, not ''\nTry 'corvane-batch --help'.\n"},
       {"links planted as a report's file and its plots folder are replaced",
        records + R"sh(echo secret > victim && mkdir report elsewhere
           ln -s ../victim report/statistics.csv && ln -s ../elsewhere report/plots
