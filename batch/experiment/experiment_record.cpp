@@ -298,6 +298,7 @@ RunClaim::~RunClaim() {
   // Only while the name is this process's link: a claim moved aside by
   // mistake (ClaimHolder) and not put back may be another's by now.
   if (SameFileAtNames(path_, own_)) unlink(path_.c_str());
+  if (given_up_) given_up_();
 }
 
 // Whether the claim text names a process of this host that has ended.

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <regex>
 #include <sstream>
 #include <tuple>
@@ -710,6 +712,35 @@ TEST_F(ExperimentProgramTest, RunsAreClaimedAheadInOrderAndTheClaimsNotTakenAreG
   QTest::qWait(50);
   EXPECT_EQ(ClaimFiles(Path("out")).size(), 2u);
   EXPECT_EQ(claims.Next().index, 0);
+}
+
+// Claims held, however fast the runs, are at most kClaimsPerWorker per
+// worker: the next is made once one is given up. Each is a hard link to the
+// process's own file, whose count of links stays as small.
+TEST_F(ExperimentProgramTest, TheClaimsHeldAtOnceAreBoundedByTheWorkers) {
+  const ExperimentPlan plan = Plan({"--benchmark", "ft06", "--population", "10", "--generations", "5",
+                                    "--runs", "20", "--seed", "1", "--out", Path("bound")});
+  std::vector<int> runs(20);
+  std::iota(runs.begin(), runs.end(), 0);
+  const std::size_t most = ClaimsAhead::kClaimsPerWorker;
+  ClaimsAhead claims(plan, runs, 1);
+  std::vector<std::unique_ptr<RunClaim>> held;
+  for (std::size_t i = 0; i < most; ++i) {
+    held.push_back(claims.Next().claim);
+    ASSERT_TRUE(held.back());
+  }
+  QTest::qWait(100);
+  EXPECT_EQ(ClaimFiles(Path("bound")).size(), most);
+  struct stat own {};
+  ASSERT_EQ(stat((Path("bound") + "/.claim-" + HostName() + "-" + std::to_string(getpid())).c_str(), &own),
+            0);
+  EXPECT_EQ(own.st_nlink, most + 1);
+  // A claim given up, by its record written, makes room for the next.
+  held.front().reset();
+  const ClaimsAhead::Claim next = claims.Next();
+  EXPECT_EQ(next.index, int(most));
+  EXPECT_TRUE(next.claim);
+  EXPECT_EQ(ClaimFiles(Path("bound")).size(), most);
 }
 
 TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
