@@ -544,6 +544,7 @@ TEST(BatchFaultTest, SignalsEndEveryWorkerAtOnceAndTheFinishedRunsArePrinted) {
     Folder folder;
     Program program(Launch(Plus(LongRuns(), {"--runs", "8", "--jobs", "4", "--charts", folder / "charts"})));
     const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 4);
+    const std::vector<pid_t> servers = ChildrenOf(program.Pid());
     // A run's charts are saved after its record went to the parent.
     EXPECT_TRUE(WaitFor([&] {
       for (int seed = 100; seed < 108; ++seed)
@@ -555,6 +556,9 @@ TEST(BatchFaultTest, SignalsEndEveryWorkerAtOnceAndTheFinishedRunsArePrinted) {
     const Outcome outcome = program.Finish();
     EXPECT_EQ(outcome.status, 128 + signal);
     for (const pid_t worker : workers) EXPECT_TRUE(Ended(worker)) << worker;
+    // The program ended after its worker server, which it reaped.
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(servers.front()))) << servers.front();
     const std::vector<std::string> rows = TableRows(outcome.out);
     EXPECT_GE(rows.size(), 1u);
     EXPECT_NE(outcome.out.find("runs " + std::to_string(rows.size()) + ": best"), std::string::npos);
@@ -697,6 +701,62 @@ TEST(BatchFaultTest, TheProcessesThatMakeRunsMapNoQtAndThoseThatDrawDo) {
   }
 }
 
+// The signals a process catches and blocks, from its status.
+struct SignalMasks {
+  std::uint64_t caught = 0, blocked = 0;
+};
+SignalMasks MasksOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  SignalMasks masks;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) masks.caught = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("SigBlk:", 0) == 0) masks.blocked = std::stoull(line.substr(7), nullptr, 16);
+  }
+  return masks;
+}
+bool HoldsEndingSignals(std::uint64_t mask) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    if (!(mask >> (signal - 1) & 1)) return false;
+  return true;
+}
+
+// An ending signal ends each process its way: the program and its workers
+// catch it (to end their runs and remove the files they are writing), the
+// worker server blocks it and stays to reap the workers; merge and report
+// catch it too, to remove the file they are writing.
+TEST(BatchFaultTest, EachProcessTakesTheEndingSignalsItsWay) {
+  {
+    Program program(Launch(Plus(LongRuns("100000000"), {"--runs", "2", "--jobs", "2"})));
+    const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 2);
+    EXPECT_TRUE(HoldsEndingSignals(MasksOf(program.Pid()).caught));
+    for (const pid_t server : ChildrenOf(program.Pid()))
+      EXPECT_TRUE(HoldsEndingSignals(MasksOf(server).blocked)) << "server " << server;
+    for (const pid_t worker : workers) {
+      EXPECT_TRUE(HoldsEndingSignals(MasksOf(worker).caught)) << "worker " << worker;
+      EXPECT_FALSE(HoldsEndingSignals(MasksOf(worker).blocked)) << "worker " << worker;
+    }
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Finish().status, 128 + SIGTERM);
+  }
+  Folder folder;
+  ASSERT_EQ(RunProgram(Launch({"--benchmark", "ft06", "--population", "2", "--generations", "1", "--runs",
+                               "400", "--seed", "0", "--jobs", "4", "--out", folder / "records"}))
+                .status,
+            0);
+  // Standard output, a pipe not read while the table fills it, holds each
+  // command in the middle of its output.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"merge", folder / "records", "--csv", "/dev/stdout"},
+        std::vector<std::string>{"merge", folder / "records", "--json"}}) {
+    Program program{Launch(args)};
+    EXPECT_TRUE(
+        WaitFor([&] { return HoldsEndingSignals(MasksOf(program.Pid()).caught) || Ended(program.Pid()); }));
+    EXPECT_TRUE(HoldsEndingSignals(MasksOf(program.Pid()).caught)) << args.back();
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Finish().status, 128 + SIGTERM);
+  }
+}
+
 TEST(BatchFaultTest, NoWorkerOutlivesItsParentKilledOutright) {
   Program program(Launch(Plus(LongRuns("100000000"), {"--runs", "4", "--jobs", "4"})));
   const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 4);
@@ -775,6 +835,17 @@ TEST(BatchFaultTest, ACompleteExperimentIsReadWhereNothingCanBeWritten) {
   EXPECT_EQ(grown.status, 1);
   EXPECT_EQ(grown.err, "corvane-batch: --out: cannot write " + folder / "records" +
                            "/.corvane-batch: Permission denied\n");
+  // A folder that cannot be read is the one named, by resume and merge alike.
+  const fs::path& setup = folders.back();
+  fs::permissions(setup, fs::perms::none);
+  again.args[5] = "2";
+  const std::string unreadable = setup.string() + ": cannot be read (Permission denied)\n";
+  EXPECT_EQ(RunProgram(again).err, "corvane-batch: --out: " + unreadable);
+  Launch merge({"merge", folder / "records", "--csv", folder / "records.csv"});
+  merge.no_folder_override = true;
+  const Outcome merged = RunProgram(merge);
+  EXPECT_EQ(merged.status, 2);
+  EXPECT_EQ(merged.err, "corvane-batch: merge: " + unreadable);
   for (const fs::path& writable : folders) fs::permissions(writable, fs::perms::owner_all);
 }
 
@@ -1064,6 +1135,11 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
           {prog} --file {data}/ft06.dat --population 4 --generations 100000000 --runs 3 --jobs 1 --seed 1 \
             --trace trace.csv)sh",
        255, "Memory Allocation Error!\n"},
+      {"a grid of 400 000 setups is listed within a small address space, one setup at a time",
+       R"sh(ulimit -v {limit}
+          {prog} --benchmark ft06 --population $(seq -s, 1 200) --generations $(seq -s, 1 2000) --seed 1 \
+            --out g --list-runs | tail -n 1 > last)sh",
+       0, "", R"sh(grep -q -- ' --shard 399999/400000$' last && [ ! -e g ])sh"},
       // Records are written by threads of their own: each thread's calls in
       // a file of their own (calls.TID). LeakSanitizer cannot run under
       // ptrace, so a sanitizer build looks for no leaks here.
