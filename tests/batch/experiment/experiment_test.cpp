@@ -8,6 +8,7 @@
 #include <set>
 
 #include "batch/vocabulary/usage_error.h"
+#include "engine/run_budget.h"
 #include "records/record_folder.h"
 #include "support/batch_in_process.h"
 
@@ -76,6 +77,13 @@ TEST(ExperimentTest, AGridIsCountedWithoutMakingItsSetups) {
     EXPECT_EQ(std::string(e.what()),
               "the experiment has 4000000000 runs; corvane-batch numbers at most 2147483647");
   }
+}
+
+// Records hold the engine's stop reasons by the record format's one table,
+// in the engine's order: Python's corvane.run names them as the engine does.
+TEST(ExperimentTest, RecordsTakeTheEnginesStopReasonsInItsOrder) {
+  for (std::size_t reason = 0; reason < kStopReasons.size(); ++reason)
+    EXPECT_STREQ(StopReasonName(StopReason(reason)), kStopReasons[reason]) << reason;
 }
 
 TEST(ExperimentTest, SetupNamesAreReadableAndTellEveryTextApart) {
