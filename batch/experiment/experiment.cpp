@@ -227,7 +227,7 @@ std::string SetupName(const ParameterTexts& setup) {
   }
   // The hash tells apart the setups whose readable parts are cut alike.
   constexpr std::size_t kHashPart = 9;  // "-" and 8 hex digits
-  return FolderName(readable).substr(0, NAME_MAX - kHashPart) + "-" + Sha256Hex(texts).substr(0, 8);
+  return FolderName(readable.substr(0, NAME_MAX - kHashPart)) + "-" + Sha256Hex(texts).substr(0, 8);
 }
 
 int RunCount(const Experiment& experiment) {

@@ -99,6 +99,14 @@ TEST(ExperimentTest, SetupNamesAreReadableAndTellEveryTextApart) {
   std::set<std::string> names = {SetupName(ParameterTexts{}), SetupName(spaced), SetupName(signed_text)};
   EXPECT_EQ(names.size(), 3u);
   EXPECT_EQ(SetupName(spaced).substr(0, 4), "p_50");
+  // A name as long as a folder's may be, however long the texts; those cut
+  // alike are told apart by the hash.
+  ParameterTexts zeros, more_zeros;
+  zeros.Population = std::string(300, '0') + "50";
+  more_zeros.Population = std::string(301, '0') + "50";
+  EXPECT_EQ(SetupName(zeros).size(), 255u);
+  EXPECT_EQ(SetupName(zeros).substr(0, 246), SetupName(more_zeros).substr(0, 246));
+  EXPECT_NE(SetupName(zeros), SetupName(more_zeros));
   EXPECT_EQ(FolderName("la/01 x"), "la_01_x");
   EXPECT_EQ(FolderName(".."), "_..");
 }
