@@ -88,14 +88,11 @@ std::string NoFileForEveryProcess(const std::string& path) {
     if (target.empty()) break;
     name = target.front() == '/' || folder.empty() ? target : folder + "/" + target;
   }
+  // What is missing or a folder, the reader names.
   struct stat info {};
-  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return "";  // the reader tells what is wrong
-  const char* kind = S_ISFIFO(info.st_mode)                           ? "a pipe"
-                     : S_ISSOCK(info.st_mode)                         ? "a socket"
-                     : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
-                     : S_ISDIR(info.st_mode)                          ? ""
-                                                                      : "not a file";
-  return *kind ? PrintablePath(path) + " is " + kind + why : "";
+  if (stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return "";
+  const char* kind = S_ISFIFO(info.st_mode) ? "a pipe" : S_ISSOCK(info.st_mode) ? "a socket" : "a device";
+  return PrintablePath(path) + " is " + kind + why;
 }
 
 // The file an experiment's instance is read from; none for a benchmark and
