@@ -107,7 +107,7 @@ int RunExport(const ExportRequest& request, std::ostream& out, std::ostream& err
   std::vector<RunRecord> records;
   try {
     records = LoadRunRecords(request.input, request.select,
-                             request.grown_folder ? Experiments::Grown : Experiments::One);
+                             request.grown_folder ? Experiments::Grown : Experiments::One, request.problems);
   } catch (const RecordError& e) {
     err << kPrefix << e.what() << '\n';
     return kRefused;

@@ -45,6 +45,7 @@ struct ExportRequest {
   std::string format = "iohprofiler";           // the only one
   bool grown_folder = false;                    // as ReportRequest's
   std::function<bool(RunRecord&)> select = {};  // as ReportRequest's
+  const RecordProblems* problems = nullptr;     // as ReportRequest's
 };
 
 // Returns the exit status: 0 written, 1 a file could not be written, 2 the

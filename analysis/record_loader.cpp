@@ -42,13 +42,14 @@ void CheckOneExperiment(const std::vector<RunRecord>& records) {
 }  // namespace
 
 std::vector<RunRecord> LoadRunRecords(const std::string& path, const std::function<bool(RunRecord&)>& select,
-                                      Experiments experiments) {
+                                      Experiments experiments, const RecordProblems* problems) {
   std::error_code error;
   const fs::file_status status = fs::status(path, error);
   std::vector<RunRecord> records;
   if (fs::is_directory(status)) {
     RecordReading reading;
     reading.trace = true;
+    reading.problems = problems;
     records = ReadRecordFiles(RecordFiles({path}), reading);
   } else if (fs::is_regular_file(status)) {
     const WholeFile file = ReadWholeFile(path);

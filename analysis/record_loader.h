@@ -20,7 +20,9 @@ enum class Experiments {
 // together (CheckRunsStandTogether: a run recorded twice among them) and,
 // unless grown, records of different experiments. select, when given, keeps
 // only the runs it returns true for (and may renumber them); none kept is
-// refused too.
+// refused too. The schedules of records of the problems given are checked
+// against them (RecordReading::problems).
 std::vector<RunRecord> LoadRunRecords(const std::string& path,
                                       const std::function<bool(RunRecord&)>& select = {},
-                                      Experiments experiments = Experiments::One);
+                                      Experiments experiments = Experiments::One,
+                                      const RecordProblems* problems = nullptr);

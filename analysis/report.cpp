@@ -104,7 +104,7 @@ int RunReport(const ReportRequest& request, std::ostream& out, std::ostream& err
   try {
     if (!request.references.empty()) references = ReadReferenceFile(request.references);
     records = LoadRunRecords(request.input, request.select,
-                             request.grown_folder ? Experiments::Grown : Experiments::One);
+                             request.grown_folder ? Experiments::Grown : Experiments::One, request.problems);
   } catch (const std::runtime_error& e) {  // RecordError, ReferenceError
     err << kPrefix << e.what() << '\n';
     return kRefused;

@@ -33,6 +33,9 @@ struct ReportRequest {
   // for, numbered as it numbers them; the others are left out. Empty: every
   // run.
   std::function<bool(RunRecord&)> select = {};
+  // The problems of that experiment, which the records' schedules are
+  // checked against; null: none.
+  const RecordProblems* problems = nullptr;
 };
 
 // Returns the exit status: 0 written, 1 a file could not be written, 2 the

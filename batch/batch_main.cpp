@@ -13,6 +13,7 @@
 #include "batch/commands/worker_command.h"
 #include "batch/posix/checked_output.h"
 #include "batch/runs/worker_server.h"
+#include "platform/output_files.h"
 
 namespace {
 
@@ -36,19 +37,31 @@ int Run(const ParsedCommandLine& command_line) {
 }
 
 // A worker, as the worker server starts it.
-int Program(const std::vector<std::string>& args) { return Run(ParsedArguments(args)); }
+int Program(const std::vector<std::string>& args) {
+  return StatusOfProgram([&] { return Run(ParsedArguments(args)); }, std::cerr);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const std::optional<int> served = ServeWhenServer(Program)) return *served;
+  // An ending signal removes the files being written and reaps the worker
+  // server, which outside the runs has no worker, before the program ends.
+  RemoveTemporaryFilesOnSignals(EndWorkerServer);
   KeepStandardDescriptorsTaken();
-  const std::vector<std::string> args(argv, argv + argc);
-  const ParsedCommandLine command_line = ParsedArguments(args);
-  const bool worker = std::getenv(kWorkerVariable) != nullptr;
-  if (!worker && ProgramDraws(command_line)) return HandOverToDrawingProgram(std::cerr);
-  // Workers are forked from a copy of this process made now, before it
-  // has a thread.
-  if (!worker && ProgramStartsWorkers(command_line)) ForkWorkerServer(Program);
-  return Run(command_line);
+  const int status = StatusOfProgram(
+      [&] {
+        const std::vector<std::string> args(argv, argv + argc);
+        const ParsedCommandLine command_line = ParsedArguments(args);
+        const bool worker = std::getenv(kWorkerVariable) != nullptr;
+        if (!worker && ProgramDraws(command_line)) return HandOverToDrawingProgram(std::cerr);
+        // Workers are forked from a copy of this process made now, before it
+        // has a thread.
+        if (!worker && ProgramStartsWorkers(command_line)) ForkWorkerServer(Program);
+        return Run(command_line);
+      },
+      std::cerr);
+  // The program ends after its children.
+  EndWorkerServer();
+  return status;
 }

@@ -24,9 +24,12 @@ LoadedProblem ReadBundledInstance(const BundledInstance& instance, int max_count
 
 namespace {
 
+// Nothing at the path: none there, a name longer than the system takes, or
+// a file where a folder of it would be.
 bool NoSuchPath(const std::string& argument) {
   struct stat info;
-  return ::stat(argument.c_str(), &info) != 0 && errno == ENOENT;
+  return ::stat(argument.c_str(), &info) != 0 &&
+         (errno == ENOENT || errno == ENAMETOOLONG || errno == ENOTDIR);
 }
 
 }  // namespace
@@ -67,7 +70,7 @@ namespace {
 std::string InstanceNames(const InstanceFile& file) {
   std::string names;
   for (const NamedProblem& instance : file.instances)
-    names += (names.empty() ? "" : ", ") + Printable(instance.name);
+    names += (names.empty() ? "" : ", ") + PrintableExcerpt(instance.name);
   return names;
 }
 
@@ -75,9 +78,9 @@ std::string InstanceNames(const InstanceFile& file) {
 InstanceFile ReadCollection(const std::string& path, const std::string& argument, int max_count) {
   InstanceFile file = ReadInstanceFile(path, max_count);
   if (file.form != InstanceForm::Collection)
-    throw ProblemFormatError(Printable(argument) + ": " + Printable(path) + " is in the " +
+    throw ProblemFormatError(PrintablePath(argument) + ": " + PrintablePath(path) + " is in the " +
                              InstanceFormName(file.form) + " form, not a collection of instances; give " +
-                             Printable(path) + " alone");
+                             PrintablePath(path) + " alone");
   return file;
 }
 
@@ -86,8 +89,8 @@ ChosenInstance ReadMember(const CollectionMember& member, const std::string& arg
   for (NamedProblem& instance : file.instances)
     if (instance.name == member.name)
       return {instance.name, std::move(instance.problem), std::nullopt, InstanceForm::Collection};
-  throw ProblemFormatError(Printable(argument) + ": " + Printable(member.path) +
-                           " holds no instance named '" + Printable(member.name) + "'; it holds " +
+  throw ProblemFormatError(PrintablePath(argument) + ": " + PrintablePath(member.path) +
+                           " holds no instance named '" + PrintableExcerpt(member.name) + "'; it holds " +
                            InstanceNames(file));
 }
 
@@ -118,7 +121,7 @@ ChosenInstance ReadInstanceArgument(const std::string& given, int max_count) {
             InstanceForm::Standard};
   if (const std::optional<CollectionMember> member = CollectionMemberOf(argument)) {
     if (member->name == "*")
-      throw ProblemFormatError(Printable(argument) +
+      throw ProblemFormatError(PrintablePath(argument) +
                                ": every instance of a collection is taken in an experiment (--out DIR)");
     return ReadMember(*member, argument, max_count);
   }
@@ -141,16 +144,16 @@ ChosenInstance ReadInstanceArgument(const std::string& given, int max_count) {
     std::string lower = argument;
     for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
     const std::string meant = NearestName(lower, names);
-    throw ProblemFormatError("no file or bundled instance named '" + Printable(argument) + "'" +
+    throw ProblemFormatError("no file or bundled instance named '" + PrintablePath(argument) + "'" +
                              (meant.empty() ? "" : "; did you mean " + meant + "?") +
                              " (corvane-batch --list-instances lists the bundled ones)");
   }
   InstanceFile file = ReadInstanceOrDataFile(argument, max_count);
   if (file.instances.size() > 1)
-    throw ProblemFormatError(Printable(argument) + " is a collection of " +
+    throw ProblemFormatError(PrintablePath(argument) + " is a collection of " +
                              std::to_string(file.instances.size()) + " instances (" + InstanceNames(file) +
-                             "): choose one with " + Printable(argument) +
-                             "#NAME, or in an experiment every one with " + Printable(argument) + "#*");
+                             "): choose one with " + PrintablePath(argument) +
+                             "#NAME, or in an experiment every one with " + PrintablePath(argument) + "#*");
   return {ProblemNameOfPath(argument), std::move(file.instances.front().problem), std::nullopt, file.form};
 }
 

@@ -73,7 +73,7 @@ class Descriptor {
 }  // namespace
 
 void ReadFileLines(const std::string& path, LineLimits limits, const LineHandler& on_line) {
-  const std::string name = Printable(path);
+  const std::string name = PrintablePath(path);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) throw InputError("cannot open " + name + ": " + std::strerror(errno));
   const Descriptor file(fd);

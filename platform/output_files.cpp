@@ -75,7 +75,11 @@ void Unlist(Entry* entry) {
   entry->state.store(kFree);
 }
 
-// The signal handler: only atomics, unlink and raise.
+// What the handler calls before it ends the process, or null.
+std::atomic<void (*)()> also_on_signals{nullptr};
+
+// The signal handler: only atomics, unlink, what also_on_signals does, and
+// raise.
 void RemoveListedAndEnd(int signal) {
   ending.store(true);
   const pid_t self = getpid(), thread = gettid();
@@ -91,6 +95,7 @@ void RemoveListedAndEnd(int signal) {
           break;
         }
       }
+  if (void (*also)() = also_on_signals.load()) also();
   // The handler was reset on entry: the signal ends the process on return.
   raise(signal);
 }
@@ -169,36 +174,31 @@ std::string TemporaryName(const std::string& target, unsigned long long number) 
 std::atomic<unsigned long long> temporary_count{0};
 
 // A new file beside target, its name taken by no other file or link; its
-// entry, when one is asked for, listed while the file is made.
-int MakeTemporary(const std::string& target, std::string& name, Entry** listed) {
+// entry listed while the file is made, and after when it is.
+int MakeTemporary(const std::string& target, std::string& name, Entry*& listed) {
   RemoveStaleTemporaryFiles(FolderOf(target));
   for (int attempt = 0;; ++attempt) {
     name = TemporaryName(target, temporary_count++);
-    Entry* entry = nullptr;
-    if (listed) {
-      entry = ClaimEntry();
-      entry->name = strdup(name.c_str());
-      if (!entry->name) {
-        entry->state.store(kFree);
-        errno = ENOMEM;
-        return -1;
-      }
-      entry->owner = getpid();
-      entry->thread = gettid();
-      entry->state.store(kListed);
-      if (ending.load()) {
-        // The handler is removing the files and ends the process on return.
-        entry->state.store(kAbandoned);
-        for (;;) pause();
-      }
+    Entry* entry = ClaimEntry();
+    entry->name = strdup(name.c_str());
+    if (!entry->name) {
+      entry->state.store(kFree);
+      errno = ENOMEM;
+      return -1;
+    }
+    entry->owner = getpid();
+    entry->thread = gettid();
+    entry->state.store(kListed);
+    if (ending.load()) {
+      // The handler is removing the files and ends the process on return.
+      entry->state.store(kAbandoned);
+      for (;;) pause();
     }
     const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     const int error = errno;
-    if (entry) {
-      entry->state.store(kMade);
-      if (fd < 0) Unlist(entry);
-      *listed = fd < 0 ? nullptr : entry;
-    }
+    entry->state.store(kMade);
+    if (fd < 0) Unlist(entry);
+    listed = fd < 0 ? nullptr : entry;
     if (fd >= 0 || error != EEXIST || attempt == 100) {
       errno = error;
       return fd;
@@ -308,13 +308,9 @@ int SyncFolder(const std::string& folder) {
   return error;
 }
 
-int CreateFileBeside(const std::string& path, std::string& name) {
-  return MakeTemporary(path, name, nullptr);
-}
-
 TemporaryFile::TemporaryFile(const std::string& target) : target_(target) {
   Entry* entry = nullptr;
-  fd_ = MakeTemporary(target, name_, &entry);
+  fd_ = MakeTemporary(target, name_, entry);
   if (fd_ < 0) error_ = errno;
   listed_ = entry;
 }
@@ -360,7 +356,8 @@ void TemporaryFile::Release() {
   Unlist(static_cast<Entry*>(std::exchange(listed_, nullptr)));
 }
 
-void RemoveTemporaryFilesOnSignals() {
+void RemoveTemporaryFilesOnSignals(void (*also)()) {
+  also_on_signals.store(also);
   struct sigaction action {};
   action.sa_handler = RemoveListedAndEnd;
   // Reset on entry, so that the signal raised again ends the process; the

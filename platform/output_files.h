@@ -92,16 +92,18 @@ class TemporaryFile {
 
 // From then on, SIGINT, SIGTERM and SIGHUP (those not ignored at the time:
 // nohup's stay ignored) remove every TemporaryFile of this process that is
-// there, then end the process by the signal as before, and so with the same
-// status. The removal is async-signal-safe: it reads the list of names
-// without a lock, and waits for a file another thread is making at that
-// moment. A handler installed later (a watch of the signals while runs are
-// made) takes the signals instead until it puts this one back.
-void RemoveTemporaryFilesOnSignals();
+// there, call also (an async-signal-safe function: a program's end of its
+// child processes) when given, then end the process by the signal as before,
+// and so with the same status. The removal is async-signal-safe: it reads
+// the list of names without a lock, and waits for a file another thread is
+// making at that moment. A handler installed later (a watch of the signals
+// while runs are made) takes the signals instead until it puts this one
+// back.
+void RemoveTemporaryFilesOnSignals(void (*also)() = nullptr);
 
 // The steps of the writer, for a writer of its own that syncs files in
-// groups (an experiment's records); each returns the errno of its failure,
-// or 0 (CreateFileBeside: the descriptor, or -1 with errno set).
+// groups (an experiment's records, each a TemporaryFile renamed over its
+// target); each returns the errno of its failure, or 0.
 // The folder that holds path ("." for a bare name).
 std::string FolderOf(const std::string& path);
 // Syncs the folder, so that a name made or changed in it outlasts a power
@@ -109,9 +111,6 @@ std::string FolderOf(const std::string& path);
 // file system that cannot sync folders (EINVAL) keeps its names as it does:
 // both pass.
 int SyncFolder(const std::string& folder);
-// A new, empty file beside path, named as a TemporaryFile is, but not
-// listed: the caller removes it (the record writer's step).
-int CreateFileBeside(const std::string& path, std::string& name);
 // The whole text written to the descriptor.
 int WriteAllTo(int fd, std::string_view text);
 

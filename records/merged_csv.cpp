@@ -175,31 +175,31 @@ void CheckRunsStandTogether(const std::vector<RunRecord>& records) {
   for (const RunRecord& record : records) {
     const auto [run, fresh] = runs.emplace(std::tuple(record.instance, record.setup, record.seed), &record);
     if (!fresh)
-      throw RecordError("the run " + Printable(record.instance) + " / " + Printable(record.setup) +
-                        " / seed " + std::to_string(record.seed) +
+      throw RecordError("the run " + PrintableExcerpt(record.instance) + " / " +
+                        PrintableExcerpt(record.setup) + " / seed " + std::to_string(record.seed) +
                         " is recorded twice: " + run->second->source + " and " + record.source);
     const RunRecord& instance = *instances.emplace(record.instance, &record).first->second;
     // A merged CSV holds no problem data to compare.
     if (!instance.instance_sha256.empty() && !record.instance_sha256.empty() &&
         instance.instance_sha256 != record.instance_sha256)
       Refuse(instance, record,
-             "the instance " + Printable(record.instance) + " has other problem data in them");
+             "the instance " + PrintableExcerpt(record.instance) + " has other problem data in them");
     if (BoundsText(instance) != BoundsText(record))
       Refuse(instance, record,
-             "the instance " + Printable(record.instance) + " has the bounds " + BoundsText(instance) +
+             "the instance " + PrintableExcerpt(record.instance) + " has the bounds " + BoundsText(instance) +
                  " in the one and " + BoundsText(record) + " in the other");
     const RunRecord& setup = *setups.emplace(record.setup, &record).first->second;
     if (setup.parameters != record.parameters)
-      Refuse(setup, record, "the setup " + Printable(record.setup) + " has other parameters in them");
+      Refuse(setup, record, "the setup " + PrintableExcerpt(record.setup) + " has other parameters in them");
     if (BudgetsText(setup) != BudgetsText(record))
       Refuse(setup, record,
-             "the setup " + Printable(record.setup) + " ran under the budgets " + BudgetsText(setup) +
+             "the setup " + PrintableExcerpt(record.setup) + " ran under the budgets " + BudgetsText(setup) +
                  " in the one and " + BudgetsText(record) + " in the other");
     const RunRecord& on_instance =
         *setups_on_instance.emplace(std::pair(record.instance, record.setup), &record).first->second;
     if (on_instance.budgets.target != record.budgets.target)
       Refuse(on_instance, record,
-             "the setup " + Printable(record.setup) + " ran on " + Printable(record.instance) +
+             "the setup " + PrintableExcerpt(record.setup) + " ran on " + PrintableExcerpt(record.instance) +
                  " to the target " + OrNull(on_instance.budgets.target) + " in the one and " +
                  OrNull(record.budgets.target) + " in the other");
   }

@@ -14,6 +14,7 @@
 #include <exception>
 #include <filesystem>
 #include <set>
+#include <system_error>
 #include <thread>
 
 #include "platform/printable.h"
@@ -212,8 +213,14 @@ void ForEachOnThreads(std::size_t count, const std::function<void(std::size_t)>&
     for (std::size_t i; (i = next++) < count;) each(i);
   };
   const std::size_t threads_wanted = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  std::vector<std::thread> threads(std::min(threads_wanted, std::max<std::size_t>(count, 1)) - 1);
-  for (std::thread& thread : threads) thread = std::thread(work);
+  std::vector<std::thread> threads;
+  // Where the system makes no more threads (a small address space), the
+  // others do the work.
+  try {
+    while (threads.size() + 1 < std::min(threads_wanted, std::max<std::size_t>(count, 1)))
+      threads.emplace_back(work);
+  } catch (const std::system_error&) {
+  }
   work();
   for (std::thread& thread : threads) thread.join();
 }

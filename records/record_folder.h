@@ -57,9 +57,9 @@ RunRecord ReadRunRecordFile(const std::string& path, const RecordReading& readin
 // The same, or none when nothing is at path (a run not yet recorded).
 std::optional<RunRecord> ReadRunRecordFileIfThere(const std::string& path, const RecordReading& reading = {});
 
-// Calls each(i) once for every i in 0 ... count - 1, on up to 8 threads:
-// reading or looking for many record files waits mostly for the system.
-// each catches what it raises.
+// Calls each(i) once for every i in 0 ... count - 1, on up to 8 threads (as
+// many as the system makes): reading or looking for many record files waits
+// mostly for the system. each catches what it raises.
 void ForEachOnThreads(std::size_t count, const std::function<void(std::size_t)>& each);
 
 // The records of the files, read on several threads by ReadRunRecordFile,

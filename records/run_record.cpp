@@ -228,19 +228,23 @@ class RecordInput {
   // The bytes the parser has taken so far.
   std::size_t Taken() const { return handed_ - (size_ - at_); }
   // Raises RecordError when the bytes taken are more than a record with so
-  // many trace values may have; slack: what a parser may hold before it can
-  // tell (a long text, or a number not yet ended).
-  void CheckLength(std::size_t bytes, std::size_t values, std::size_t slack = 0) const {
-    if (bytes > kRecordTextLimit + values * (kTraceTextPerGeneration / 2) + slack) RefuseLength();
+  // many trace values and operations may have; slack: what a parser may
+  // hold before it can tell (a long text, or a number not yet ended).
+  void CheckLength(std::size_t bytes, std::size_t slack = 0) const {
+    if (bytes > kRecordTextLimit + trace_values * (kTraceTextPerGeneration / 2) +
+                    operations * kScheduleTextPerOperation + slack)
+      RefuseLength();
   }
   std::size_t trace_values = 0;  // met so far, kept up by the parser
+  std::size_t operations = 0;    // likewise
   const std::size_t length;      // of the whole text
 
  private:
   [[noreturn]] void RefuseLength() const {
     throw RecordError(source_ + ": longer than a run record can be (" + std::to_string(kRecordTextLimit) +
-                      " bytes besides its trace, and " + std::to_string(kTraceTextPerGeneration) +
-                      " per generation of its trace)");
+                      " bytes besides its trace and its schedule, " +
+                      std::to_string(kTraceTextPerGeneration) + " per generation of its trace and " +
+                      std::to_string(kScheduleTextPerOperation) + " per operation of its schedule)");
   }
 
   // The next block of the file; false at its end.
@@ -255,7 +259,7 @@ class RecordInput {
     handed_ += std::size_t(got);
     // What is held is bounded: a record that keeps the bound up to its next
     // key or value is far within this.
-    CheckLength(handed_, trace_values, kRecordTextLimit);
+    CheckLength(handed_, kRecordTextLimit);
     data_ = buffer_.get();
     at_ = 0;
     size_ = std::size_t(got);
@@ -304,7 +308,7 @@ class RecordParser : public nlohmann::json_sax<Json> {
 
   Json Parse() {
     Json::sax_parse(input_.begin(), input_.end(), this);
-    input_.CheckLength(input_.Taken(), input_.trace_values);
+    input_.CheckLength(input_.Taken());
     return std::move(document_);
   }
 
@@ -367,7 +371,7 @@ class RecordParser : public nlohmann::json_sax<Json> {
   // Each key and value is met with the bytes before it within the bound of
   // a record's length (the one byte after a number, which tells its end, not
   // counted).
-  void CheckLength() const { input_.CheckLength(input_.Taken() - 1, input_.trace_values); }
+  void CheckLength() const { input_.CheckLength(input_.Taken() - 1); }
 
   std::string_view KeyOf(const Container& object) const {
     return object.key >= 0 ? (*object.keys)[std::size_t(object.key)] : "";
@@ -492,6 +496,7 @@ class RecordParser : public nlohmann::json_sax<Json> {
         if (!(closed.fields & (1u << i)))
           Fail("schedule", "holds an operation without \"" + std::string(kOperationKeys[i]) + "\"");
       schedule.push_back(closed.row);
+      ++input_.operations;
     }
     stack_.pop_back();
     keys_.resize(std::min(keys_.size(), stack_.size()));
@@ -960,6 +965,11 @@ std::string BoundsText(const RunRecord& r) {
 }
 
 }  // namespace
+
+bool RecordFitsItsBound(const RunRecord& expected) {
+  const std::size_t operations = std::size_t(expected.jobs) * std::size_t(expected.machines);
+  return LongestRecordText(expected) <= kRecordTextLimit + operations * kScheduleTextPerOperation;
+}
 
 std::string RecordDifference(const RunRecord& have, const RunRecord& want) {
   if (have.instance_sha256 != want.instance_sha256) return "other problem data";

@@ -34,10 +34,13 @@ inline constexpr std::int64_t kSeeds = 60000;
 inline constexpr std::array<const char*, 6> kStopReasons = {"generations", "optimum",     "target",
                                                             "stagnation",  "evaluations", "time"};
 // The longest text a record has besides its trace (which a record of 10^7
-// generations makes 57 MB long), and what each generation of the trace may
-// add to it: a longer text is no record.
+// generations makes 57 MB long) and its schedule (6.7 MB for 1000 x 100), and
+// what each generation of the trace and each operation of the schedule may
+// add to it (the writer's takes at most 99 bytes): a longer text is no
+// record.
 inline constexpr std::size_t kRecordTextLimit = std::size_t(1) << 20;
 inline constexpr std::size_t kTraceTextPerGeneration = 64;
+inline constexpr std::size_t kScheduleTextPerOperation = 128;
 
 // A record, a merged CSV or a records folder that cannot be read as one;
 // the message names the file and, in a record, the key.
@@ -120,7 +123,8 @@ struct RecordReading {
 };
 
 // The record in the text, every key checked: its type, its range, whether it
-// may be missing, none given twice, the text's length (kRecordTextLimit);
+// may be missing, none given twice, the text's length (kRecordTextLimit and
+// what its trace and schedule add);
 // that "stop_reason" is one of kStopReasons, "best" not below the
 // instance's lower bound (or its trivial one) and "generation" below
 // "generations_run", a gap only with the bound it is taken to, the bounds'
@@ -140,10 +144,13 @@ RunRecord ReadRunRecord(int fd, const std::string& source, const RecordReading& 
 
 // The length of the longest text a complete record of the run could have
 // besides its trace: expected's texts, the largest numbers and a schedule
-// of every operation of its size at the latest times. An experiment whose
-// records could be longer than kRecordTextLimit (names of a megabyte) is
-// refused before any run, since no reader would take them.
+// of every operation of its size at the latest times.
 std::size_t LongestRecordText(const RunRecord& expected);
+// Whether every record of the run is short enough for the readers
+// (LongestRecordText within kRecordTextLimit and what its schedule may
+// add): an experiment whose records could be longer (names of a megabyte)
+// is refused before any run, since no reader would take them.
+bool RecordFitsItsBound(const RunRecord& expected);
 
 // The record's text, as one line: the schedule, the text of a JSON array,
 // goes with a run that is done.

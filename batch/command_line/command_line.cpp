@@ -20,6 +20,11 @@ const OptionEntry& HelpOption() {
 
 }  // namespace
 
+void RefuseEmptyNames(std::initializer_list<const OptionTexts*> options) {
+  for (const OptionTexts* option : options)
+    if (option->Given() && option->Text().empty()) throw UsageError(option->Name() + " needs a name, not ''");
+}
+
 void CommandOptions::Value(const OptionEntry& option, OptionTexts& texts) {
   texts.name_ = option.name;
   options_.push_back(&option);

@@ -5,6 +5,7 @@
 // reads them into its request, and is carried out.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <span>
@@ -29,6 +30,11 @@ class OptionTexts {
   std::vector<std::string> texts_;
   std::string name_;
 };
+
+// Raises UsageError "OPTION needs a name, not ''" for a file or folder
+// option given an empty text (--out "$UNSET"), which names nothing to
+// write: refused rather than passed over or taken as the current folder.
+void RefuseEmptyNames(std::initializer_list<const OptionTexts*> options);
 
 // What a command's Bind is given: each of its options bound to the field
 // that takes its texts, in the order its help lists them.

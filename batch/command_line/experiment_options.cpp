@@ -232,6 +232,7 @@ void BindRecords(CommandOptions& options, ExperimentTexts& texts) {
 }
 
 DefinedExperiment ReadExperimentOptions(const ExperimentTexts& texts, ExperimentUse use) {
+  RefuseEmptyNames({&texts.out, &texts.experiment});
   if (texts.experiment.Given()) return ReadFileExperiment(texts);
   for (int option = 0; option < kSetupOptionCount; ++option)
     if (const OptionTexts& list = texts.parameters[option]; list.Given())
@@ -288,7 +289,7 @@ void RefuseControlCharacters(const DefinedExperiment& defined) {
                                      [&](const ParameterRow& row) { return option == row.option; });
       named = defined.file + ": " + (setup ? "setup." : "") + option.substr(2);
     }
-    throw UsageError(named + ": " + Printable(text) +
+    throw UsageError(named + ": " + PrintablePath(text) +
                      " holds a control character; an experiment's paths and names hold none, so that "
                      "--list-runs prints each run as one line");
   }

@@ -1,6 +1,7 @@
 #include "batch/commands/command_table.h"
 
 #include <new>
+#include <system_error>
 
 #include "batch/commands/bounds_command.h"
 #include "batch/commands/convert_command.h"
@@ -91,6 +92,21 @@ int FailureStatus(const std::exception_ptr& failure, std::ostream& err) {
     // status the parent takes for it.
     err << kStartNoMemoryMessage << '\n' << std::flush;
     return kMemoryExhausted;
+  } catch (const std::system_error& e) {
+    // A thread the system cannot make: no memory for its stack.
+    if (e.code() != std::errc::resource_unavailable_try_again) throw;
+    err << kStartNoMemoryMessage << '\n' << std::flush;
+    return kMemoryExhausted;
+  }
+}
+
+int StatusOfProgram(const std::function<int()>& program, std::ostream& err) {
+  try {
+    return program();
+  } catch (const std::bad_alloc&) {
+    return FailureStatus(std::current_exception(), err);
+  } catch (const std::system_error&) {
+    return FailureStatus(std::current_exception(), err);
   }
 }
 

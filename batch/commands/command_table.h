@@ -6,6 +6,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -39,6 +40,12 @@ bool ProgramStartsWorkers(const ParsedCommandLine& command_line);
 
 // The one map from a failure a command raises to the exit status it ends
 // with, told on err: a refused command line or input kRefused, a run that
-// failed kRunFailed (told where it failed), exhausted memory
-// kMemoryExhausted with the window's message. Rethrows any other failure.
+// failed kRunFailed (told where it failed), exhausted memory (a thread the
+// system cannot make for it too) kMemoryExhausted with the window's message.
+// Rethrows any other failure.
 int FailureStatus(const std::exception_ptr& failure, std::ostream& err);
+
+// What the program returns, run whole: memory that runs out anywhere in it,
+// the reading of its command line included, ends it with kMemoryExhausted
+// and the window's message on err, not with an abort.
+int StatusOfProgram(const std::function<int()>& program, std::ostream& err);

@@ -98,6 +98,7 @@ class ConvertCommand final : public Command {
     if (form_ == std::end(kForms))
       throw UsageError(to_.Name() + " is " + Alternatives(FormNames()) + ", not '" + to_.Text() + "'");
     if (!out_.Given()) throw UsageError("convert: give the file to write: --out FILE");
+    RefuseEmptyNames({&out_});
   }
 
   // Reads the problem (--instance: a bundled instance or a file in any form

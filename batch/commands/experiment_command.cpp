@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,15 +57,12 @@ int RunExperimentProgram(const ExperimentRequest& request, std::ostream& out, st
   const Shard shard = request.shard.value_or(Shard{});
   if (request.list_runs) return ListRuns(plan, shard, out, err);
   const Experiment& experiment = plan.experiment;
-  try {
-    MakeOutputFolder(experiment.out_dir);
-  } catch (const OutputError& e) {
-    err << "corvane-batch: --out: " << e.what() << '\n';
-    return kOutputFailed;
-  }
   RunTally tally;
   std::vector<int> pending;
   try {
+    // A folder that is there is checked once runs are found to make in it.
+    std::error_code error;
+    if (!std::filesystem::is_directory(experiment.out_dir, error)) MakeOutputFolder(experiment.out_dir);
     pending = PendingRuns(plan, shard, tally, err);
   } catch (const RecordError& e) {
     err << "corvane-batch: --out: " << e.what() << '\n';

@@ -14,6 +14,7 @@
 #include "batch/vocabulary/usage_error.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
+#include "platform/printable.h"
 #include "records/merged_csv.h"
 #include "records/record_folder.h"
 
@@ -89,6 +90,7 @@ class MergeCommand final : public Command {
     defined_ = ReadExperimentOptions(texts_, ExperimentUse::ExpectRuns);
     if (bounds_.Given()) GiveBoundsFile(defined_.experiment, bounds_.Name(), bounds_.Text());
     JobsOf(texts_);
+    RefuseEmptyNames({&csv_});
     if (csv_.Given()) csv_file_ = csv_.Text();
     if (folders_.empty()) throw UsageError("merge: give the folders of the records");
     if (csv_file_.empty() && !json_) throw UsageError("merge: give --csv FILE, --json or both");
@@ -134,7 +136,7 @@ class MergeCommand final : public Command {
 std::string RunName(const ExperimentPlan& plan, int index) {
   const RunSlot slot = SlotAt(plan.experiment, index);
   return "run " + std::to_string(index) + " (" + plan.instances[slot.instance].name + ", " +
-         plan.setup_names[slot.setup] + ", seed " + std::to_string(slot.seed) + ")";
+         SetupNameOf(plan, slot.setup) + ", seed " + std::to_string(slot.seed) + ")";
 }
 
 }  // namespace
@@ -144,8 +146,15 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
   if (!request.csv_file.empty()) CheckOutputFile(request.csv_file);
   MergeReport report;
   const std::vector<std::string> files = RecordFiles(request.folders);
+  if (!request.csv_file.empty())
+    if (const std::optional<FilePlace> place = PlaceOfOutput(request.csv_file))
+      if (const std::optional<std::string> record = FileAt(*place, files))
+        throw RecordError("--csv " + PrintablePath(request.csv_file) + " is the record " +
+                          PrintablePath(*record) + ", which merge reads; write the table elsewhere");
   std::vector<std::string> texts;
-  std::vector<RunRecord> records = ReadRecordFiles(files, request.json ? &texts : nullptr);
+  RecordReading reading;
+  if (request.expected) reading.problems = &request.expected->problems;
+  std::vector<RunRecord> records = ReadRecordFiles(files, reading, request.json ? &texts : nullptr);
   // Given the experiment, its runs are numbered as it numbers them and the
   // records of other runs left out; without it, records of several
   // experiments are those of a folder that one experiment grew into,

@@ -36,6 +36,7 @@ struct MergeReport {
 // experiment; any other record is left out. Without it, records of several
 // experiments are taken as one that grew into them, numbered as one
 // (records/merged_csv.h: NumberAsOneExperiment). Raises RecordError for a
+// table that would be written over one of the records read (FileAt), for a
 // folder without records, a file that is not a record and, without the
 // experiment, records of several that cannot stand together as one
 // (CheckRunsStandTogether), and OutputError when the table cannot be written

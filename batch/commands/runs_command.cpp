@@ -27,6 +27,7 @@
 #include "platform/exceptions.h"
 #include "platform/exit_status.h"
 #include "platform/output_files.h"
+#include "platform/printable.h"
 
 namespace {
 
@@ -247,6 +248,8 @@ void RunsCommand::Read() {
   if (all_ && !list_instances_)
     throw UsageError("--all lists the large set with --list-instances: give both");
   if (version_ || list_instances_) return;
+  // A name left empty (--trace "$UNSET") names no file: refused, not passed over.
+  RefuseEmptyNames({&write_problem_file_, &trace_, &schedule_, &charts_});
   DefinedExperiment defined = ReadExperimentOptions(texts_);
   if (bounds_.Given()) GiveBoundsFile(defined.experiment, bounds_.Name(), bounds_.Text());
   const Experiment& experiment = defined_ = defined.experiment;
@@ -254,8 +257,7 @@ void RunsCommand::Read() {
   if (shard_.Given()) shard = ParseShard(shard_.Text());
   // The run of one problem and one setup: the experiment's first.
   RunRequest& run = runs_.run;
-  if (!experiment.instances.empty())
-    run = RunRequestOf(experiment, 0, ExpandSetups(experiment.lists).front());
+  if (!experiment.instances.empty()) run = RunRequestOf(experiment, 0, SetupAt(experiment.lists, 0));
   runs_.seed = defined.seed;
   runs_.runs = experiment.runs;
   runs_.jobs = JobsOf(texts_);
@@ -286,6 +288,16 @@ void RunsCommand::Read() {
                      " tells how --charts DIR saves the charts: give --charts too");
 
   if (experiment.instances.empty()) throw UsageError("choose a problem: --benchmark, --file or --instance");
+  // JSON holds UTF-8 text only: a problem or a parameter that --json would
+  // write otherwise is refused before any run (records refuse it alike).
+  if (json_) {
+    std::vector<std::string> written = {ProblemText(run)};
+    for (int option = 0; option < kSetupOptionCount; ++option)
+      written.push_back(ParameterText(run.parameters, SetupOption(option)));
+    for (const std::string& text : written)
+      if (!IsUtf8(text))
+        throw UsageError("--json: " + PrintablePath(text) + " is not UTF-8 text, which JSON holds only");
+  }
   // Several problems or setups, records, a shard or an experiment file:
   // the runs are an experiment's.
   bool several = experiment.instances.size() > 1 || !experiment.out_dir.empty() || shard || list_runs_ ||
@@ -359,6 +371,16 @@ std::vector<std::string> WorkerArguments(const RunRequest& run, const std::strin
 }
 
 namespace {
+
+// Two outputs on one file, by one name or through links, would leave only
+// the one written last: refused before any run.
+void RefuseOutputsOnOneFile(const RunsRequest& request) {
+  if (request.trace_file.empty() || request.schedule_file.empty()) return;
+  const std::optional<FilePlace> trace = PlaceOfOutput(request.trace_file);
+  if (trace && trace == PlaceOfOutput(request.schedule_file))
+    throw UsageError("--schedule " + PrintablePath(request.schedule_file) + " is the file of --trace " +
+                     PrintablePath(request.trace_file) + " too; give each output a file of its own");
+}
 
 // Every output is checked before the first run, the charts folder made.
 bool OutputsCanBeWritten(const RunsRequest& request, const std::ostream& out, std::ostream& err) {
@@ -495,6 +517,7 @@ int RunRunsProgram(const RunsRequest& request, std::ostream& out, std::ostream& 
   if (!resolved.run.bounds.Known()) resolved.run.bounds.trivial_lower = prepared.TrivialLowerBound();
   if (request.run.source == ProblemSource::Instance)
     resolved.problem_format = InstanceFormName(prepared.form);
+  RefuseOutputsOnOneFile(resolved);
   if (!OutputsCanBeWritten(resolved, out, err)) return kOutputFailed;
   return MakeRuns(resolved, prepared.input, out, err);
 }

@@ -15,6 +15,7 @@
 #include "main_window/form1.h"
 #include "platform/application.h"
 #include "platform/conversions.h"
+#include "platform/output_files.h"
 
 namespace {
 
@@ -51,18 +52,30 @@ int Run(const std::vector<std::string>& args, const ParsedCommandLine& command_l
 }
 
 // A worker, as the worker server starts it.
-int Program(const std::vector<std::string>& args) { return Run(args, ParsedArguments(args)); }
+int Program(const std::vector<std::string>& args) {
+  return StatusOfProgram([&] { return Run(args, ParsedArguments(args)); }, std::cerr);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (const std::optional<int> served = ServeWhenServer(Program)) return *served;
+  // An ending signal removes the files being written (the report's, the
+  // charts) and reaps the worker server.
+  RemoveTemporaryFilesOnSignals(EndWorkerServer);
   KeepStandardDescriptorsTaken();
-  const std::vector<std::string> args(argv, argv + argc);
-  // Read before the application, whose platform depends on it.
-  const ParsedCommandLine command_line = ParsedArguments(args);
-  // Workers are forked from a copy of this process made now, before it
-  // has a thread or anything of Qt.
-  if (!std::getenv(kWorkerVariable) && ProgramStartsWorkers(command_line)) ForkWorkerServer(Program);
-  return Run(args, command_line);
+  const int status = StatusOfProgram(
+      [&] {
+        const std::vector<std::string> args(argv, argv + argc);
+        // Read before the application, whose platform depends on it.
+        const ParsedCommandLine command_line = ParsedArguments(args);
+        // Workers are forked from a copy of this process made now, before it
+        // has a thread or anything of Qt.
+        if (!std::getenv(kWorkerVariable) && ProgramStartsWorkers(command_line)) ForkWorkerServer(Program);
+        return Run(args, command_line);
+      },
+      std::cerr);
+  // The program ends after its children.
+  EndWorkerServer();
+  return status;
 }

@@ -51,13 +51,13 @@ void ExperimentSelection::Read(std::string_view command) {
   experiment_ = std::move(defined.experiment);
 }
 
-std::function<bool(RunRecord&)> ExperimentSelection::Select() const {
+ExperimentSelection::Runs ExperimentSelection::Select() const {
   const auto plan = std::make_shared<const ExperimentPlan>(PlanOfExperiment(*experiment_));
-  return [plan](RunRecord& record) {
-    const std::optional<int> index = RunIndexOf(*plan, record);
-    if (!index) return false;
-    record.index = *index;
-    record.experiment = plan->hash;
-    return true;
-  };
+  return {plan, [plan](RunRecord& record) {
+            const std::optional<int> index = RunIndexOf(*plan, record);
+            if (!index) return false;
+            record.index = *index;
+            record.experiment = plan->hash;
+            return true;
+          }};
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "batch/command_line/experiment_options.h"
+#include "batch/experiment/experiment_runner.h"
 #include "records/run_record.h"
 
 class ExperimentSelection {
@@ -36,11 +38,17 @@ class ExperimentSelection {
     return from_file_ ? "--experiment takes its runs" : "the experiment's options take its runs";
   }
 
-  // The request's select of the experiment's runs (given): true for a
-  // record of one, given the run's index and the experiment's hash, so that
-  // the grown folder's runs are numbered as the experiment numbers them.
-  // Plans the experiment: every instance read, every setup checked.
-  std::function<bool(RunRecord&)> Select() const;
+  // The experiment's runs (given), planned: every instance read, every
+  // setup checked. select is true for a record of one, given the run's
+  // index and the experiment's hash, so that the grown folder's runs are
+  // numbered as the experiment numbers them; problems are the plan's, which
+  // the records' schedules are checked against.
+  struct Runs {
+    std::shared_ptr<const ExperimentPlan> plan;
+    std::function<bool(RunRecord&)> select;
+    const RecordProblems* problems() const { return &plan->problems; }
+  };
+  Runs Select() const;
 
  private:
   ExperimentTexts texts_;

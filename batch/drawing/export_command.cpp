@@ -86,6 +86,7 @@ class ExportCommand final : public Command {
     if (!format_.Given()) throw UsageError("export: give the format: --format iohprofiler");
     request_.format = format_.Text();
     if (!out_.Given()) throw UsageError("export: give the folder of the files: --out OUT_DIR");
+    RefuseEmptyNames({&out_});
     request_.out_dir = out_.Text();
     request_.grown_folder = true;
     selection_.Read("export");
@@ -95,13 +96,17 @@ class ExportCommand final : public Command {
   // Returns the exit status.
   int Run(std::ostream& out, std::ostream& err) const override {
     ExportRequest request = request_;
+    ExperimentSelection::Runs runs;
     if (selection_.Given()) {
-      if (!std::filesystem::is_directory(request.input)) {
+      std::error_code error;
+      if (!std::filesystem::is_directory(request.input, error)) {
         err << "corvane-batch export: " << selection_.TakesItsRuns()
             << " from a folder of records, which hold their traces; a merged CSV holds none\n";
         return kRefused;
       }
-      request.select = selection_.Select();
+      runs = selection_.Select();
+      request.select = runs.select;
+      request.problems = runs.problems();
     }
     const int status = RunExport(request, out, err);
     const int flushed = FlushStandardOutput(out, err);

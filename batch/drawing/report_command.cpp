@@ -121,6 +121,7 @@ class ReportCommand final : public Command {
     if (input_.size() != 1) throw UsageError("report: give one folder of run records or one merged CSV");
     request_.input = input_.front();
     if (!out_.Given()) throw UsageError("report: give the report's folder: --out REPORT_DIR");
+    RefuseEmptyNames({&out_});
     request_.out_dir = out_.Text();
     if (target_.Given()) request_.target = target_.Text();
     if (axis_.Given()) request_.axis = axis_.Text();
@@ -134,14 +135,18 @@ class ReportCommand final : public Command {
   // Returns the exit status.
   int Run(std::ostream& out, std::ostream& err) const override {
     ReportRequest request = request_;
+    ExperimentSelection::Runs runs;
     if (selection_.Given()) {
-      if (!std::filesystem::is_directory(request.input)) {
+      std::error_code error;
+      if (!std::filesystem::is_directory(request.input, error)) {
         err << "corvane-batch report: " << selection_.TakesItsRuns()
             << " from a folder of records; merge them with the experiment (corvane-batch merge) to make its "
                "CSV\n";
         return kRefused;
       }
-      request.select = selection_.Select();
+      runs = selection_.Select();
+      request.select = runs.select;
+      request.problems = runs.problems();
     }
     const int status = RunReport(request, out, err);
     const int flushed = FlushStandardOutput(out, err);

@@ -4,7 +4,11 @@
 // record writers keep busy; taken ahead, they no longer hold up the thread
 // that gives out the runs. Two are claimed ahead, more (up to two per
 // worker) only while runs end faster than that: a run claimed ahead is one
-// that other processes sharing the folder cannot take.
+// that other processes sharing the folder cannot take. And the claims held
+// at once, ahead, in the workers and waiting for their records to be
+// written, are at most kClaimsPerWorker per worker: runs that end faster
+// than their records are written wait for the writers, and the file every
+// claim is a hard link to never nears a file system's limit of links.
 #pragma once
 
 #include <condition_variable>
@@ -29,9 +33,12 @@ class ClaimsAhead {
     std::exception_ptr error;         // the OutputError or RecordError met taking it
   };
 
+  // The most claims held at once per worker.
+  static constexpr std::size_t kClaimsPerWorker = 16;
+
   // Claims `runs` in order for up to `workers` workers.
   ClaimsAhead(const ExperimentPlan& plan, std::vector<int> runs, std::size_t workers);
-  // Stops; the claims not taken are given up.
+  // Stops; the claims not taken are given up. Those taken may outlive it.
   ~ClaimsAhead();
   ClaimsAhead(const ClaimsAhead&) = delete;
   ClaimsAhead& operator=(const ClaimsAhead&) = delete;
@@ -41,17 +48,25 @@ class ClaimsAhead {
   Claim Next();
 
  private:
+  // What the claimer and the takers share, and the claims given up after
+  // this object is gone tell.
+  struct State {
+    std::mutex mutex;
+    std::condition_variable taken, made;
+    std::deque<Claim> ready;  // claimed, not yet taken
+    std::size_t held = 0;     // claims made and not yet given up
+    std::size_t ahead = 2;    // claims made before those taken
+    std::size_t asked = 0;    // claims asked for
+    bool claimer_waits = false;
+    bool ending = false;
+    std::exception_ptr failure;  // the claimer's, which ended it
+  };
   void Work();
+  void ClaimInOrder();
 
   const ExperimentPlan& plan_;
   const std::vector<int> runs_;
-  const std::size_t workers_, most_ahead_;
-  std::mutex mutex_;
-  std::condition_variable taken_, made_;
-  std::deque<Claim> ready_;  // claimed, not yet taken
-  std::size_t ahead_ = 2;    // claims made before those taken
-  std::size_t asked_ = 0;    // claims asked for
-  bool claimer_waits_ = false;
-  bool ending_ = false;
+  const std::size_t workers_, most_ahead_, most_held_;
+  const std::shared_ptr<State> state_;
   std::thread thread_;
 };

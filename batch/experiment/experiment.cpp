@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -17,6 +19,7 @@
 #include "library/chart_names.h"
 #include "library/large_instances.h"
 #include "library/text_input.h"
+#include "platform/printable.h"
 #include "platform/sha256.h"
 #include "records/record_folder.h"
 
@@ -181,27 +184,88 @@ SetupTexts DefaultSetupTexts() {
 
 namespace {
 
-// The setups of the lists from the row `option` on, the rows before it set
-// in `setup`.
-void Expand(const SetupLists& lists, int option, ParameterTexts& setup, std::vector<ParameterTexts>& setups) {
-  if (option == kSetupOptionCount) {
-    setups.push_back(setup);
-    return;
-  }
-  for (const std::string& text : lists.texts[option]) {
-    SetParameterText(setup, SetupOption(option), text);
-    Expand(lists, option + 1, setup, setups);
-    if (!ParameterUsed(setup, SetupOption(option))) break;
-  }
+// The setups' grid: every row is used but the tournament size, which is the
+// last row and multiplies only the setups of tournament selection.
+static_assert(kTournamentOption == kSetupOptionCount - 1);
+
+// a x b, or INT64_MAX when that is more.
+std::int64_t TimesAtMost(std::int64_t a, std::int64_t b) {
+  std::int64_t product = 0;
+  return __builtin_mul_overflow(a, b, &product) ? std::numeric_limits<std::int64_t>::max() : product;
+}
+
+// The setups a selection element makes: one per tournament size, or one.
+std::int64_t SetupsOfSelection(const SetupLists& lists, const std::string& selection) {
+  return selection == kSelectionNames[kTournamentSelection]
+             ? std::int64_t(lists.texts[kTournamentOption].size())
+             : 1;
+}
+
+// The setups that one combination of the rows before the selection makes.
+std::int64_t SetupsPerCombination(const SetupLists& lists) {
+  std::int64_t count = 0;
+  for (const std::string& selection : lists.texts[kSelectionOption])
+    count += SetupsOfSelection(lists, selection);
+  return count;
 }
 
 }  // namespace
 
-std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists) {
-  std::vector<ParameterTexts> setups;
+std::int64_t SetupCount(const SetupLists& lists) {
+  std::int64_t count = SetupsPerCombination(lists);
+  for (int option = 0; option < kSelectionOption; ++option)
+    count = TimesAtMost(count, std::int64_t(lists.texts[option].size()));
+  return count;
+}
+
+ParameterTexts SetupAt(const SetupLists& lists, std::int64_t index) {
   ParameterTexts setup;
-  Expand(lists, 0, setup, setups);
-  return setups;
+  const std::int64_t per_combination = SetupsPerCombination(lists);
+  std::int64_t combination = index / per_combination, rest = index % per_combination;
+  // The rows before the selection are the digits of the combination, the
+  // first row's the most significant.
+  for (int option = kSelectionOption - 1; option >= 0; --option) {
+    const std::vector<std::string>& texts = lists.texts[option];
+    const std::int64_t size = std::int64_t(texts.size());
+    SetParameterText(setup, SetupOption(option), texts[std::size_t(combination % size)]);
+    combination /= size;
+  }
+  for (const std::string& selection : lists.texts[kSelectionOption]) {
+    const std::int64_t made = SetupsOfSelection(lists, selection);
+    if (rest < made) {
+      SetParameterText(setup, kSelectionOption, selection);
+      SetParameterText(setup, kTournamentOption, lists.texts[kTournamentOption][std::size_t(rest)]);
+      break;
+    }
+    rest -= made;
+  }
+  return setup;
+}
+
+std::optional<std::int64_t> SetupIndexOf(const SetupLists& lists,
+                                         const std::array<std::string, kSetupOptionCount>& texts) {
+  const auto place = [&](int option) -> std::optional<std::int64_t> {
+    const std::vector<std::string>& list = lists.texts[option];
+    const auto found = std::find(list.begin(), list.end(), texts[option]);
+    if (found == list.end()) return std::nullopt;
+    return found - list.begin();
+  };
+  std::int64_t combination = 0;
+  for (int option = 0; option < kSelectionOption; ++option) {
+    const std::optional<std::int64_t> at = place(option);
+    if (!at) return std::nullopt;
+    combination = combination * std::int64_t(lists.texts[option].size()) + *at;
+  }
+  const std::optional<std::int64_t> selection = place(kSelectionOption);
+  if (!selection) return std::nullopt;
+  std::int64_t rest = 0;
+  for (std::int64_t s = 0; s < *selection; ++s)
+    rest += SetupsOfSelection(lists, lists.texts[kSelectionOption][std::size_t(s)]);
+  // A setup that uses no tournament size carries the row's first.
+  const std::int64_t sizes = SetupsOfSelection(lists, texts[kSelectionOption]);
+  const std::optional<std::int64_t> size = place(kTournamentOption);
+  if (!size || (sizes == 1 && *size != 0)) return std::nullopt;
+  return combination * SetupsPerCombination(lists) + rest + (sizes == 1 ? 0 : *size);
 }
 
 std::string SetupName(const ParameterTexts& setup) {
@@ -214,15 +278,17 @@ std::string SetupName(const ParameterTexts& setup) {
     if (ParameterUsed(setup, SetupOption(option))) readable += kParameterRows[option].name_part + text;
     texts += (option ? "\n" : "") + text;
   }
-  return FolderName(readable) + "-" + Sha256Hex(texts).substr(0, 8);
+  // The hash tells apart the setups whose readable parts are cut alike.
+  constexpr std::size_t kHashPart = 9;  // "-" and 8 hex digits
+  return FolderName(readable.substr(0, NAME_MAX - kHashPart)) + "-" + Sha256Hex(texts).substr(0, 8);
 }
 
 int RunCount(const Experiment& experiment) {
-  return int(experiment.instances.size() * experiment.setups.size() * std::size_t(experiment.runs));
+  return int(std::int64_t(experiment.instances.size()) * SetupCount(experiment.lists) * experiment.runs);
 }
 
 RunSlot SlotAt(const Experiment& experiment, int index) {
-  const int setups = int(experiment.setups.size());
+  const int setups = int(SetupCount(experiment.lists));
   RunSlot slot;
   slot.index = index;
   slot.repeat = index % experiment.runs;
@@ -232,12 +298,23 @@ RunSlot SlotAt(const Experiment& experiment, int index) {
   return slot;
 }
 
+ParameterTexts SetupOf(const Experiment& experiment, const RunSlot& slot) {
+  return SetupAt(experiment.lists, slot.setup);
+}
+
 void CheckRunCount(const Experiment& experiment) {
   const long double runs = static_cast<long double>(experiment.instances.size()) *
-                           static_cast<long double>(experiment.setups.size()) * experiment.runs;
+                           static_cast<long double>(SetupCount(experiment.lists)) * experiment.runs;
   if (runs > static_cast<long double>(kMaxExperimentRuns))
     throw UsageError("the experiment has " + std::to_string(std::llround(double(runs))) +
                      " runs; corvane-batch numbers at most " + std::to_string(kMaxExperimentRuns));
+}
+
+std::string OptionOrKey(const Experiment& experiment, const std::string& option) {
+  if (experiment.file.empty()) return option;
+  const bool setup = std::any_of(kParameterRows.begin(), kParameterRows.end(),
+                                 [&](const ParameterRow& row) { return option == row.option; });
+  return experiment.file + ": " + (setup ? "setup." : "") + option.substr(2);
 }
 
 Shard ParseShard(const std::string& text) {
@@ -250,51 +327,65 @@ Shard ParseShard(const std::string& text) {
   return {int(*index), int(*count)};
 }
 
-ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances) {
-  ExperimentPlan plan{std::move(experiment), std::move(instances), {}, {}};
-  const Experiment& e = plan.experiment;
-  CheckRunCount(e);
-  std::set<std::string> names;
-  // The instance each record folder is named after: two names may be
-  // written as one folder name ("my job" and "my_job").
-  std::map<std::string, std::string> folders;
-  for (const InstanceIdentity& instance : plan.instances) {
-    if (!names.insert(instance.name).second)
-      throw UsageError("two instances are named " + instance.name + "; give each instance once");
-    const auto [folder, added] = folders.try_emplace(FolderName(instance.name), instance.name);
-    if (!added)
-      throw UsageError("the instances " + ShellWord(folder->second) + " and " + ShellWord(instance.name) +
-                       " would share the record folder " + folder->first + "; rename one of them");
-    ResolvedBudgets(e.budgets, instance.bounds, instance.name);  // refuses a target bound it lacks
-  }
-  std::set<std::string> setup_names;
-  for (const ParameterTexts& setup : e.setups) {
-    plan.setup_names.push_back(SetupName(setup));
-    if (!setup_names.insert(plan.setup_names.back()).second)
-      throw UsageError("the setup " + plan.setup_names.back() + " is given twice; give each value once");
-  }
+std::string SetupNameOf(const ExperimentPlan& plan, std::int64_t setup) {
+  return SetupName(SetupAt(plan.experiment.lists, setup));
+}
 
-  nlohmann::ordered_json definition;
-  definition["format"] = "corvane-experiment/1";
+namespace {
+
+// Raises UsageError for a text that records cannot hold: they are JSON,
+// whose texts are UTF-8. what: how the records name it, when that is not
+// the text itself.
+void RefuseNonUtf8(const std::string& subject, const std::string& text, const std::string& what = "") {
+  if (IsUtf8(what.empty() ? text : what)) return;
+  throw UsageError(subject + " " + PrintableExcerpt(text) + ": " +
+                   (what.empty() ? "" : "its name " + PrintableExcerpt(what) + " ") +
+                   "is not UTF-8 text; an experiment's records are JSON, which holds only UTF-8");
+}
+
+// Raises UsageError for the first setup whose name an earlier one has: two
+// setups of one name would share their records. The names are compared by
+// a hash of each first, so that a grid of millions is not held.
+void RefuseSetupsOfOneName(const ExperimentPlan& plan) {
+  std::vector<std::pair<std::size_t, std::int64_t>> hashes;  // of each setup's name, and its index
+  hashes.reserve(std::size_t(plan.setups));
+  for (std::int64_t s = 0; s < plan.setups; ++s)
+    hashes.emplace_back(std::hash<std::string>{}(SetupNameOf(plan, s)), s);
+  std::sort(hashes.begin(), hashes.end());
+  std::optional<std::int64_t> twice;
+  for (std::size_t first = 0, end; first < hashes.size(); first = end) {
+    for (end = first + 1; end < hashes.size() && hashes[end].first == hashes[first].first; ++end) {
+    }
+    for (std::size_t later = first + 1; later < end; ++later)
+      for (std::size_t earlier = first; earlier < later; ++earlier)
+        if ((!twice || hashes[later].second < *twice) &&
+            SetupNameOf(plan, hashes[earlier].second) == SetupNameOf(plan, hashes[later].second))
+          twice = hashes[later].second;
+  }
+  if (twice)
+    throw UsageError("the setup " + SetupNameOf(plan, *twice) + " is given twice; give each value once");
+}
+
+// The hash of the definition's JSON text (as nlohmann's dump() writes it),
+// made piece by piece, a setup at a time.
+std::string DefinitionHash(const ExperimentPlan& plan) {
+  const Experiment& e = plan.experiment;
+  nlohmann::ordered_json head;
+  head["format"] = "corvane-experiment/1";
   for (const InstanceIdentity& instance : plan.instances)
-    definition["instances"].push_back(
+    head["instances"].push_back(
         {{"name", instance.name}, {"sha256", instance.sha256}, {"optimum_stop", instance.optimum_stop}});
   // Bounds given for a problem of one's own are part of the definition.
-  if (e.lower_bound) definition["lower_bound"] = *e.lower_bound;
-  if (e.upper_bound) definition["upper_bound"] = *e.upper_bound;
+  if (e.lower_bound) head["lower_bound"] = *e.lower_bound;
+  if (e.upper_bound) head["upper_bound"] = *e.upper_bound;
   // So are bounds a --bounds file replaces: runs measured against other
   // bounds are another experiment's.
   for (const InstanceIdentity& instance : plan.instances)
-    if (instance.bounds.replaced)
-      definition["bounds"][instance.name] = {*instance.bounds.lower, *instance.bounds.upper};
-  for (const ParameterTexts& setup : e.setups) {
-    nlohmann::ordered_json& texts = definition["setups"].emplace_back(nlohmann::ordered_json::array());
-    for (int option = 0; option < kSetupOptionCount; ++option)
-      texts.push_back(ParameterText(setup, SetupOption(option)));
-  }
-  definition["runs"] = e.runs;
-  definition["seed"] = e.first_seed;
-  nlohmann::ordered_json& budgets = definition["budgets"];
+    if (instance.bounds.replaced) head["bounds"][instance.name] = {*instance.bounds.lower, *instance.bounds.upper};
+  nlohmann::ordered_json tail;
+  tail["runs"] = e.runs;
+  tail["seed"] = e.first_seed;
+  nlohmann::ordered_json& budgets = tail["budgets"];
   const char* target_bound = TargetBoundWord(e.budgets.target_bound);
   budgets["target"] = target_bound       ? nlohmann::ordered_json(target_bound)
                       : e.budgets.target ? nlohmann::ordered_json(*e.budgets.target)
@@ -303,7 +394,51 @@ ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentit
   budgets["max_evaluations"] =
       e.budgets.max_evaluations ? nlohmann::ordered_json(*e.budgets.max_evaluations) : nullptr;
   budgets["time_limit"] = e.budgets.time_limit ? nlohmann::ordered_json(*e.budgets.time_limit) : nullptr;
-  plan.hash = Sha256Hex(definition.dump()).substr(0, 16);
+  // {head's keys,"setups":[[texts],...],tail's keys}
+  Sha256 hash;
+  std::string text = head.dump();
+  text.back() = ',';
+  hash.Add(text + "\"setups\":[");
+  for (std::int64_t s = 0; s < plan.setups; ++s) {
+    const ParameterTexts setup = SetupAt(e.lists, s);
+    nlohmann::ordered_json texts = nlohmann::ordered_json::array();
+    for (int option = 0; option < kSetupOptionCount; ++option)
+      texts.push_back(ParameterText(setup, SetupOption(option)));
+    hash.Add((s ? "," : "") + texts.dump());
+  }
+  text = tail.dump();
+  text.front() = ',';
+  hash.Add("]" + text);
+  return hash.Hex().substr(0, 16);
+}
+
+}  // namespace
+
+ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances) {
+  CheckRunCount(experiment);
+  ExperimentPlan plan{std::move(experiment), std::move(instances), 0, {}, {}};
+  const Experiment& e = plan.experiment;
+  plan.setups = SetupCount(e.lists);
+  std::set<std::string> names;
+  // The instance each record folder is named after: two names may be
+  // written as one folder name ("my job" and "my_job").
+  std::map<std::string, std::string> folders;
+  for (std::size_t i = 0; i < plan.instances.size(); ++i) {
+    const InstanceIdentity& instance = plan.instances[i];
+    RefuseNonUtf8(OptionOrKey(e, ProblemOption(e.instances[i].source)), e.instances[i].text, instance.name);
+    if (!names.insert(instance.name).second)
+      throw UsageError("two instances are named " + instance.name + "; give each instance once");
+    const auto [folder, added] = folders.try_emplace(FolderName(instance.name), instance.name);
+    if (!added)
+      throw UsageError("the instances " + ShellWord(folder->second) + " and " + ShellWord(instance.name) +
+                       " would share the record folder " + folder->first + "; rename one of them");
+    ResolvedBudgets(e.budgets, instance.bounds, instance.name);  // refuses a target bound it lacks
+  }
+  for (int option = 0; option < kSetupOptionCount; ++option)
+    for (const std::string& text : e.lists.texts[option])
+      RefuseNonUtf8(OptionOrKey(e, kParameterRows[option].option), text);
+  RefuseSetupsOfOneName(plan);
+  plan.hash = DefinitionHash(plan);
   return plan;
 }
 
@@ -313,8 +448,11 @@ Budgets RulesFor(const ExperimentPlan& plan, int instance) {
 }
 
 std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
+  // A path the system cannot make absolute (no current folder) stays as given.
   auto absolute = [](const std::string& path) {
-    return std::filesystem::absolute(path).lexically_normal().string();
+    std::error_code error;
+    const std::filesystem::path made = std::filesystem::absolute(path, error);
+    return error ? path : made.lexically_normal().string();
   };
   auto joined = [](const std::vector<std::string>& texts) {
     std::string list;
@@ -322,6 +460,7 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
     return list;
   };
   std::vector<std::string> args;
+  std::error_code error;  // a path that cannot be looked at is no path there
   for (const ProblemSource source : kProblemSources) {
     const char* option = ProblemOption(source);
     // Names follow each other in one list; a path, which may hold commas,
@@ -334,7 +473,7 @@ std::vector<std::string> ExperimentArguments(const Experiment& experiment) {
       const std::optional<CollectionMember> member =
           source == ProblemSource::Instance ? CollectionMemberOf(instance.text) : std::nullopt;
       const bool path = source == ProblemSource::File || member ||
-                        (source == ProblemSource::Instance && std::filesystem::exists(instance.text));
+                        (source == ProblemSource::Instance && std::filesystem::exists(instance.text, error));
       if (member)
         args.insert(args.end(), {option, absolute(member->path) + "#" + member->name});
       else if (path)

@@ -19,6 +19,7 @@
 #include "batch/vocabulary/run_request.h"
 #include "engine/parameters.h"
 #include "library/bounds_file.h"
+#include "records/run_record.h"
 
 struct ExperimentInstance {
   ProblemSource source = ProblemSource::None;  // Benchmark, Instance or File
@@ -55,8 +56,7 @@ struct SetupLists {
 
 struct Experiment {
   std::vector<ExperimentInstance> instances;
-  SetupLists lists;
-  std::vector<ParameterTexts> setups;  // ExpandSetups(lists)
+  SetupLists lists;  // the setups are every combination of their elements (SetupAt)
   int runs = 1;
   int first_seed = 0;
   Budgets budgets;
@@ -68,6 +68,9 @@ struct Experiment {
   std::optional<std::int32_t> lower_bound, upper_bound;
   // --bounds FILE; null without it.
   std::shared_ptr<const GivenBoundsFile> bounds_file;
+  // The experiment file it was read from; empty when the options define it.
+  // Its refusals name the file's keys instead of the options.
+  std::string file;
 };
 
 // The bounds of the experiment's instance: the --bounds file's for an
@@ -123,15 +126,25 @@ struct GivenBound {
 };
 void GiveBounds(Experiment& experiment, const GivenBound& lower, const GivenBound& upper);
 
-// The setups of the lists: every combination, the first row's elements
+// The setups of the lists are every combination, the first row's elements
 // varying slowest (kParameterRows). A row a setup's runs do not use
 // (ParameterUsed: the tournament size, but for tournaments) does not
-// multiply it; the setup carries the row's first element.
-std::vector<ParameterTexts> ExpandSetups(const SetupLists& lists);
+// multiply it; the setup carries the row's first element. They are made one
+// at a time, never all at once: a grid of millions is counted and listed
+// without being held.
+// How many there are, counted without making them (at most INT64_MAX).
+std::int64_t SetupCount(const SetupLists& lists);
+// The setup of that index, 0 ... SetupCount - 1.
+ParameterTexts SetupAt(const SetupLists& lists, std::int64_t index);
+// The index of the setup whose texts these are (each row's first element
+// of that text), or none when the lists make no such setup.
+std::optional<std::int64_t> SetupIndexOf(const SetupLists& lists,
+                                         const std::array<std::string, kSetupOptionCount>& texts);
 
 // A setup's name in record paths: the texts its runs use, readable, each
 // after its row's name_part, and a short hash of every text, e.g.
-// "p50-g200-c0.6-m0.02-e0.03-roulette-1f0c9a3e".
+// "p50-g200-c0.6-m0.02-e0.03-roulette-1f0c9a3e"; the readable part cut
+// where the whole would be longer than a folder's name may be.
 std::string SetupName(const ParameterTexts& setup);
 
 struct RunSlot {
@@ -142,10 +155,12 @@ struct RunSlot {
   int seed = 0;
 };
 
-// The number of runs; at most kMaxExperimentRuns.
+// The number of runs; at most kMaxExperimentRuns (CheckRunCount).
 constexpr std::int64_t kMaxExperimentRuns = 2147483647;
 int RunCount(const Experiment& experiment);
 RunSlot SlotAt(const Experiment& experiment, int index);
+// The setup of the slot.
+ParameterTexts SetupOf(const Experiment& experiment, const RunSlot& slot);
 
 // --shard I/N: the runs whose index is I modulo N.
 struct Shard {
@@ -156,7 +171,13 @@ struct Shard {
 // Raises UsageError naming the option.
 Shard ParseShard(const std::string& text);
 
-// Raises UsageError when the experiment has more runs than it can number.
+// What a refusal names for an option of the experiment: the option
+// ("--population"), or, for an experiment read from a file, the file and
+// the key ("e.toml: setup.population").
+std::string OptionOrKey(const Experiment& experiment, const std::string& option);
+
+// Raises UsageError when the experiment has more runs than it can number,
+// its setups counted, not made.
 void CheckRunCount(const Experiment& experiment);
 
 // What identifies an instance in records: its name, its data and its bounds.
@@ -170,21 +191,31 @@ struct InstanceIdentity {
   std::string format;         // the form an --instance's file was read in (InstanceFormName); else empty
 };
 
-// An experiment whose instances have been read: their identities, the
-// setups' names and the experiment's hash.
+// An experiment whose instances have been read: their identities and
+// data, and the experiment's hash.
 struct ExperimentPlan {
   Experiment experiment;
   std::vector<InstanceIdentity> instances;  // by experiment.instances
-  std::vector<std::string> setup_names;     // by experiment.setups
+  std::int64_t setups = 0;                  // SetupCount(experiment.lists)
   std::string hash;                         // 16 hex digits
+  // The instances' data by their SHA-256, which the schedules of their
+  // records are checked against; an instance whose data START would refuse
+  // has none.
+  RecordProblems problems;
 };
 
-// Names the setups and hashes the definition: the instances with their
-// data, the bounds of those whose bounds a --bounds file replaces, the
-// setups, the runs, the first seed and the budgets. Raises
-// UsageError for two instances or setups of the same name, for two
-// instances whose records would share a folder (FolderName), and for
-// --target ub or lb on an instance without that bound known.
+// The name of the plan's setup of that index (SetupName).
+std::string SetupNameOf(const ExperimentPlan& plan, std::int64_t setup);
+
+// Hashes the definition: the instances with their data, the bounds of those
+// whose bounds a --bounds file replaces, the setups, the runs, the first
+// seed and the budgets. Raises UsageError for an experiment of more runs
+// than it can number (before anything is made of its setups), for two
+// instances or setups of the same name, for two instances whose records
+// would share a folder (FolderName), for an instance whose name is not UTF-8
+// (records are JSON, which holds UTF-8 text only), for records too long for
+// their readers (RecordFitsItsBound), and for --target ub or lb on an
+// instance without that bound known.
 ExperimentPlan PlanExperiment(Experiment experiment, std::vector<InstanceIdentity> instances);
 
 // The budgets of the instance's runs, a target bound made that bound of it.

@@ -146,6 +146,7 @@ Experiment ReadExperimentFile(const std::string& path) {
   }
   const FileReader file(path, no_folder);
   Experiment experiment;
+  experiment.file = path;
   bool seeded = false;
   // The bounds of a problem of one's own, given once the instances are known.
   GivenBound bounds[2] = {{"lower_bound", ""}, {"upper_bound", ""}};

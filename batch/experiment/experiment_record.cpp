@@ -26,6 +26,9 @@
 #include "records/record_folder.h"
 #include "records/whole_file.h"
 
+// A record's stop reasons are the engine's, in its order.
+static_assert(kStopReasons.size() == std::size_t(StopReason::Time) + 1);
+
 // A record's parameters are the rows of the parameter table, each under its
 // option's name without the "--".
 static_assert([] {
@@ -39,12 +42,19 @@ namespace {
 
 std::string Folder(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-// Makes the folder and those above it; once per folder and process.
+// Makes the folder of a run's record and those above it, once per folder
+// and process. A link at the place of the setup's folder or the instance's
+// is refused, as every reader refuses it, whether or not it leads anywhere.
 void MakeFolders(const std::string& folder) {
   static std::mutex mutex;
   static std::set<std::string> made;
   const std::lock_guard lock(mutex);
   if (made.count(folder)) return;
+  for (const std::string& below : {Folder(folder), folder}) {
+    struct stat info {};
+    if (lstat(below.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+      throw RecordError(LinkInRecordsFolder(below));
+  }
   MakeOutputFolder(folder);
   made.insert(folder);
 }
@@ -112,13 +122,13 @@ const std::string& CpuName() {
 }
 
 std::string RecordPath(const ExperimentPlan& plan, const RunSlot& slot) {
-  return RecordPath(plan.experiment.out_dir, plan.instances[slot.instance].name, plan.setup_names[slot.setup],
-                    slot.seed);
+  return RecordPath(plan.experiment.out_dir, plan.instances[slot.instance].name,
+                    SetupNameOf(plan, slot.setup), slot.seed);
 }
 
 RunRecord ExpectedRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   const InstanceIdentity& instance = plan.instances[slot.instance];
-  const ParameterTexts& setup = plan.experiment.setups[slot.setup];
+  const ParameterTexts setup = SetupOf(plan.experiment, slot);
   const Budgets rules = RulesFor(plan, slot.instance);
   RunRecord record;
   record.corvane_version = CORVANE_VERSION;
@@ -136,7 +146,7 @@ RunRecord ExpectedRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   record.upper_bound_date = instance.bounds.upper_date;
   record.trivial_lower_bound = instance.bounds.trivial_lower;
   record.instance_format = instance.format;
-  record.setup = plan.setup_names[slot.setup];
+  record.setup = SetupName(setup);
   for (int option = 0; option < kSetupOptionCount; ++option)
     record.parameters[option] = ParameterText(setup, SetupOption(option));
   record.budgets.target = rules.target;
@@ -152,8 +162,8 @@ RunRecord ExpectedRecord(const ExperimentPlan& plan, const RunSlot& slot) {
 std::string DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const RunResult& run,
                        const std::string& started) {
   const ProblemBounds& bounds = plan.instances[slot.instance].bounds;
-  const std::int64_t population = StrToInt(plan.experiment.setups[slot.setup].Population);
   RunRecord record = ExpectedRecord(plan, slot);
+  const std::int64_t population = StrToInt(record.parameters[kPopulationOption]);
   record.started = started;
   record.done = true;
   record.best = run.best;
@@ -162,7 +172,7 @@ std::string DoneRecord(const ExperimentPlan& plan, const RunSlot& slot, const Ru
   record.ms = run.watch.best_ms;
   record.generations_run = run.watch.generations_run;
   record.evaluations_run = population * run.watch.generations_run;
-  record.stop_reason = StopReasonName(run.watch.stop_reason);
+  record.stop_reason = kStopReasons[std::size_t(run.watch.stop_reason)];
   if (bounds.upper) record.gap = GapPercent(run.best, *bounds.upper);
   if (bounds.GapToTrivialLowerBound())
     record.gap_to_trivial_lower_bound = GapPercent(run.best, *bounds.trivial_lower);
@@ -180,7 +190,8 @@ std::string FailedRecord(const ExperimentPlan& plan, const RunSlot& slot, const 
                          const std::string& error) {
   RunRecord record = ExpectedRecord(plan, slot);
   record.started = started;
-  record.error = error;
+  // Whatever the failure said, the record stays a record's length.
+  record.error = PrintableExcerpt(error);
   return RunRecordText(record, "");
 }
 
@@ -188,36 +199,33 @@ std::optional<int> RunIndexOf(const ExperimentPlan& plan, const RunRecord& recor
   const Experiment& e = plan.experiment;
   const auto instance = std::find_if(plan.instances.begin(), plan.instances.end(),
                                      [&](const InstanceIdentity& i) { return i.name == record.instance; });
-  const auto setup = std::find(plan.setup_names.begin(), plan.setup_names.end(), record.setup);
+  const std::optional<std::int64_t> setup = SetupIndexOf(e.lists, record.parameters);
   const std::int64_t repeat = (record.seed - e.first_seed + kSeedCount) % kSeedCount;
-  if (instance == plan.instances.end() || setup == plan.setup_names.end() || repeat >= e.runs)
-    return std::nullopt;
-  const std::int64_t index = ((instance - plan.instances.begin()) * std::int64_t(e.setups.size()) +
-                              (setup - plan.setup_names.begin())) *
-                                 e.runs +
-                             repeat;
+  if (instance == plan.instances.end() || !setup || repeat >= e.runs) return std::nullopt;
+  const std::int64_t index = ((instance - plan.instances.begin()) * plan.setups + *setup) * e.runs + repeat;
   if (!RecordDifference(record, ExpectedRecord(plan, SlotAt(e, int(index)))).empty()) return std::nullopt;
   return int(index);
 }
 
 RecordState ExistingRecord(const ExperimentPlan& plan, const RunSlot& slot) {
   const std::string path = RecordPath(plan, slot);
-  const WholeFile file = ReadWholeFile(path);
-  if (file.error == ENOENT) return RecordState::None;
-  if (file.error) throw RecordError(Printable(path) + ": cannot be read (" + std::strerror(file.error) + ")");
-  const RunRecord record = ReadRunRecord(file.text, Printable(path));
+  RecordReading reading;
+  reading.problems = &plan.problems;
+  const std::optional<RunRecord> record = ReadRunRecordFileIfThere(path, reading);
+  if (!record) return RecordState::None;
   auto refuse = [&](const std::string& difference) {
-    throw RecordMismatch(path + " is not a record of this experiment's run " + std::to_string(slot.index) +
-                         " (" + difference + "); write this experiment to another folder");
+    throw RecordMismatch(PrintablePath(path) + " is not a record of this experiment's run " +
+                         std::to_string(slot.index) + " (" + difference +
+                         "); write this experiment to another folder");
   };
-  const std::string difference = RecordDifference(record, ExpectedRecord(plan, slot));
+  const std::string difference = RecordDifference(*record, ExpectedRecord(plan, slot));
   if (!difference.empty()) refuse(difference);
-  if (!record.done) return RecordState::Failed;
+  if (!record->done) return RecordState::Failed;
   // Whether runs record traces is no part of the hash; a complete run's
   // record holds one exactly when they do.
-  if (record.has_trace != plan.experiment.record_trace)
-    refuse(record.has_trace ? "a \"trace\", and the runs record none"
-                            : "no \"trace\", and the runs record one");
+  if (record->has_trace != plan.experiment.record_trace)
+    refuse(record->has_trace ? "a \"trace\", and the runs record none"
+                             : "no \"trace\", and the runs record one");
   return RecordState::Done;
 }
 
@@ -251,20 +259,27 @@ class OwnClaims {
   std::map<std::string, std::string> files_;
 };
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat one {
-  }, other{};
-  return stat(a.c_str(), &one) == 0 && stat(b.c_str(), &other) == 0 && one.st_dev == other.st_dev &&
-         one.st_ino == other.st_ino;
-}
-
-// The process a claim text names, as "process PID on HOST".
+// The process a claim text names, as "process PID on HOST", quoted in part
+// when long.
 std::string HolderOf(const std::string& claim) {
   std::istringstream lines(claim);
   std::string host, pid;
   std::getline(lines, host);
   std::getline(lines, pid);
-  return "process " + pid + " on " + host;
+  return "process " + PrintableExcerpt(pid) + " on " + PrintableExcerpt(host);
+}
+
+// The most a claim holds: its host, its process and its start.
+constexpr std::size_t kLongestClaim = 4096;
+
+// The claim at path read without following a link there: a link at a
+// claim's place is refused as one at a record's, and anything else that is
+// not a file is refused too, neither read nor waited for.
+WholeFile ReadClaim(const std::string& path) {
+  WholeFile file = ReadFileAtName(path, kLongestClaim);
+  if (file.error == ELOOP) throw RecordError(LinkInRecordsFolder(path));
+  if (file.error == EINVAL) throw RecordError(PrintablePath(path) + ": cannot be read (not a regular file)");
+  return file;
 }
 
 }  // namespace
@@ -280,7 +295,7 @@ std::unique_ptr<RunClaim> RunClaim::Take(const std::string& folder, const std::s
   const std::string& own = own_claims.In(folder);
   const bool linked = link(own.c_str(), path.c_str()) == 0;
   const int error = errno;
-  if (linked || SameFile(own, path)) return std::unique_ptr<RunClaim>(new RunClaim(path, own));
+  if (linked || SameFileAtNames(own, path)) return std::unique_ptr<RunClaim>(new RunClaim(path, own));
   if (error == EEXIST) return nullptr;
   throw OutputError("cannot claim " + record_path + ": " + std::strerror(error));
 }
@@ -288,7 +303,8 @@ std::unique_ptr<RunClaim> RunClaim::Take(const std::string& folder, const std::s
 RunClaim::~RunClaim() {
   // Only while the name is this process's link: a claim moved aside by
   // mistake (ClaimHolder) and not put back may be another's by now.
-  if (SameFile(path_, own_)) unlink(path_.c_str());
+  if (SameFileAtNames(path_, own_)) unlink(path_.c_str());
+  if (given_up_) given_up_();
 }
 
 // Whether the claim text names a process of this host that has ended.
@@ -308,21 +324,23 @@ bool ClaimOfEndedProcess(const std::string& claim) {
 void RemoveEndedClaimFiles(const std::string& folder) {
   std::error_code error;
   const std::string own_prefix = ".claim-" + HostName() + "-";
-  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-    const std::string path = entry.path().string();
-    if (entry.path().filename().string().rfind(own_prefix, 0) != 0) continue;
-    const WholeFile file = ReadWholeFile(path);
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string path = entry->path().string();
+    if (entry->path().filename().string().rfind(own_prefix, 0) != 0) continue;
+    const WholeFile file = ReadFileAtName(path, kLongestClaim);
     if (!file.error && ClaimOfEndedProcess(file.text)) unlink(path.c_str());
   }
 }
 
 std::string ClaimHolder(const std::string& record_path) {
   const std::string path = ClaimPath(record_path);
-  const WholeFile file = ReadWholeFile(path);
+  const WholeFile file = ReadClaim(path);
   if (file.error == ENOENT) return "";
   // A claim that is there holds the run, whether or not it can be read.
   if (file.error)
-    return "a process (its claim " + path + " cannot be read: " + std::strerror(file.error) + ")";
+    return "a process (its claim " + PrintablePath(path) + " cannot be read: " + std::strerror(file.error) +
+           ")";
   const std::string& claim = file.text;
   std::string holder = HolderOf(claim);
   if (!ClaimOfEndedProcess(claim)) return holder;
@@ -331,7 +349,7 @@ std::string ClaimHolder(const std::string& record_path) {
   // meanwhile, moved by mistake, is put back.
   const std::string aside = path + ".stale" + std::to_string(getpid());
   if (rename(path.c_str(), aside.c_str()) != 0) return errno == ENOENT ? ClaimHolder(record_path) : holder;
-  const WholeFile moved = ReadWholeFile(aside);
+  const WholeFile moved = ReadClaim(aside);
   if (!moved.error && moved.text == claim) {
     unlink(aside.c_str());
     return "";

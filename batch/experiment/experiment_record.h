@@ -4,6 +4,7 @@
 // same run.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,10 +73,14 @@ class RunClaim {
   RunClaim(const RunClaim&) = delete;
   RunClaim& operator=(const RunClaim&) = delete;
 
+  // Calls given_up once the claim has been given up.
+  void WhenGivenUp(std::function<void()> given_up) { given_up_ = std::move(given_up); }
+
  private:
   RunClaim(std::string path, std::string own) : path_(std::move(path)), own_(std::move(own)) {}
   std::string path_;
   std::string own_;  // the file linked as the claim
+  std::function<void()> given_up_;
 };
 
 // Removes the files of their own that processes of this host left in the

@@ -56,9 +56,12 @@ void TellOtherRecords(const ExperimentPlan& plan, std::ostream& err);
 // complete record of; those another process holds a claim on are left out
 // and told on err, and so, unless the shard is one run of several, are the
 // records of runs the experiment does not ask for (TellOtherRecords). Counts
-// them in tally. Raises RecordError for a record at a run's place that
-// cannot be read or was made otherwise (RecordMismatch), and for a link in
-// the folder (records/record_folder.h); OutputError for a folder of the
-// runs that cannot be made.
+// them in tally. The records are read with every check, their schedules
+// against the plan's problems. The folders of the runs to make are made,
+// and only then is the folder checked for writing: a complete experiment
+// needs none. Raises RecordError for a record at a run's place that cannot
+// be read or was made otherwise (RecordMismatch), and for a link in the
+// folder (records/record_folder.h), a claim's place included; OutputError
+// for a folder of the runs that cannot be made.
 std::vector<int> PendingRuns(const ExperimentPlan& plan, const Shard& shard, RunTally& tally,
                              std::ostream& err);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <utility>
 
 #include "batch/posix/signal_watch.h"
@@ -21,11 +22,12 @@ namespace {
 constexpr std::size_t kLargestGroup = 256;
 
 // One record of a group on its way: the file it is written into beside its
-// path, and the first error met (0 while there is none).
+// path (removed on an ending signal, or when the record fails), and the
+// first error met (0 while there is none).
 struct Pending {
-  std::string temporary;
-  int fd = -1;
+  std::optional<TemporaryFile> file;
   int error = 0;
+  int Descriptor() const { return file->Descriptor(); }
 };
 
 // Syncs, once each, the file systems that hold the group's files still
@@ -37,13 +39,13 @@ void SyncFileSystems(std::vector<Pending>& pending) {
   for (Pending& record : pending) {
     if (record.error != 0) continue;
     struct stat status {};
-    if (fstat(record.fd, &status) != 0)
+    if (fstat(record.Descriptor(), &status) != 0)
       record.error = errno;
     else
       by_file_system[status.st_dev].push_back(&record);
   }
   for (const auto& [device, records] : by_file_system) {
-    if (syncfs(records.front()->fd) == 0) continue;
+    if (syncfs(records.front()->Descriptor()) == 0) continue;
     const int error = errno;
     for (Pending* record : records) record->error = error;
   }
@@ -54,9 +56,9 @@ void SyncFileSystems(std::vector<Pending>& pending) {
 // find their files' journal commit made.
 void SyncEachFile(std::vector<Pending>& pending) {
   for (Pending& record : pending)
-    if (record.error == 0) sync_file_range(record.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+    if (record.error == 0) sync_file_range(record.Descriptor(), 0, 0, SYNC_FILE_RANGE_WRITE);
   for (Pending& record : pending)
-    if (record.error == 0 && fsync(record.fd) != 0) record.error = errno;
+    if (record.error == 0 && fsync(record.Descriptor()) != 0) record.error = errno;
 }
 
 // Syncs, once each, the folders of the records renamed into place.
@@ -76,25 +78,17 @@ void WriteGroup(const std::vector<std::string>& paths, const std::vector<std::st
   const std::size_t n = paths.size();
   for (std::size_t i = 0; i < n; ++i) {
     Pending& record = pending[i];
-    record.fd = CreateFileBeside(paths[i], record.temporary);
-    if (record.fd < 0) {
-      record.error = errno;
-      record.temporary.clear();
-    } else {
-      record.error = WriteAllTo(record.fd, texts[i]);
-    }
+    record.file.emplace(paths[i]);
+    record.error = record.file->Error();
+    if (record.error == 0) record.error = WriteAllTo(record.Descriptor(), texts[i]);
   }
   sync == GroupSync::FileSystems ? SyncFileSystems(pending) : SyncEachFile(pending);
-  for (std::size_t i = 0; i < n; ++i) {
-    Pending& record = pending[i];
-    if (record.error == 0 && rename(record.temporary.c_str(), paths[i].c_str()) != 0) record.error = errno;
-    if (record.error == 0) record.temporary.clear();  // it is the record now
-  }
+  for (Pending& record : pending)
+    if (record.error == 0) record.error = record.file->RenameOverTarget();  // it is the record now
   sync == GroupSync::FileSystems ? SyncFileSystems(pending) : SyncEachFolder(paths, pending);
-  for (Pending& record : pending) {
-    if (record.fd >= 0 && close(record.fd) != 0 && record.error == 0) record.error = errno;
-    if (!record.temporary.empty()) unlink(record.temporary.c_str());
-  }
+  // Each file that is not its record goes when its entry does.
+  for (Pending& record : pending)
+    if (const int unclosed = record.file->Close(); record.error == 0) record.error = unclosed;
 }
 
 }  // namespace
@@ -168,25 +162,25 @@ void RecordWriter::Work() {
     under_way_ += int(group.size());
     lock.unlock();
 
-    std::vector<std::string> paths, texts;
     std::vector<Pending> pending(group.size());
+    bool made = false;  // every text made, so the group written
     std::exception_ptr failure;
-    for (Record& record : group) {
-      paths.push_back(record.path);
-      try {
+    // A failure to make a text (memory that runs out among them) is the
+    // group's, raised in the thread that takes the records.
+    try {
+      std::vector<std::string> paths, texts;
+      for (Record& record : group) {
+        paths.push_back(record.path);
         texts.push_back(record.text());
-      } catch (...) {
-        failure = std::current_exception();
-        break;
       }
-    }
-    const bool made = !failure;  // every text made, so the group written
-    if (made) {
       WriteGroup(paths, texts, sync_, pending);
+      made = true;
       for (std::size_t i = 0; i < group.size() && !failure; ++i)
         if (pending[i].error != 0)
-          failure = std::make_exception_ptr(
-              OutputError("cannot write " + Printable(paths[i]) + ": " + std::strerror(pending[i].error)));
+          failure = std::make_exception_ptr(OutputError("cannot write " + PrintablePath(paths[i]) + ": " +
+                                                        std::strerror(pending[i].error)));
+    } catch (...) {
+      failure = std::current_exception();
     }
     // What the records hold (their runs' claims) is given up before they count.
     for (Record& record : group) record.text = nullptr;

@@ -32,7 +32,7 @@ MemoryFile ReadProblemDataFile(const std::string& path, GridTexts& cells) {
       throw Refusal("--file", {*hint});
     MemoryFile input(bytes);
     TTextFile file;
-    if (!file.Open(input.Path())) throw Refusal("--file", {"cannot open " + Printable(path)});
+    if (!file.Open(input.Path())) throw Refusal("--file", {"cannot open " + PrintablePath(path)});
     if (const char* refusal = ReadProblemData(file, cells)) throw Refusal("--file", {refusal});
     return input;
   } catch (const InputError& e) {

@@ -11,6 +11,7 @@
 
 #include "platform/exit_status.h"
 #include "platform/number_text.h"
+#include "platform/output_files.h"
 
 namespace {
 
@@ -140,8 +141,9 @@ std::optional<WorkerSetup> TakeWorkerSetup() {
   unsetenv(kWorkerVariable);
   // SIGTERM ends a worker: its parent sends it, and the kernel does when
   // the parent ends; a parent that ended before this line is no longer its
-  // parent.
+  // parent. The ending signals remove the files it is writing first.
   signal(SIGTERM, SIG_DFL);
+  RemoveTemporaryFilesOnSignals();
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != setup.parent) _exit(kRunFailed);
   return setup;

@@ -16,9 +16,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string_view>
 
+#include "batch/posix/signal_watch.h"
 #include "batch/runs/worker_messages.h"
 
 extern char** environ;
@@ -137,11 +139,17 @@ enum NoticeKind : std::int32_t { kForked = 0, kEnded = 1 };
   dup2(null, STDIN_FILENO);
   dup2(null, STDOUT_FILENO);
   close(null);
+  // The ending signals (a Ctrl-C reaches the whole process group) are the
+  // program's and the workers' to take: the server stays to reap its
+  // workers and tell how they ended, and ends when the program does.
+  sigset_t blocked = EndingSignals();
+  sigaddset(&blocked, SIGCHLD);
+  sigprocmask(SIG_BLOCK, &blocked, nullptr);
   sigset_t child;
   sigemptyset(&child);
   sigaddset(&child, SIGCHLD);
-  sigprocmask(SIG_BLOCK, &child, nullptr);
   const int children = signalfd(-1, &child, SFD_CLOEXEC);
+  std::set<pid_t> workers;  // forked, not yet reaped
   auto tell = [socket](const Notice& notice) {
     return SendAll(socket, reinterpret_cast<const char*>(&notice), sizeof notice);
   };
@@ -155,18 +163,29 @@ enum NoticeKind : std::int32_t { kForked = 0, kEnded = 1 };
       signalfd_siginfo info;
       [[maybe_unused]] const ssize_t got = read(children, &info, sizeof info);
       int status = 0;
-      for (pid_t ended; (ended = waitpid(-1, &status, WNOHANG)) > 0;)
-        if (!tell({kEnded, ended, status})) _exit(0);
+      bool told = true;
+      for (pid_t ended; (ended = waitpid(-1, &status, WNOHANG)) > 0;) {
+        workers.erase(ended);
+        told = told && tell({kEnded, ended, status});
+      }
+      if (!told) break;
     }
     if (watched[0].revents == 0) continue;
     Request request;
     if (!Receive(socket, request)) break;
     const pid_t worker = fork();
     if (worker == 0) BecomeWorker(socket, children, request, main);
+    if (worker > 0) workers.insert(worker);
     const Notice forked{kForked, worker < 0 ? -1 : worker, worker < 0 ? errno : 0};
     request.Close();
     if (!tell(forked)) break;
   }
+  // The program is gone or done: the workers it left, if any, go before the
+  // server, which reaps them.
+  for (const pid_t worker : workers) kill(worker, SIGKILL);
+  for (const pid_t worker : workers)
+    while (waitpid(worker, nullptr, 0) < 0 && errno == EINTR) {
+    }
   _exit(0);
 }
 
@@ -203,6 +222,15 @@ std::optional<int> ServeWhenServer(WorkerMain main) {
   unsetenv(kServerVariable);
   TieToParent(parent);
   Serve(socket, main);
+}
+
+void EndWorkerServer() {
+  if (forked_server_pid < 0) return;
+  // The end of its socket ends it.
+  close(forked_server);
+  while (waitpid(forked_server_pid, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  forked_server = forked_server_pid = -1;
 }
 
 void ForkWorkerServer(WorkerMain main) {

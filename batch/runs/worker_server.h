@@ -30,6 +30,9 @@ std::optional<int> ServeWhenServer(WorkerMain main);
 // Forks this process's own server now, while it has a single thread; if
 // that fails, each WorkerServer starts one from the program file.
 void ForkWorkerServer(WorkerMain main);
+// Ends that server and reaps it, with any worker it still has, before the
+// program ends; async-signal-safe, for a handler that ends the program.
+void EndWorkerServer();
 
 // A descriptor given to a worker, and the number it has there.
 struct WorkerDescriptor {

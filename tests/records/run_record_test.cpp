@@ -357,8 +357,8 @@ TEST(RunRecordReadTest, AWrongRecordIsRefusedNamingTheKeyAndWhatIsWrong) {
       {"a key twice in an unknown key's value",
        replaced("\"seed\":", "\"notes\":{\"a\":1,\"a\":[]},\"seed\":"), "\"notes.a\" is there twice"},
       {"a record of 2 MiB", padded,
-       "longer than a run record can be (1048576 bytes besides its trace, and 64 per generation of its "
-       "trace)"},
+       "longer than a run record can be (1048576 bytes besides its trace and its schedule, 64 per generation "
+       "of its trace and 128 per operation of its schedule)"},
       {"a trace that is no object", edited([](Json& r) { r["trace"] = Json::array(); }),
        "\"trace\" is not an object"},
       {"a trace without its averages", edited([&](Json& r) {
@@ -452,6 +452,19 @@ TEST(RunRecordReadTest, ALongRecordIsTakenForItsTraceOnly) {
   EXPECT_EQ(Refusal(spaced), "(accepted)");
   spaced.insert(1, kRecordTextLimit, ' ');
   EXPECT_EQ(Refusal(spaced).substr(0, 40), "s1.json: longer than a run record can be");
+  // So does the schedule of a large instance: 1000 x 100 operations.
+  RunRecord large = Valid();
+  large.jobs = 1000;
+  large.machines = 100;
+  large.best = 10000000;
+  const std::string schedule = ScheduleOf(1000, 100, 10000000).dump();
+  ASSERT_GT(schedule.size(), 6 * kRecordTextLimit);
+  EXPECT_EQ(Refusal(RunRecordText(large, schedule)), "(accepted)");
+  EXPECT_TRUE(RecordFitsItsBound(large));
+  // A name of two megabytes does not fit the bound.
+  RunRecord named = Valid();
+  named.instance.assign(2 * kRecordTextLimit, 'x');
+  EXPECT_FALSE(RecordFitsItsBound(named));
 }
 
 // With its problem at hand, a reader checks each operation's machine and

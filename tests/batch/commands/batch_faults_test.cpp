@@ -544,6 +544,7 @@ TEST(BatchFaultTest, SignalsEndEveryWorkerAtOnceAndTheFinishedRunsArePrinted) {
     Folder folder;
     Program program(Launch(Plus(LongRuns(), {"--runs", "8", "--jobs", "4", "--charts", folder / "charts"})));
     const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 4);
+    const std::vector<pid_t> servers = ChildrenOf(program.Pid());
     // A run's charts are saved after its record went to the parent.
     EXPECT_TRUE(WaitFor([&] {
       for (int seed = 100; seed < 108; ++seed)
@@ -555,6 +556,9 @@ TEST(BatchFaultTest, SignalsEndEveryWorkerAtOnceAndTheFinishedRunsArePrinted) {
     const Outcome outcome = program.Finish();
     EXPECT_EQ(outcome.status, 128 + signal);
     for (const pid_t worker : workers) EXPECT_TRUE(Ended(worker)) << worker;
+    // The program ended after its worker server, which it reaped.
+    ASSERT_EQ(servers.size(), 1u);
+    EXPECT_FALSE(fs::exists("/proc/" + std::to_string(servers.front()))) << servers.front();
     const std::vector<std::string> rows = TableRows(outcome.out);
     EXPECT_GE(rows.size(), 1u);
     EXPECT_NE(outcome.out.find("runs " + std::to_string(rows.size()) + ": best"), std::string::npos);
@@ -697,6 +701,62 @@ TEST(BatchFaultTest, TheProcessesThatMakeRunsMapNoQtAndThoseThatDrawDo) {
   }
 }
 
+// The signals a process catches and blocks, from its status.
+struct SignalMasks {
+  std::uint64_t caught = 0, blocked = 0;
+};
+SignalMasks MasksOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  SignalMasks masks;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigCgt:", 0) == 0) masks.caught = std::stoull(line.substr(7), nullptr, 16);
+    if (line.rfind("SigBlk:", 0) == 0) masks.blocked = std::stoull(line.substr(7), nullptr, 16);
+  }
+  return masks;
+}
+bool HoldsEndingSignals(std::uint64_t mask) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+    if (!(mask >> (signal - 1) & 1)) return false;
+  return true;
+}
+
+// An ending signal ends each process its way: the program and its workers
+// catch it (to end their runs and remove the files they are writing), the
+// worker server blocks it and stays to reap the workers; merge and report
+// catch it too, to remove the file they are writing.
+TEST(BatchFaultTest, EachProcessTakesTheEndingSignalsItsWay) {
+  {
+    Program program(Launch(Plus(LongRuns("100000000"), {"--runs", "2", "--jobs", "2"})));
+    const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 2);
+    EXPECT_TRUE(HoldsEndingSignals(MasksOf(program.Pid()).caught));
+    for (const pid_t server : ChildrenOf(program.Pid()))
+      EXPECT_TRUE(HoldsEndingSignals(MasksOf(server).blocked)) << "server " << server;
+    for (const pid_t worker : workers) {
+      EXPECT_TRUE(HoldsEndingSignals(MasksOf(worker).caught)) << "worker " << worker;
+      EXPECT_FALSE(HoldsEndingSignals(MasksOf(worker).blocked)) << "worker " << worker;
+    }
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Finish().status, 128 + SIGTERM);
+  }
+  Folder folder;
+  ASSERT_EQ(RunProgram(Launch({"--benchmark", "ft06", "--population", "2", "--generations", "1", "--runs",
+                               "400", "--seed", "0", "--jobs", "4", "--out", folder / "records"}))
+                .status,
+            0);
+  // Standard output, a pipe not read while the table fills it, holds each
+  // command in the middle of its output.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"merge", folder / "records", "--csv", "/dev/stdout"},
+        std::vector<std::string>{"merge", folder / "records", "--json"}}) {
+    Program program{Launch(args)};
+    EXPECT_TRUE(
+        WaitFor([&] { return HoldsEndingSignals(MasksOf(program.Pid()).caught) || Ended(program.Pid()); }));
+    EXPECT_TRUE(HoldsEndingSignals(MasksOf(program.Pid()).caught)) << args.back();
+    kill(program.Pid(), SIGTERM);
+    EXPECT_EQ(program.Finish().status, 128 + SIGTERM);
+  }
+}
+
 TEST(BatchFaultTest, NoWorkerOutlivesItsParentKilledOutright) {
   Program program(Launch(Plus(LongRuns("100000000"), {"--runs", "4", "--jobs", "4"})));
   const std::vector<pid_t> workers = WaitForWorkers(program.Pid(), 4);
@@ -750,6 +810,43 @@ TEST(BatchFaultTest, AKilledWorkerOfAnExperimentLeavesARecordThatSaysSo) {
   const Outcome resumed = RunProgram(Launch(Plus(LongRuns(), {"--runs", "4", "--out", folder / "records"})));
   EXPECT_EQ(resumed.status, 0);
   EXPECT_EQ(resumed.err, "corvane-batch: 4 runs: 1 made, 3 already recorded\n");
+}
+
+// A complete experiment is only read: run again where nothing can be
+// written, it tells so and ends well; one with a run to make cannot.
+TEST(BatchFaultTest, ACompleteExperimentIsReadWhereNothingCanBeWritten) {
+  Folder folder;
+  const std::vector<std::string> args = {"--benchmark", "ft06", "--seed", "1",
+                                         "--runs",      "2",    "--out",  folder / "records"};
+  ASSERT_EQ(RunProgram(Launch(args)).status, 0);
+  std::vector<fs::path> folders = {folder.Path() / "records"};
+  for (const auto& entry : fs::recursive_directory_iterator(folder.Path() / "records"))
+    if (entry.is_directory()) folders.push_back(entry.path());
+  for (const fs::path& read_only : folders)
+    fs::permissions(read_only, fs::perms::owner_read | fs::perms::owner_exec);
+  Launch again(args);
+  again.no_folder_override = true;
+  const Outcome complete = RunProgram(again);
+  if (complete.status == kCannotDropOverride) GTEST_SKIP() << "root here cannot give up CAP_DAC_OVERRIDE";
+  EXPECT_EQ(complete.status, 0) << complete.err;
+  EXPECT_EQ(complete.err, "corvane-batch: 2 runs: 0 made, 2 already recorded\n");
+  again.args[5] = "3";
+  const Outcome grown = RunProgram(again);
+  EXPECT_EQ(grown.status, 1);
+  EXPECT_EQ(grown.err, "corvane-batch: --out: cannot write " + folder / "records" +
+                           "/.corvane-batch: Permission denied\n");
+  // A folder that cannot be read is the one named, by resume and merge alike.
+  const fs::path& setup = folders.back();
+  fs::permissions(setup, fs::perms::none);
+  again.args[5] = "2";
+  const std::string unreadable = setup.string() + ": cannot be read (Permission denied)\n";
+  EXPECT_EQ(RunProgram(again).err, "corvane-batch: --out: " + unreadable);
+  Launch merge({"merge", folder / "records", "--csv", folder / "records.csv"});
+  merge.no_folder_override = true;
+  const Outcome merged = RunProgram(merge);
+  EXPECT_EQ(merged.status, 2);
+  EXPECT_EQ(merged.err, "corvane-batch: merge: " + unreadable);
+  for (const fs::path& writable : folders) fs::permissions(writable, fs::perms::owner_all);
 }
 
 TEST(BatchFaultTest, MergeWritesItsTableAfterItsJsonWhereBothGoToOneFile) {
@@ -853,6 +950,16 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
       "each run as one line\nTry 'corvane-batch --help'.\n";
   const std::string records = "{prog} --benchmark ft06 --seed 1 --runs 2 --out r 2>/dev/null\n";
   const std::string made_one = "corvane-batch: 1 run: 1 made\n";
+  const std::string long_name(300, 'b');
+  // A collection of two instances, the first named by $1.
+  const std::string collection =
+      R"sh(collection() { printf 'instance %s\n d\n+++\n2 2\n0 1 1 1\n1 1 0 1\ninstance other\n d\n+++\n2 2\n0 1 1 1\n1 1 0 1\n' "$1"; }
+          )sh";
+  const std::string not_utf8 =
+      " is not UTF-8 text; an experiment's records are JSON, which holds only UTF-8\n";
+  const std::string read_again =
+      ": an experiment's problem file is read again by each process that makes its runs (its workers, each "
+      "command --list-runs prints); give a regular file\n";
   const struct {
     const char* what;
     std::string script;
@@ -907,6 +1014,89 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
        "its "
        "place)\n",
        R"sh(cmp victim victim.before && [ -L r/ft06/*/s1.json ])sh"},
+      {"a link planted as a claim is refused, and what it leads to is never shown",
+       records + R"sh(rm r/ft06/*/s2.json && ln -s /etc/passwd r/ft06/$(ls r/ft06)/s2.claim
+          {prog} --benchmark ft06 --seed 1 --runs 2 --out r)sh",
+       2,
+       "corvane-batch: --out: r/ft06/p50-g200-c0.6-m0.02-e0.03-roulette-ea3cb8dd/s2.claim: a symbolic link "
+       "inside a records folder; records are read only from the folders and files themselves (put what it "
+       "links to in its place)\n",
+       R"sh([ -L r/ft06/*/s2.claim ] && [ ! -e r/ft06/*/s2.json ])sh"},
+      {"a link that leads nowhere where a shard's setup folder goes is refused as a link",
+       R"sh(mkdir -p r/ft06 && ln -s /nowhere/at/all r/ft06/p50-g200-c0.6-m0.02-e0.03-roulette-ea3cb8dd
+          {prog} --benchmark ft06 --seed 1 --runs 2 --out r --shard 1/2)sh",
+       2,
+       "corvane-batch: --out: r/ft06/p50-g200-c0.6-m0.02-e0.03-roulette-ea3cb8dd: a symbolic link inside a "
+       "records folder; records are read only from the folders and files themselves (put what it links to "
+       "in its place)\n",
+       R"sh([ -L r/ft06/p50-* ] && [ ! -e /nowhere ])sh"},
+      {"a name longer than a file's may be is no such instance",
+       "{prog} --instance " + long_name + " --seed 1 --out r", 2,
+       "corvane-batch: --instance: no file or bundled instance named '" + long_name +
+           "' (corvane-batch --list-instances lists the bundled ones)\n",
+       "[ ! -e r ]"},
+      {"a collection's member of a name longer than a file's is found by name, its folder's name cut",
+       collection + "collection " + long_name + " > c.txt\n{prog} --instance c.txt#" + long_name +
+           " --seed 1 --runs 2 --out r",
+       0, "corvane-batch: 2 runs: 2 made\n",
+       R"sh([ "$(ls r | wc -L)" = 255 ] && ls r/*/*/s1.json r/*/*/s2.json)sh"},
+      {"and so is every member with FILE#*",
+       collection + "collection " + long_name + " > c.txt\n{prog} --instance 'c.txt#*' --seed 1 --out r", 0,
+       "corvane-batch: 2 runs: 2 made\n", "ls r/other/*/s1.json"},
+      {"an instance file whose name is not UTF-8", R"sh(cp {data}/small_instance.txt $'\xff.txt'
+          {prog} --instance $'\xff.txt' --seed 1 --out r)sh",
+       2, "corvane-batch: --instance \\xFF.txt: its name \\xFF" + not_utf8, "[ ! -e r ]"},
+      {"a problem file whose name is not UTF-8, listed", R"sh(cp {data}/ft06.dat $'\xfe.dat'
+          {prog} --file $'\xfe.dat' --seed 1 --out r --list-runs)sh",
+       2, "corvane-batch: --file \\xFE.dat: its name \\xFE" + not_utf8},
+      {"a member whose name is not UTF-8", collection + R"sh(collection $'e\xff' > c.txt
+          {prog} --instance 'c.txt#*' --seed 1 --out r)sh",
+       2, "corvane-batch: --instance c.txt#e\\xFF: its name e\\xFF" + not_utf8, "[ ! -e r ]"},
+      {"a problem whose name is not UTF-8 is not written as JSON", R"sh(cp {data}/ft06.dat $'\xfe.dat'
+          {prog} --file $'\xfe.dat' --seed 1 --json)sh",
+       2,
+       "corvane-batch: --json: \\xFE.dat is not UTF-8 text, which JSON holds only\nTry 'corvane-batch "
+       "--help'.\n"},
+      {"standard input as an experiment's problem file",
+       "cat {data}/ft06.dat | {prog} --file /dev/stdin --runs 2 --jobs 2 --seed 1 --out r", 2,
+       "corvane-batch: --file: /dev/stdin is a descriptor of this process" + read_again, "[ ! -e r ]"},
+      {"standard input redirected from a file, too",
+       "{prog} --file /dev/stdin --runs 2 --jobs 2 --seed 1 --out r < {data}/ft06.dat", 2,
+       "corvane-batch: --file: /dev/stdin is a descriptor of this process" + read_again, "[ ! -e r ]"},
+      {"a process substitution as --list-runs' instance", R"sh(exec 3< <(cat {data}/small_instance.txt)
+          {prog} --instance /dev/fd/3 --seed 1 --out r --list-runs)sh",
+       2, "corvane-batch: --instance: /dev/fd/3 is a descriptor of this process" + read_again},
+      {"a named pipe among an experiment's problems",
+       "mkfifo p && {prog} --benchmark ft06 --file p --seed 1 --out r", 2,
+       "corvane-batch: --file p: p is a pipe" + read_again, "[ ! -e r ]"},
+      {"the trace and the schedule to one file",
+       "{prog} --benchmark ft06 --seed 1 --runs 2 --trace same.csv --schedule same.csv", 2,
+       "corvane-batch: --schedule same.csv is the file of --trace same.csv too; give each output a file of "
+       "its own\n",
+       "[ ! -e same.csv ]"},
+      {"the schedule to a link to the trace", R"sh(echo before > trace.csv && ln -s trace.csv link.csv
+          {prog} --benchmark ft06 --seed 1 --runs 2 --trace trace.csv --schedule link.csv)sh",
+       2,
+       "corvane-batch: --schedule link.csv is the file of --trace trace.csv too; give each output a file of "
+       "its own\n",
+       R"sh([ "$(cat trace.csv)" = before ])sh"},
+      {"merge's table onto a record it reads", records + R"sh(cp r/ft06/*/s1.json before
+          {prog} merge r --csv r/ft06/*/s1.json)sh",
+       2,
+       "corvane-batch: merge: --csv r/ft06/p50-g200-c0.6-m0.02-e0.03-roulette-ea3cb8dd/s1.json is the record "
+       "r/ft06/p50-g200-c0.6-m0.02-e0.03-roulette-ea3cb8dd/s1.json, which merge reads; write the table "
+       "elsewhere\n",
+       "cmp before r/ft06/*/s1.json"},
+      {"an empty trace name", "{prog} --benchmark ft06 --seed 1 --runs 2 --trace ''", 2,
+       "corvane-batch: --trace needs a name, not ''\nTry 'corvane-batch --help'.\n"},
+      {"an empty records folder name", "{prog} --benchmark ft06 --seed 1 --runs 2 --out ''", 2,
+       "corvane-batch: --out needs a name, not ''\nTry 'corvane-batch --help'.\n"},
+      {"an empty report folder name", records + "{prog} report r --out ''", 2,
+       "corvane-batch: --out needs a name, not ''\nTry 'corvane-batch --help'.\n", "[ ! -e index.html ]"},
+      {"an empty export folder name", records + "{prog} export r --format iohprofiler --out ''", 2,
+       "corvane-batch: --out needs a name, not ''\nTry 'corvane-batch --help'.\n"},
+      {"an empty converted file name", "{prog} convert --benchmark ft06 --to standard --out ''", 2,
+       "corvane-batch: --out needs a name, not ''\nTry 'corvane-batch --help'.\n"},
       {"links planted as a report's file and its plots folder are replaced",
        records + R"sh(echo secret > victim && mkdir report elsewhere
           ln -s ../victim report/statistics.csv && ln -s ../elsewhere report/plots
@@ -951,6 +1141,11 @@ TEST(BatchFaultTest, PlantedNamesAndLinksRunNothingWriteNothingOutsideAndEachEnd
           {prog} --file {data}/ft06.dat --population 4 --generations 100000000 --runs 3 --jobs 1 --seed 1 \
             --trace trace.csv)sh",
        255, "Memory Allocation Error!\n"},
+      {"a grid of 400 000 setups is listed within a small address space, one setup at a time",
+       R"sh(ulimit -v {limit}
+          {prog} --benchmark ft06 --population $(seq -s, 1 200) --generations $(seq -s, 1 2000) --seed 1 \
+            --out g --list-runs | tail -n 1 > last)sh",
+       0, "", R"sh(grep -q -- ' --shard 399999/400000$' last && [ ! -e g ])sh"},
       // Records are written by threads of their own: each thread's calls in
       // a file of their own (calls.TID). LeakSanitizer cannot run under
       // ptrace, so a sanitizer build looks for no leaks here.

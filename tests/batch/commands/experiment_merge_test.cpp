@@ -89,7 +89,7 @@ TEST_F(ExperimentMergeTest, OneRowPerRunInTheExperimentsOrder) {
     const std::vector<std::string> row = Fields(lines[1 + index]);
     ASSERT_EQ(row.size(), 25u) << lines[1 + index];
     EXPECT_EQ(row[0], slot.instance ? "small_instance" : "ft06");
-    EXPECT_EQ(row[1], plan_.setup_names[slot.setup]);
+    EXPECT_EQ(row[1], SetupNameOf(plan_, slot.setup));
     EXPECT_EQ(row[2], "50");
     EXPECT_EQ(row[3], "10");
     EXPECT_EQ(row[7], slot.setup ? "tournament" : "roulette");
@@ -165,7 +165,7 @@ TEST_F(ExperimentMergeTest, DuplicatesAndMissingRunsAreTold) {
             "corvane-batch: merge: run 4 of experiment " + plan_.hash + " is there twice: " + run4 + " and " +
                 copy4 + "\n" + "corvane-batch: merge: run 9 failed: worker ended by signal 9 (" +
                 RecordPath(plan_, slot9) + ")\n" + "corvane-batch: merge: run 7 (small_instance, " +
-                plan_.setup_names[slot7.setup] + ", seed 5) has no record\n");
+                SetupNameOf(plan_, slot7.setup) + ", seed 5) has no record\n");
   const std::vector<std::string> lines = Lines(Path("merged.csv"));
   ASSERT_EQ(lines.size(), 12u);
   const std::vector<std::string> failed = Fields(lines[9]);

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <regex>
 #include <sstream>
 #include <tuple>
@@ -95,7 +97,7 @@ TEST_F(ExperimentProgramTest, EachRunLeavesARecordThatSaysAllAboutIt) {
     const RunSlot slot = SlotAt(plan.experiment, index);
     const std::string path = RecordPath(plan, slot);
     EXPECT_EQ(path, Path("out") + (slot.instance == 0 ? "/ft06/" : "/small_instance/") +
-                        plan.setup_names[slot.setup] + "/s" + std::to_string(slot.seed) + ".json");
+                        SetupNameOf(plan, slot.setup) + "/s" + std::to_string(slot.seed) + ".json");
     const Json record = ReadJson(path);
     std::vector<std::string> keys;
     for (const auto& item : record.items()) keys.push_back(item.key());
@@ -134,7 +136,7 @@ TEST_F(ExperimentProgramTest, EachRunLeavesARecordThatSaysAllAboutIt) {
                                  std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)")));
     EXPECT_EQ(record["host"], HostName());
     const Json& setup = record["setup"];
-    EXPECT_EQ(setup["name"], plan.setup_names[slot.setup]);
+    EXPECT_EQ(setup["name"], SetupNameOf(plan, slot.setup));
     EXPECT_EQ(setup["population"], slot.setup ? "20" : "10");
     EXPECT_EQ(setup["generations"], "15");
     EXPECT_EQ(setup["selection"], "roulette");
@@ -349,6 +351,25 @@ TEST_F(ExperimentProgramTest, TheSameCommandAgainMakesOnlyTheRunsWithoutAComplet
   EXPECT_EQ(Records(Path("out")), complete);
 }
 
+// The experiment's hash, which every record carries and merge and the report
+// tell experiments apart by, is the one earlier versions gave the same
+// experiment (this version hashes its setups one at a time).
+TEST_F(ExperimentProgramTest, AnExperimentsHashIsTheOneEarlierVersionsGaveIt) {
+  EXPECT_EQ(Plan({"--benchmark",  "ft06",   "--instance",    "la01",
+                  "--population", "50,200", "--selection",   "roulette,tournament",
+                  "--tournament", "2,5",    "--generations", "3",
+                  "--runs",       "2",      "--seed",        "59998",
+                  "--target",     "100",    "--stagnation",  "5",
+                  "--out",        Path("a")})
+                .hash,
+            "c48e3877549b2113");
+  EXPECT_EQ(Plan({"--file", Data("ft06.dat"), "--lower-bound", "40", "--upper-bound", "60", "--generations",
+                  "3", "--runs", "1", "--seed", "7", "--time-limit", "0.5", "--max-evaluations", "1000",
+                  "--out", Path("b")})
+                .hash,
+            "6250d9982d34519a");
+}
+
 // The merged table's lines without the columns of the machine and the hour
 // (host, started, ms).
 std::vector<std::string> TableWithoutHostAndTime(const std::string& csv) {
@@ -419,9 +440,9 @@ TEST_F(ExperimentProgramTest, AnExperimentGrowsInSeedsSetupsAndInstancesMakingOn
   EXPECT_EQ(smaller.err,
             "corvane-batch: 10 records in --out of runs this experiment does not make, left as they are: "
             "ft06/" +
-                Plan(whole).setup_names[0] + "/s1.json, ft06/" + Plan(whole).setup_names[1] +
-                "/s0.json, ft06/" + Plan(whole).setup_names[1] + "/s1.json, ft06/" +
-                Plan(whole).setup_names[1] + "/s59999.json, small_instance/" + Plan(whole).setup_names[0] +
+                SetupNameOf(Plan(whole), 0) + "/s1.json, ft06/" + SetupNameOf(Plan(whole), 1) +
+                "/s0.json, ft06/" + SetupNameOf(Plan(whole), 1) + "/s1.json, ft06/" +
+                SetupNameOf(Plan(whole), 1) + "/s59999.json, small_instance/" + SetupNameOf(Plan(whole), 0) +
                 "/s0.json and 5 more\ncorvane-batch: 2 runs: 0 made, 2 already recorded\n");
   EXPECT_EQ(Records(Path("grown")).size(), 12u);
   // Listed, the folder's news is told once, by the listing; each line tells
@@ -507,7 +528,7 @@ TEST_F(ExperimentProgramTest, ABadRecordIsRefusedInTheSameWordsByResumeMergeRepo
       "--seed",      "3",    "--record-trace", "--out", Path("made")};
   ASSERT_EQ(Batch(made).status, 0);
   const ExperimentPlan plan = Plan(made);
-  const std::string setup = plan.setup_names[0];
+  const std::string setup = SetupNameOf(plan, 0);
   const std::string made_record = RecordPath(plan, SlotAt(plan.experiment, 0));
   std::string text;
   {
@@ -535,6 +556,24 @@ TEST_F(ExperimentProgramTest, ABadRecordIsRefusedInTheSameWordsByResumeMergeRepo
       {"short-trace", edited([](Json& r) { r["trace"]["best"].erase(0); }),
        ": \"trace\" does not hold one best per generation run"},
       {"not-json", "{\"format\":", ": not valid JSON ("},
+      {"other-seed", edited([](Json& r) { r["seed"] = 2; }),
+       ": \"seed\" is 2, but the file is s3.json, not s2.json"},
+      {"no-schedule", edited([](Json& r) { r.erase("schedule"); }), ": \"schedule\" is missing"},
+      {"stop-reason", edited([](Json& r) { r["stop_reason"] = "tired"; }),
+       ": \"stop_reason\" is \"tired\", not one of generations, optimum, target, stagnation, evaluations, "
+       "time"},
+      {"below-bound", edited([](Json& r) { r["best"] = 54; }),
+       ": \"best\" is 54, below the instance's lower bound 55"},
+      {"late-generation", edited([](Json& r) { r["generation"] = r["generations_run"]; }),
+       ": \"generation\" is 6, not below \"generations_run\" 6"},
+      {"key-twice", "{\"seed\":3," + text.substr(1), ": \"seed\" is there twice"},
+      {"two-mebibytes", edited([](Json& r) { r["host"] = std::string(2 << 20, 'h'); }),
+       ": longer than a run record can be (1048576 bytes besides its trace and its schedule, 64 per "
+       "generation of its trace and 128 per operation of its schedule)"},
+      {"job-beyond", edited([](Json& r) { r["schedule"][0]["job"] = 2147483647; }),
+       ": \"schedule\" is not a schedule of its problem: job 2147483647, operation 0 on machine "},
+      {"job-below", edited([](Json& r) { r["schedule"][0]["job"] = -1; }),
+       ": \"schedule\" is not a schedule of its problem: job -1, operation 0 on machine "},
   };
   const auto check = [&](const std::string& folder, const std::string& shown, const std::string& message) {
     std::vector<std::string> resumed = made;
@@ -567,6 +606,51 @@ TEST_F(ExperimentProgramTest, ABadRecordIsRefusedInTheSameWordsByResumeMergeRepo
     check(folder, record, c.message);
     std::ifstream in(record);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.text) << c.name;
+  }
+
+  // A schedule of the problem's size whose operation lasts less than the
+  // problem gives: the readers that have the problem, the resumed
+  // experiment, merge and the report given the experiment, refuse it alike.
+  {
+    Json record = Json::parse(text);
+    Json* shortened = nullptr;
+    for (Json& operation : record["schedule"])
+      if (operation["end"] < record["best"] &&
+          operation["end"].get<int>() - operation["start"].get<int>() > 1) {
+        shortened = &operation;
+        break;
+      }
+    ASSERT_TRUE(shortened);
+    const int lasts = (*shortened)["end"].get<int>() - (*shortened)["start"].get<int>();
+    (*shortened)["end"] = (*shortened)["end"].get<int>() - 1;
+    const std::string folder = Path("short-operation");
+    const std::string path = folder + made_record.substr(Path("made").size());
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path.substr(0, path.rfind('/')))));
+    std::ofstream(path) << record.dump();
+    const std::string message = path + ": \"schedule\" is not a schedule of its problem: job " +
+                                std::to_string(int((*shortened)["job"])) + ", operation " +
+                                std::to_string(int((*shortened)["operation"])) + " on machine " +
+                                std::to_string(int((*shortened)["machine"])) + " lasts " +
+                                std::to_string(lasts - 1) + ", the problem gives " + std::to_string(lasts) +
+                                "\n";
+    std::vector<std::string> resumed = made;
+    resumed.back() = folder;
+    const Outcome resume = Batch(resumed);
+    EXPECT_EQ(resume.status, 2);
+    EXPECT_EQ(resume.err, "corvane-batch: --out: " + message);
+    std::vector<std::string> merge = {"merge", folder, "--csv", folder + ".csv"};
+    merge.insert(merge.end(), made.begin(), made.end());
+    const Outcome merged = Batch(merge);
+    EXPECT_EQ(merged.status, 2);
+    EXPECT_EQ(merged.err, "corvane-batch: merge: " + message);
+    std::ofstream(Path("made.toml")) << "benchmark = \"ft06\"\nseed = 3\nrecord_trace = true\n"
+                                        "[setup]\npopulation = 10\ngenerations = 5\n";
+    const Outcome report =
+        Batch({"report", folder, "--out", folder + "-report", "--experiment", Path("made.toml")});
+    EXPECT_EQ(report.status, 2);
+    EXPECT_EQ(report.err, "corvane-batch report: " + message);
+    // Without the problem, a schedule of its size passes.
+    EXPECT_EQ(Batch({"merge", folder, "--csv", folder + ".csv"}).status, 0);
   }
 
   // An instance folder that is a link: refused by all three, not found by
@@ -606,7 +690,7 @@ TEST_F(ExperimentProgramTest, RecordsThatCannotStandTogetherAreRefusedAlikeByMer
     args.insert(args.end(), more.begin(), more.end());
     return args;
   };
-  const std::string record1 = "/small_instance/" + Plan(command("x", "1", {})).setup_names[0] + "/s1.json";
+  const std::string record1 = "/small_instance/" + SetupNameOf(Plan(command("x", "1", {})), 0) + "/s1.json";
   const std::string record2 = record1.substr(0, record1.size() - 7) + "s2.json";
   const struct {
     std::string name;
@@ -618,7 +702,7 @@ TEST_F(ExperimentProgramTest, RecordsThatCannotStandTogetherAreRefusedAlikeByMer
        command("budgets", "1", {}),
        command("budgets", "2", {"--stagnation", "3"}),
        {Path("budgets")},
-       "the setup " + Plan(command("x", "1", {})).setup_names[0] +
+       "the setup " + SetupNameOf(Plan(command("x", "1", {})), 0) +
            " ran under the budgets {\"stagnation\":null,\"max_evaluations\":null,\"time_limit\":null} in "
            "the one and {\"stagnation\":3,\"max_evaluations\":null,\"time_limit\":null} in the other"},
       {"bounds",
@@ -654,7 +738,7 @@ TEST_F(ExperimentProgramTest, RecordsThatCannotStandTogetherAreRefusedAlikeByMer
   const Outcome twice = Batch({"merge", Path("one"), Path("two"), "--csv", Path("twice.csv")});
   EXPECT_EQ(twice.status, 2);
   EXPECT_EQ(twice.err, "corvane-batch: merge: the run small_instance / " +
-                           Plan(command("x", "1", {})).setup_names[0] + " / seed 1 is recorded twice: " +
+                           SetupNameOf(Plan(command("x", "1", {})), 0) + " / seed 1 is recorded twice: " +
                            Path("one") + record1 + " and " + Path("two") + record1 + "\n");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("twice.csv"))));
 }
@@ -820,10 +904,43 @@ TEST_F(ExperimentProgramTest, RunsAreClaimedAheadInOrderAndTheClaimsNotTakenAreG
   EXPECT_EQ(claims.Next().index, 0);
 }
 
+// Claims held, however fast the runs, are at most kClaimsPerWorker per
+// worker: the next is made once one is given up. Each is a hard link to the
+// process's own file, whose count of links stays as small.
+TEST_F(ExperimentProgramTest, TheClaimsHeldAtOnceAreBoundedByTheWorkers) {
+  const ExperimentPlan plan = Plan({"--benchmark", "ft06", "--population", "10", "--generations", "5",
+                                    "--runs", "20", "--seed", "1", "--out", Path("bound")});
+  std::vector<int> runs(20);
+  std::iota(runs.begin(), runs.end(), 0);
+  const std::size_t most = ClaimsAhead::kClaimsPerWorker;
+  ClaimsAhead claims(plan, runs, 1);
+  std::vector<std::unique_ptr<RunClaim>> held;
+  for (std::size_t i = 0; i < most; ++i) {
+    held.push_back(claims.Next().claim);
+    ASSERT_TRUE(held.back());
+  }
+  QTest::qWait(100);
+  EXPECT_EQ(ClaimFiles(Path("bound")).size(), most);
+  struct stat own {};
+  ASSERT_EQ(stat((Path("bound") + "/.claim-" + HostName() + "-" + std::to_string(getpid())).c_str(), &own),
+            0);
+  EXPECT_EQ(own.st_nlink, most + 1);
+  // A claim given up, by its record written, makes room for the next.
+  held.front().reset();
+  const ClaimsAhead::Claim next = claims.Next();
+  EXPECT_EQ(next.index, int(most));
+  EXPECT_TRUE(next.claim);
+  EXPECT_EQ(ClaimFiles(Path("bound")).size(), most);
+}
+
 TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
   std::ofstream(Path("unknown.toml"))
       << "benchmark = \"ft06\"\nseed = 1\nout = \"records\"\n[setup]\nelitism = 0.1\n";
   std::ofstream(Path("a-file")) << "not a folder\n";
+  std::ofstream(Path("infinite.toml"))
+      << "benchmark = \"ft06\"\nseed = 1\nout = \"records\"\n[setup]\npopulation = [50, inf]\n";
+  std::ofstream(Path("own.toml"))
+      << "file = \"my job.dat\"\nseed = 1\nout = \"records\"\n[setup]\nmutation = 2\n";
   for (const char* name : {"my job.dat", "my_job.dat"})
     ASSERT_TRUE(QFile::copy(QString::fromStdString(Data("ft06.dat")), QString::fromStdString(Path(name))));
   auto with = [&](std::vector<std::string> extra) {
@@ -882,6 +999,13 @@ TEST_F(ExperimentProgramTest, BadInputIsRefusedBeforeAnyRun) {
       {{"--file", Data("ft06.dat"), "--seed", "1", "--out", Path("records"), "--target", "ub"},
        2,
        "corvane-batch: --target ub: no upper bound is known for ft06\n"},
+      // A value of an experiment file is named by the file and its key.
+      {{"--experiment", Path("infinite.toml")},
+       2,
+       "corvane-batch: " + Path("infinite.toml") + ": setup.population inf: 'inf' は整数ではありません.\n"},
+      {{"--experiment", Path("own.toml")},
+       2,
+       "corvane-batch: " + Path("own.toml") + ": setup.mutation: 0≦Mutation Rate≦1 にしてください\n"},
   };
   for (const auto& c : cases) {
     const Outcome outcome = Batch(c.args);
@@ -1019,7 +1143,7 @@ TEST_F(ExperimentProgramTest, AnExperimentFileIsTheSameExperimentAsItsOptions) {
   ASSERT_TRUE(QFile::remove(QString::fromStdString(RecordPath(plan, gone))));
   const Outcome incomplete = Batch(merge);
   EXPECT_EQ(incomplete.status, 5);
-  EXPECT_EQ(incomplete.err, "corvane-batch: merge: run 6 (small_instance, " + plan.setup_names[gone.setup] +
+  EXPECT_EQ(incomplete.err, "corvane-batch: merge: run 6 (small_instance, " + SetupNameOf(plan, gone.setup) +
                                 ", seed 59999) has no record\n");
 }
 
@@ -1027,7 +1151,7 @@ TEST_F(ExperimentProgramTest, TheExampleExperimentFileRuns) {
   const std::string file = std::string(CORVANE_EXAMPLES) + "/experiment.toml";
   const Experiment example = ReadExperimentFile(file);
   EXPECT_EQ(example.instances.size(), 3u);
-  EXPECT_EQ(ExpandSetups(example.lists).size(), 4u);
+  EXPECT_EQ(SetupCount(example.lists), 4);
   // The records go where --out says, not beside the file in the source tree.
   EXPECT_TRUE(example.out_dir.empty());
   // Every instance is read and every setup checked, its target "ub" known.

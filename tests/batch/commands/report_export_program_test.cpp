@@ -83,9 +83,10 @@ TEST_F(ReportExportProgramTest, ExportWritesEachSetupsRunsPerInstanceAsTheirReco
     for (int n = 1; n <= 2; ++n) {
       const auto& instance = instances[n - 1];
       const std::string f = "f" + std::to_string(n), dim = "DIM" + std::to_string(instance.dimension);
-      const std::string info = plan_.setup_names[setup] + "/IOHprofiler_" + f + "_" + instance.name + ".info";
+      const std::string info =
+          SetupNameOf(plan_, setup) + "/IOHprofiler_" + f + "_" + instance.name + ".info";
       const std::string data = "data_" + f + "/IOHprofiler_" + f + "_" + dim + ".dat";
-      expected.insert({info, plan_.setup_names[setup] + "/" + data});
+      expected.insert({info, SetupNameOf(plan_, setup) + "/" + data});
       const std::vector<std::string> lines = Lines(FileText(Path("ioh/" + info)));
       ASSERT_EQ(lines.size(), 3u) << info;
       EXPECT_NE(lines[0].find("funcId = " + std::to_string(n) + ", funcName = '" + instance.name +
@@ -100,7 +101,7 @@ TEST_F(ReportExportProgramTest, ExportWritesEachSetupsRunsPerInstanceAsTheirReco
                 std::to_string(record["best"].get<int>());
       }
       EXPECT_EQ(lines[2], runs);
-      const std::string raw = FileText(Path("ioh/" + plan_.setup_names[setup] + "/" + data));
+      const std::string raw = FileText(Path("ioh/" + SetupNameOf(plan_, setup) + "/" + data));
       EXPECT_EQ(std::count(raw.begin(), raw.end(), '"'), 2 * 10) << "a header of five names per run";
     }
   }
@@ -114,8 +115,8 @@ TEST_F(ReportExportProgramTest, ExportWritesEachSetupsRunsPerInstanceAsTheirReco
   EXPECT_EQ(some.out,
             "export of 2 runs (1 instance, 1 setup) in IOHprofiler's format: " + Path("some") + "\n");
   EXPECT_EQ(FilesBelow(Path("some")),
-            (std::set<std::string>{plan_.setup_names[1] + "/IOHprofiler_f1_small_instance.info",
-                                   plan_.setup_names[1] + "/data_f1/IOHprofiler_f1_DIM9.dat"}));
+            (std::set<std::string>{SetupNameOf(plan_, 1) + "/IOHprofiler_f1_small_instance.info",
+                                   SetupNameOf(plan_, 1) + "/data_f1/IOHprofiler_f1_DIM9.dat"}));
 }
 
 // Runs measured against the bounds of a file are selected with the same
@@ -163,7 +164,7 @@ TEST_F(ReportExportProgramTest, AFailedRunIsLeftOutOfTheExportAndTold) {
             "export of 7 runs (2 instances, 2 setups) in IOHprofiler's format: " + Path("ioh") + "\n");
   EXPECT_EQ(exported.err, "corvane-batch export: 1 failed run left out: it has no result\n");
   const std::vector<std::string> lines =
-      Lines(FileText(Path("ioh/" + plan_.setup_names[0] + "/IOHprofiler_f2_small_instance.info")));
+      Lines(FileText(Path("ioh/" + SetupNameOf(plan_, 0) + "/IOHprofiler_f2_small_instance.info")));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(std::count(lines[2].begin(), lines[2].end(), '|'), 1) << lines[2];
 }

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "batch/vocabulary/usage_error.h"
+#include "engine/run_budget.h"
 #include "records/record_folder.h"
 #include "support/batch_in_process.h"
 
@@ -18,7 +19,6 @@ Experiment TwoByTwo() {
   Experiment experiment;
   experiment.instances = {{ProblemSource::Benchmark, "ft06"}, {ProblemSource::Instance, "a/la01.txt"}};
   experiment.lists.Set(kPopulationOption, {"50", "200"});
-  experiment.setups = ExpandSetups(experiment.lists);
   experiment.runs = 3;
   experiment.first_seed = 59998;
   return experiment;
@@ -36,17 +36,55 @@ TEST(ExperimentTest, SetupsAreEveryCombinationInTheFieldsOrder) {
   lists.Set(kCrossoverOption, {"0.6", "0.8"});
   lists.Set(kSelectionOption, {"roulette", "tournament"});
   lists.Set(kTournamentOption, {"2", "5"});
-  const std::vector<ParameterTexts> setups = ExpandSetups(lists);
   // Per population and crossover: roulette once (it uses no tournament
   // size), tournament with each size.
+  ASSERT_EQ(SetupCount(lists), 12);
   std::vector<std::string> seen;
-  for (const ParameterTexts& s : setups)
+  for (std::int64_t index = 0; index < SetupCount(lists); ++index) {
+    const ParameterTexts s = SetupAt(lists, index);
     seen.push_back(s.Population + "/" + s.Crossover + "/" + std::to_string(s.Selection) + "/" + s.Tournament);
+    // Each setup's texts give its index back.
+    std::array<std::string, kSetupOptionCount> texts;
+    for (int option = 0; option < kSetupOptionCount; ++option)
+      texts[option] = ParameterText(s, SetupOption(option));
+    EXPECT_EQ(SetupIndexOf(lists, texts), index);
+    texts[kTournamentOption] = s.Selection == kTournamentSelection ? "3" : "5";
+    EXPECT_EQ(SetupIndexOf(lists, texts), std::nullopt) << index;
+  }
   EXPECT_EQ(seen, (std::vector<std::string>{"50/0.6/0/2", "50/0.6/1/2", "50/0.6/1/5", "50/0.8/0/2",
                                             "50/0.8/1/2", "50/0.8/1/5", "200/0.6/0/2", "200/0.6/1/2",
                                             "200/0.6/1/5", "200/0.8/0/2", "200/0.8/1/2", "200/0.8/1/5"}));
-  EXPECT_EQ(setups.front().Generations, "200");
-  EXPECT_EQ(setups.front().Elite, "0.03");
+  EXPECT_EQ(SetupAt(lists, 0).Generations, "200");
+  EXPECT_EQ(SetupAt(lists, 0).Elite, "0.03");
+}
+
+// A grid is counted, never made: 4 x 10^9 setups are refused by the count
+// of runs at once, and the last of 10^12 is made alone.
+TEST(ExperimentTest, AGridIsCountedWithoutMakingItsSetups) {
+  std::vector<std::string> thousand;
+  for (int i = 1; i <= 1000; ++i) thousand.push_back(std::to_string(i));
+  Experiment experiment;
+  experiment.instances = {{ProblemSource::Benchmark, "ft06"}};
+  for (const SetupOption option : {kPopulationOption, kGenerationsOption, kCrossoverOption, kMutationOption})
+    experiment.lists.Set(option, thousand);
+  EXPECT_EQ(SetupCount(experiment.lists), 1000000000000);
+  EXPECT_EQ(SetupAt(experiment.lists, 999999999999).Mutation, "1000");
+  experiment.lists.Set(kMutationOption, {"0.01", "0.02", "0.03", "0.04"});
+  ASSERT_EQ(SetupCount(experiment.lists), 4000000000);
+  try {
+    PlanExperiment(experiment, {Identities().front()});
+    ADD_FAILURE();
+  } catch (const UsageError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "the experiment has 4000000000 runs; corvane-batch numbers at most 2147483647");
+  }
+}
+
+// Records hold the engine's stop reasons by the record format's one table,
+// in the engine's order: Python's corvane.run names them as the engine does.
+TEST(ExperimentTest, RecordsTakeTheEnginesStopReasonsInItsOrder) {
+  for (std::size_t reason = 0; reason < kStopReasons.size(); ++reason)
+    EXPECT_STREQ(StopReasonName(StopReason(reason)), kStopReasons[reason]) << reason;
 }
 
 TEST(ExperimentTest, SetupNamesAreReadableAndTellEveryTextApart) {
@@ -62,6 +100,14 @@ TEST(ExperimentTest, SetupNamesAreReadableAndTellEveryTextApart) {
   std::set<std::string> names = {SetupName(ParameterTexts{}), SetupName(spaced), SetupName(signed_text)};
   EXPECT_EQ(names.size(), 3u);
   EXPECT_EQ(SetupName(spaced).substr(0, 4), "p_50");
+  // A name as long as a folder's may be, however long the texts; those cut
+  // alike are told apart by the hash.
+  ParameterTexts zeros, more_zeros;
+  zeros.Population = std::string(300, '0') + "50";
+  more_zeros.Population = std::string(301, '0') + "50";
+  EXPECT_EQ(SetupName(zeros).size(), 255u);
+  EXPECT_EQ(SetupName(zeros).substr(0, 246), SetupName(more_zeros).substr(0, 246));
+  EXPECT_NE(SetupName(zeros), SetupName(more_zeros));
   EXPECT_EQ(FolderName("la/01 x"), "la_01_x");
   EXPECT_EQ(FolderName(".."), "_..");
 }
@@ -164,7 +210,7 @@ TEST(ExperimentTest, TheHashCoversTheDefinitionAndNothingElse) {
   seed.first_seed = 1;
   changed.push_back({"seed", PlanExperiment(seed, Identities())});
   Experiment setups = TwoByTwo();
-  setups.setups[1].Mutation = "0.05";
+  setups.lists.Set(kMutationOption, {"0.05"});
   changed.push_back({"setups", PlanExperiment(setups, Identities())});
   Experiment budget = TwoByTwo();
   budget.budgets.stagnation = 10;
@@ -214,7 +260,6 @@ TEST(ExperimentTest, APlanRefusesWhatWouldMixTwoRunsInOneRecord) {
   }
   Experiment same_setup = TwoByTwo();
   same_setup.lists.Set(kPopulationOption, {"50", "50"});
-  same_setup.setups = ExpandSetups(same_setup.lists);
   EXPECT_THROW(PlanExperiment(same_setup, Identities()), UsageError);
   const struct {
     TargetBound bound;
