@@ -381,7 +381,8 @@ std::string DefinitionHash(const ExperimentPlan& plan) {
   // So are bounds a --bounds file replaces: runs measured against other
   // bounds are another experiment's.
   for (const InstanceIdentity& instance : plan.instances)
-    if (instance.bounds.replaced) head["bounds"][instance.name] = {*instance.bounds.lower, *instance.bounds.upper};
+    if (instance.bounds.replaced)
+      head["bounds"][instance.name] = {*instance.bounds.lower, *instance.bounds.upper};
   nlohmann::ordered_json tail;
   tail["runs"] = e.runs;
   tail["seed"] = e.first_seed;
