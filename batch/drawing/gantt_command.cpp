@@ -251,7 +251,7 @@ class GanttCommand final : public Command {
     if (problems != 1)
       throw UsageError("gantt: give the problem once: --instance NAME|PATH, --file PATH or --benchmark NAME");
     if (request_.problem.source == ProblemSource::Benchmark)
-      BenchmarkNamed(request_.problem.text, ProblemOption(ProblemSource::Benchmark), NameHint::Nearest);
+      BenchmarkNamed(request_.problem.text, ProblemOption(ProblemSource::Benchmark));
     if (!out_.Given())
       throw UsageError("gantt: give the picture's file: --out FILE.svg, FILE.pdf or FILE.png");
     const std::string& out = out_.Text();

@@ -127,9 +127,7 @@ void AddProblems(std::vector<ExperimentInstance>& instances, ProblemSource sourc
                  TextOrigin origin) {
   const bool command_line = origin == TextOrigin::CommandLine;
   const std::string option = ProblemOption(source);
-  if (source == ProblemSource::Benchmark)
-    BenchmarkNamed(element, command_line ? option : option.substr(2),
-                   command_line ? NameHint::Nearest : NameHint::None);
+  if (source == ProblemSource::Benchmark) BenchmarkNamed(element, command_line ? option : option.substr(2));
   if (source != ProblemSource::Instance) {
     instances.push_back({source, element});
     return;

@@ -10,12 +10,14 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 
 #include "batch/vocabulary/usage_error.h"
 #include "ga_loop/random_source.h"
 #include "library/bundled_instances.h"
 #include "library/text_input.h"
 #include "platform/number_text.h"
+#include "platform/printable.h"
 
 namespace {
 
@@ -47,21 +49,23 @@ class FileReader {
     throw UsageError(path_ + ":" + std::to_string(node.source().begin.line) + ": " + what);
   }
 
-  // The texts of a value or a list of values: strings as written, whole
-  // numbers in decimals, other numbers with the fewest digits that give
-  // them back.
+  // The text of a value that is a text or a number: strings as written,
+  // whole numbers in decimals, other numbers with the fewest digits that
+  // give them back; nothing for any other value.
+  static std::optional<std::string> TextOf(const toml::node& value) {
+    if (const auto* text = value.as_string()) return text->get();
+    if (const auto* whole = value.as_integer()) return std::to_string(whole->get());
+    if (const auto* number = value.as_floating_point()) return ShortestText(number->get());
+    return std::nullopt;
+  }
+
+  // The texts of a value or a list of values (TextOf).
   std::vector<std::string> Texts(const std::string& key, const toml::node& node) const {
     std::vector<std::string> texts;
     auto add = [&](const toml::node& value) {
-      if (const auto* text = value.as_string()) {
-        texts.push_back(text->get());
-      } else if (const auto* whole = value.as_integer()) {
-        texts.push_back(std::to_string(whole->get()));
-      } else if (const auto* number = value.as_floating_point()) {
-        texts.push_back(ShortestText(number->get()));
-      } else {
-        Fail(value, key + " takes a text or a number, or a list of them");
-      }
+      const std::optional<std::string> text = TextOf(value);
+      if (!text) Fail(value, key + " takes a text or a number, or a list of them");
+      texts.push_back(*text);
     };
     if (const auto* list = node.as_array()) {
       if (list->empty()) Fail(node, key + " is an empty list");
@@ -78,11 +82,16 @@ class FileReader {
     return text->get();
   }
 
+  // A whole number, refused in the command line's words ("seed needs a
+  // whole number from 0 to 59999, not '1.5'"); a text is no number here.
   std::int64_t Whole(const std::string& key, const toml::node& node, std::int64_t low,
                      std::int64_t high) const {
     const auto* whole = node.as_integer();
-    if (!whole || whole->get() < low || whole->get() > high)
-      Fail(node, key + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    if (!whole || whole->get() < low || whole->get() > high) {
+      const std::optional<std::string> text = TextOf(node);
+      Fail(node, key + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high) +
+                     (text ? ", not '" + PrintableExcerpt(*text) + "'" : std::string()));
+    }
     return whole->get();
   }
 

@@ -25,11 +25,11 @@ std::vector<std::string> BenchmarkNames() {
   return names;
 }
 
-int BenchmarkNamed(const std::string& name, const std::string& subject, NameHint hint) {
+int BenchmarkNamed(const std::string& name, const std::string& subject) {
   const int index = BenchmarkIndex(name.c_str());
   if (index >= 0) return index;
   const std::vector<std::string> names = BenchmarkNames();
-  const std::string nearest = hint == NameHint::Nearest ? NearestName(name, names) : "";
+  const std::string nearest = NearestName(name, names);
   throw UsageError(subject + " is " + Alternatives(names) + ", not '" + name + "'" +
                    (nearest.empty() ? "" : "; did you mean " + nearest + "?"));
 }

@@ -18,10 +18,7 @@ const char* ProblemOption(ProblemSource source);
 // The built-in benchmarks' names, in their table's order (kBenchmarkInstances).
 std::vector<std::string> BenchmarkNames();
 
-// How a refusal of a benchmark's name is worded: on the command line with the
-// nearest name when one is near; in an experiment file without.
-enum class NameHint { Nearest, None };
-
 // The index in kBenchmarkInstances of the benchmark of that name; else a
-// UsageError "SUBJECT is ft06, ft10 or ft20, not 'NAME'".
-int BenchmarkNamed(const std::string& name, const std::string& subject, NameHint hint);
+// UsageError "SUBJECT is ft06, ft10 or ft20, not 'NAME'", with "; did you
+// mean ft06?" when a name is near.
+int BenchmarkNamed(const std::string& name, const std::string& subject);

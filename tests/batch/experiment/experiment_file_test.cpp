@@ -127,8 +127,14 @@ TEST_F(ExperimentFileTest, WhatIsNotAnExperimentIsRefusedSayingWhere) {
        ": no seed: an experiment names its first seed, so that it runs the same again"},
       {"seed = 1\n", ": no instance: give benchmark, instance or file"},
       {"benchmark = \"ft99\"\nseed = 1\n", ":1: benchmark is ft06, ft10 or ft20, not 'ft99'"},
-      {"benchmark = \"ft06\"\nseed = 60000\n", ":2: seed takes a whole number from 0 to 59999"},
-      {"benchmark = \"ft06\"\nseed = 1\nruns = 0\n", ":3: runs takes a whole number from 1 to 60000"},
+      {"benchmark = \"ft07\"\nseed = 1\n",
+       ":1: benchmark is ft06, ft10 or ft20, not 'ft07'; did you mean ft06?"},
+      {"benchmark = \"ft06\"\nseed = 60000\n", ":2: seed needs a whole number from 0 to 59999, not '60000'"},
+      {"benchmark = \"ft06\"\nseed = 1.5\n", ":2: seed needs a whole number from 0 to 59999, not '1.5'"},
+      {"benchmark = \"ft06\"\nseed = \"one\"\n", ":2: seed needs a whole number from 0 to 59999, not 'one'"},
+      {"benchmark = \"ft06\"\nseed = true\n", ":2: seed needs a whole number from 0 to 59999"},
+      {"benchmark = \"ft06\"\nseed = 1\nruns = 0\n",
+       ":3: runs needs a whole number from 1 to 60000, not '0'"},
       {"benchmark = \"ft06\"\nseed = 1\nrecord_trace = 1\n", ":3: record_trace is true or false"},
       {"benchmark = \"ft06\"\nseed = 1\nsetup = 5\n", ":3: setup is a table: [setup]"},
       {"benchmark = \"ft06\"\nseed = 1\n[setup]\npopulation = []\n", ":4: setup.population is an empty list"},
@@ -151,7 +157,7 @@ TEST_F(ExperimentFileTest, WhatIsNotAnExperimentIsRefusedSayingWhere) {
       {"file = \"a.dat\"\nseed = 1\nlower_bound = 60\nupper_bound = 50\n",
        ":4: lower_bound 60 is above upper_bound 50"},
       {"file = \"a.dat\"\nseed = 1\nupper_bound = 0\n",
-       ":3: upper_bound takes a whole number from 1 to 2147483647"},
+       ":3: upper_bound needs a whole number from 1 to 2147483647, not '0'"},
   };
   for (const auto& c : cases) EXPECT_EQ(Refusal(c.text), c.message) << c.text;
   try {
