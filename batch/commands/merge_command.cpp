@@ -161,18 +161,12 @@ MergeReport MergeRecords(const MergeRequest& request, std::ostream& out, std::os
   // numbered as one. The runs kept are then one experiment's, each once
   // with the text of its record.
   if (request.expected) {
-    std::vector<bool> foreign(records.size(), false);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      const std::optional<int> index = RunIndexOf(*request.expected, records[i]);
-      foreign[i] = !index;
-      if (index) {
-        records[i].index = *index;
-        records[i].experiment = request.expected->hash;
-      }
-    }
     std::size_t kept = 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-      if (foreign[i]) continue;
+      const std::optional<int> index = RunIndexOf(*request.expected, records[i]);
+      if (!index) continue;
+      records[i].index = *index;
+      records[i].experiment = request.expected->hash;
       if (kept != i) {
         records[kept] = std::move(records[i]);
         if (request.json) texts[kept] = std::move(texts[i]);
