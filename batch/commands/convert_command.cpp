@@ -90,8 +90,7 @@ class ConvertCommand final : public Command {
   void Read() override {
     if (instance_.All().size() + benchmark_.All().size() != 1)
       throw UsageError("convert: give the problem once: --instance NAME|PATH or --benchmark NAME");
-    if (benchmark_.Given())
-      benchmark_index_ = BenchmarkNamed(benchmark_.Text(), benchmark_.Name());
+    if (benchmark_.Given()) benchmark_index_ = BenchmarkNamed(benchmark_.Text(), benchmark_.Name());
     if (!to_.Given()) throw UsageError("convert: give the form to write: --to " + kTo.value);
     form_ = std::find_if(std::begin(kForms), std::end(kForms),
                          [&](const Form& f) { return to_.Text() == f.name; });
