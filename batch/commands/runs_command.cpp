@@ -74,7 +74,7 @@ const OptionEntry kSchedule = {
     .section = "Output",
     .help =
         "CSV: seed,job,operation,machine,start,end of every run's best schedule (the "
-        "one the Gantt charts show), jobs and operations from 0, by seed, job and "
+        "decode of its best chromosome), jobs and operations from 0, by seed, job and "
         "operation; check it with corvane-batch verify"};
 const OptionEntry kJson = {.name = "--json",
                            .section = "Output",

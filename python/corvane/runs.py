@@ -128,8 +128,8 @@ class Run:
             first reached the best.
         optimum_reached: a benchmark's run that reached its optimum.
         trace: every generation's best and average (:class:`Trace`).
-        schedule: the best schedule of the last generation, the one the
-            window's Gantt charts show (:class:`Schedule`).
+        schedule: the schedule of the run's best chromosome, whose makespan
+            is best (:class:`Schedule`).
         chromosome: the best chromosome (int32), job numbers in the order
             the decoder places their operations.
         log: the lines the window's log shows after the run.
